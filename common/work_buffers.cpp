@@ -1,0 +1,10 @@
+#include "common/work_buffers.h"
+
+namespace tarvok {
+
+alignas(4096) std::array<std::uint8_t, kTestBufferBytes> TestBuffer{};
+alignas(64) std::array<std::uint32_t, kChaseBufferWords> ChaseBuffer{};
+std::array<float, kWaveHeightsSide * kWaveHeightsSide> WaveHeights{};
+std::array<WaveNormal, kWaveNormalsSide * kWaveNormalsSide> WaveNormals{};
+
+}  // namespace tarvok

@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Tarvok and starts it (arguments are passed to the program).
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+bash "$here/install-deps.sh"
+bash "$here/build.sh"
+exec "$here/../build/app/tarvok" "$@"

@@ -1,0 +1,96 @@
+#include "gl/gl_surface_window.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QTimerEvent>
+#include <cmath>
+
+#include "common/number_text.h"
+#include "gl/gl_window.h"
+#include "gl/virtual_keys.h"
+
+namespace tarvok {
+namespace {
+
+constexpr int kEscape = 27;
+
+void SetKey(const QKeyEvent* event, bool down)
+{
+    const int code = VirtualKeyFor(event->key());
+    if (code >= 0 && code < static_cast<int>(GlWindow.KeyDown.size())) GlWindow.KeyDown[static_cast<std::size_t>(code)] = down;
+}
+
+}  // namespace
+
+std::string FpsTitle(std::int32_t frames)
+{
+    return "OpenGL-Window   [" + IntToText(frames) + " FPS]";
+}
+
+GlSurfaceWindow::GlSurfaceWindow()
+{
+    setSurfaceType(QSurface::OpenGLSurface);
+    setTitle(QStringLiteral("OpenGL-Window"));
+}
+
+void GlSurfaceWindow::StartFpsTimer()
+{
+    fpsTimerId_ = startTimer(1000);
+}
+
+void GlSurfaceWindow::closeEvent(QCloseEvent* event)
+{
+    // A close request must not end a running benchmark; it reads as Escape instead.
+    GlWindow.KeyDown[kEscape] = true;
+    event->ignore();
+}
+
+void GlSurfaceWindow::keyPressEvent(QKeyEvent* event)
+{
+    SetKey(event, true);
+    event->accept();
+}
+
+void GlSurfaceWindow::keyReleaseEvent(QKeyEvent* event)
+{
+    SetKey(event, false);
+    event->accept();
+}
+
+void GlSurfaceWindow::resizeEvent(QResizeEvent* event)
+{
+    // The view follows the window in device pixels. A minimised window (no area) keeps the last
+    // projection rather than dividing by a height of 0.
+    const qreal ratio = devicePixelRatio();
+    const auto width = static_cast<std::int32_t>(std::lround(event->size().width() * ratio));
+    const auto height = static_cast<std::int32_t>(std::lround(event->size().height() * ratio));
+    if (width > 0 && height > 0 && GlWindow.WindowHandle == this && GlWindow.RenderContext != nullptr) {
+        ResizeGlView(width, height);
+    }
+}
+
+void GlSurfaceWindow::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != fpsTimerId_) return;
+    // Frames per 1000 ms of timer period: the frames of the last second.
+    const auto frames = static_cast<std::int32_t>(RoundHalfEven(static_cast<long double>(GlWindow.FrameCount) * 1000 / 1000.0L));
+    GlWindow.FrameCount = frames;
+    setTitle(QString::fromStdString(FpsTitle(frames)));
+    GlWindow.FrameCount = 0;
+}
+
+BackdropWindow::BackdropWindow()
+{
+    setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    setTitle(QStringLiteral("OpenGL-Window"));
+}
+
+void BackdropWindow::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(QRect(QPoint(0, 0), size()), Qt::black);
+}
+
+}  // namespace tarvok

@@ -1,0 +1,40 @@
+#pragma once
+#include <QRasterWindow>
+#include <QWindow>
+#include <cstdint>
+#include <string>
+
+namespace tarvok {
+
+// The title a windowed GL window shows after a second in which `frames` frames were presented.
+std::string FpsTitle(std::int32_t frames);
+
+// The GL window. Its event handling keeps the key states, follows size changes with the view,
+// refuses close requests (they set the Escape key instead) and, in windowed mode, puts the frame
+// rate of the last second into the title.
+class GlSurfaceWindow final : public QWindow {
+public:
+    GlSurfaceWindow();
+    void StartFpsTimer();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    int fpsTimerId_ = 0;
+};
+
+// Black cover of the whole primary screen behind a full-screen GL window.
+class BackdropWindow final : public QRasterWindow {
+public:
+    BackdropWindow();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+}  // namespace tarvok

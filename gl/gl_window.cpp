@@ -1,0 +1,309 @@
+#include "gl/gl_window.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QOpenGLContext>
+#include <QScreen>
+#include <QSurfaceFormat>
+#include <QThread>
+#include <chrono>
+#include <cmath>
+#include <memory>
+
+#include <GL/glu.h>
+
+#include "gl/gl_messages.h"
+#include "gl/gl_surface_window.h"
+#include "platform/tick_source.h"
+
+namespace tarvok {
+
+GlWindowState GlWindow;
+
+namespace {
+
+// Owners of what GlWindow points at.
+struct OpenWindow {
+    std::unique_ptr<QOpenGLContext> context;
+    std::unique_ptr<GlSurfaceWindow> window;
+    std::unique_ptr<BackdropWindow> backdrop;
+    bool cursorHidden = false;
+};
+
+OpenWindow& Owned()
+{
+    static OpenWindow owned;
+    return owned;
+}
+
+QScreen* PrimaryScreen()
+{
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::primaryScreen() : nullptr;
+}
+
+// Logical (device-independent) length for a length in device pixels.
+int Logical(std::int32_t pixels, qreal ratio)
+{
+    return static_cast<int>(std::lround(pixels / ratio));
+}
+
+QSurfaceFormat WindowFormat(std::int32_t colourBits)
+{
+    QSurfaceFormat format;
+    format.setRenderableType(QSurfaceFormat::OpenGL);
+    format.setProfile(QSurfaceFormat::CompatibilityProfile);
+    format.setSwapBehavior(QSurfaceFormat::DoubleBuffer);
+    format.setDepthBufferSize(16);
+    format.setStencilBufferSize(0);
+    format.setSwapInterval(0);
+    if (colourBits == 16) {
+        format.setRedBufferSize(5);
+        format.setGreenBufferSize(6);
+        format.setBlueBufferSize(5);
+    }
+    return format;
+}
+
+// Lets the window system map the new window, so the first frame really reaches the screen. Uses
+// the real clock: this is a bounded wait, not a measurement.
+void WaitUntilExposed(QWindow& window)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (!window.isExposed() && std::chrono::steady_clock::now() < deadline) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (!window.isExposed()) QThread::msleep(1);
+    }
+}
+
+bool FailOpening(const char* text)
+{
+    CloseGlWindow();
+    GlErrorBox(text);
+    return false;
+}
+
+template <typename Fn>
+Fn EntryPoint(QOpenGLContext& context, const char* extension, const char* name)
+{
+    // GLX hands out an address for any name, so the extension list decides what exists.
+    if (!context.hasExtension(extension)) return nullptr;
+    return reinterpret_cast<Fn>(context.getProcAddress(name));
+}
+
+void FetchEntryPoints(QOpenGLContext& context)
+{
+    constexpr const char* kCaption = "Fehler";
+    GlWindow.ActiveTextureProc = EntryPoint<ActiveTextureFn>(context, "GL_ARB_multitexture", "glActiveTextureARB");
+    if (!GlWindow.ActiveTextureProc) GlMessageBox(kCaption, "Multitexturing wird nicht unterstützt");
+    GlWindow.MultiTexCoord2fProc = EntryPoint<MultiTexCoord2fFn>(context, "GL_ARB_multitexture", "glMultiTexCoord2fARB");
+    if (GlWindow.ActiveTextureProc && !GlWindow.MultiTexCoord2fProc) {
+        GlMessageBox(kCaption, "Kann \"glMultiTexCoord2fARB\" nicht laden");
+    }
+    GlWindow.LockArraysProc = EntryPoint<LockArraysFn>(context, "GL_EXT_compiled_vertex_array", "glLockArraysEXT");
+    if (!GlWindow.LockArraysProc) GlMessageBox(kCaption, "Compiled Vertex Arrays werden nicht unterstützt");
+    GlWindow.UnlockArraysProc = EntryPoint<UnlockArraysFn>(context, "GL_EXT_compiled_vertex_array", "glUnlockArraysEXT");
+    if (GlWindow.LockArraysProc && !GlWindow.UnlockArraysProc) {
+        GlMessageBox(kCaption, "Kann \"glUnlockArraysEXT\" nicht laden");
+    }
+}
+
+void SetDefaultState()
+{
+    glClearColor(0, 0, 0, 0);
+    glShadeModel(GL_SMOOTH);
+    glClearDepth(1.0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+    glHint(GL_FOG_HINT, GL_NICEST);
+}
+
+}  // namespace
+
+bool CreateGlWindow(std::int32_t width, std::int32_t height, bool fullScreen, std::int32_t colourBits)
+{
+    GlWindow.AspectBase = 0;
+    GlWindow.FieldOfView = 70;
+    GlWindow.StartTick = TickCount();
+
+    // Windows need the GUI application; without one nothing can be opened.
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        GlErrorBox("Failed to register the window class!");
+        return false;
+    }
+    OpenWindow& owned = Owned();
+
+    // Full screen keeps the desktop's resolution: a black cover over the primary screen with the
+    // window of exactly the asked size in its centre, so every machine draws the same pixels.
+    QScreen* screen = PrimaryScreen();
+    bool coverScreen = false;
+    if (fullScreen) {
+        const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
+        const bool fits = screen && Logical(width, ratio) <= screen->geometry().width() &&
+                          Logical(height, ratio) <= screen->geometry().height();
+        if (fits) {
+            coverScreen = true;
+        } else {
+            GlErrorBox("Unable to switch to fullscreen!");
+        }
+    }
+
+    const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
+    const QSize logicalSize(Logical(width, ratio), Logical(height, ratio));
+    if (coverScreen) {
+        owned.backdrop = std::make_unique<BackdropWindow>();
+        GlWindow.Backdrop = owned.backdrop.get();
+        owned.backdrop->setScreen(screen);
+        owned.backdrop->setGeometry(screen->geometry());
+        owned.backdrop->show();
+        QGuiApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
+        owned.cursorHidden = true;
+    }
+
+    owned.window = std::make_unique<GlSurfaceWindow>();
+    GlWindow.WindowHandle = owned.window.get();
+    owned.window->setFormat(WindowFormat(colourBits));
+    if (coverScreen) {
+        owned.window->setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        owned.window->setTransientParent(owned.backdrop.get());
+        owned.window->setScreen(screen);
+        const QRect area = screen->geometry();
+        owned.window->setGeometry(QRect(area.topLeft() + QPoint((area.width() - logicalSize.width()) / 2,
+                                                                (area.height() - logicalSize.height()) / 2),
+                                        logicalSize));
+    } else {
+        owned.window->resize(logicalSize);
+        owned.window->setFramePosition(QPoint(100, 100));
+    }
+    owned.window->create();
+    if (!owned.window->handle()) return FailOpening("Unable to create window!");
+
+    GlWindow.DeviceContext = owned.window.get();
+    if (!owned.window->supportsOpenGL()) return FailOpening("Unable to get a device context!");
+
+    owned.context = std::make_unique<QOpenGLContext>();
+    owned.context->setFormat(owned.window->requestedFormat());
+    if (!owned.context->create()) return FailOpening("Unable to create an OpenGL rendering context");
+    GlWindow.RenderContext = owned.context.get();
+    const QSurfaceFormat got = owned.context->format();
+    if (got.swapBehavior() == QSurfaceFormat::SingleBuffer || got.depthBufferSize() < 16) {
+        return FailOpening("Unable to find a suitable pixel format");
+    }
+    if (!owned.context->makeCurrent(owned.window.get())) return FailOpening("Unable to activate OpenGL rendering context");
+
+    if (!coverScreen) owned.window->StartFpsTimer();
+
+    owned.window->show();
+    owned.window->raise();
+    owned.window->requestActivate();
+    WaitUntilExposed(*owned.window);
+
+    ResizeGlView(width, height);
+    FetchEntryPoints(*owned.context);
+    SetDefaultState();
+    GlWindow.KeyDown.fill(false);
+    return true;
+}
+
+void OpenGlWindow(std::int32_t width, std::int32_t height, bool fullScreen)
+{
+    GlWindow.ViewWidth = width;
+    GlWindow.ViewHeight = height;
+    GlWindow.FullScreen = fullScreen;
+    if (!CreateGlWindow(width, height, fullScreen, 0)) GlErrorBox("Can´t create GL-Window");
+    GlWindow.TexFormatRgb = GL_RGB8;
+    GlWindow.TexFormatRgba = GL_RGBA8;
+}
+
+void OpenGlWindow16(std::int32_t width, std::int32_t height)
+{
+    GlWindow.ViewWidth = width;
+    GlWindow.ViewHeight = height;
+    GlWindow.FullScreen = true;
+    if (!CreateGlWindow(width, height, true, 16)) GlErrorBox("Can´t create GL-Window");
+    GlWindow.TexFormatRgb = GL_RGB5;
+    GlWindow.TexFormatRgba = GL_RGBA8;
+}
+
+void CloseGlWindow()
+{
+    OpenWindow& owned = Owned();
+    GlWindow.ViewWidth = 0;
+    // Releasing and destroying cannot fail with this window layer, so the close has no boxes.
+    if (owned.context) owned.context->doneCurrent();
+    owned.context.reset();
+    GlWindow.RenderContext = nullptr;
+    GlWindow.DeviceContext = nullptr;
+    owned.window.reset();
+    GlWindow.WindowHandle = nullptr;
+    // The desktop comes back when the cover goes.
+    owned.backdrop.reset();
+    GlWindow.Backdrop = nullptr;
+    if (owned.cursorHidden) {
+        QGuiApplication::restoreOverrideCursor();
+        owned.cursorHidden = false;
+    }
+}
+
+void ResizeGlView(std::int32_t width, std::int32_t height)
+{
+    GlWindow.ViewWidth = width;
+    GlWindow.ViewHeight = height;
+    glViewport(0, 0, width, height);
+    GlWindow.ViewAspect = GlWindow.AspectBase != 0
+                              ? static_cast<float>(static_cast<double>(GlWindow.AspectBase) / GlWindow.FieldOfView)
+                              : static_cast<float>(static_cast<double>(width) / height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(GlWindow.FieldOfView, GlWindow.ViewAspect, 0.1, 100.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+void SetProjection(std::int32_t aspectBase, std::int32_t fieldOfView)
+{
+    GlWindow.AspectBase = aspectBase;
+    GlWindow.FieldOfView = fieldOfView;
+    ResizeGlView(GlWindow.ViewWidth, GlWindow.ViewHeight);
+}
+
+void ClearFrame()
+{
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glLoadIdentity();
+}
+
+void PresentFrame()
+{
+    OpenWindow& owned = Owned();
+    if (owned.context && owned.window) owned.context->swapBuffers(owned.window.get());
+    ++GlWindow.FrameCount;
+    PumpMessages();
+}
+
+void PumpMessages()
+{
+    // Qt has no call that dispatches exactly one queued event; the nearest is one pass of the
+    // event dispatcher that never waits, which handles what is already queued and returns.
+    if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+std::uint32_t GlMillis()
+{
+    return TickCount() - GlWindow.StartTick;
+}
+
+std::int32_t ScreenWidth()
+{
+    QScreen* screen = PrimaryScreen();
+    return screen ? static_cast<std::int32_t>(std::lround(screen->geometry().width() * screen->devicePixelRatio())) : 0;
+}
+
+std::int32_t ScreenHeight()
+{
+    QScreen* screen = PrimaryScreen();
+    return screen ? static_cast<std::int32_t>(std::lround(screen->geometry().height() * screen->devicePixelRatio())) : 0;
+}
+
+}  // namespace tarvok

@@ -1,0 +1,177 @@
+#include "memdisk/disk_benchmark.h"
+
+#include <cstring>
+#include <memory>
+#include <span>
+
+#include "common/elapsed.h"
+#include "common/fault_flags.h"
+#include "common/number_text.h"
+#include "common/random.h"
+#include "common/work_buffers.h"
+#include "memdisk/byte_patterns.h"
+#include "memdisk/disk_figures.h"
+#include "memdisk/stability.h"
+#include "platform/disk_io.h"
+#include "platform/memory_status.h"
+#include "platform/volumes.h"
+
+namespace tarvok {
+namespace {
+
+// One run of the test. The file lives in `file`, which the caller drops on every way out.
+class DiskRun {
+public:
+    DiskRun(BenchResults& results, Host& host, const Options& options, std::unique_ptr<TestFile>& file)
+        : results_(results), host_(host), options_(options), file_(file)
+    {
+    }
+
+    void Run()
+    {
+        rates_.fill(0);
+        results_.DiskDrive = options_.DiskVolume;
+        if (!CreateFile()) return;
+        FillWithSeedPattern(TestBuffer);
+        results_.MemStatus = ReadMemoryStatus();
+        const float k = DiskCacheFactor(results_.MemStatus);
+        const int blocks = DiskBlockCount(results_.PhysMemMB);
+        const int median = MedianRateIndex(results_.PhysMemMB);
+
+        if (!WritePhase(blocks)) {
+            host_.ShowMessage(kDiskFullMessage);
+            return;
+        }
+        SortDescending(rates_, kRateTableEntries - 1);
+        results_.DiskWriteRate = static_cast<std::uint32_t>(rates_[median]);
+        results_.DiskWriteScore = DiskRateScore(results_.DiskWriteRate);
+
+        SleepMs(kDiskSettleMs);
+        host_.SetProgressCaption(kDiskAccessCaption);
+        host_.FlushPendingInput();
+        results_.DiskAccessTime = DiskAccessTimeFromElapsed(AccessPhase(), k);
+        results_.DiskAccessScore = DiskAccessScoreFromTime(results_.DiskAccessTime);
+
+        DiskFaultFlag = false;
+        if (options_.Precision > 1) ReadPhase(blocks);
+        // Without the read phase the table still holds the sorted write rates.
+        results_.DiskReadRate = static_cast<std::uint32_t>(rates_[median]);
+        results_.DiskReadScore = DiskRateScore(results_.DiskReadRate);
+
+        results_.DiskThroughput = (results_.DiskWriteRate + results_.DiskReadRate) / 2u;
+        results_.DiskThroughputScore = (results_.DiskWriteScore + results_.DiskReadScore) / 2u;
+        results_.DiskScore = (results_.DiskThroughputScore + results_.DiskAccessScore) / 2u;
+        if (options_.DiskStability) {
+            MemoryPatternTest();
+            if (DiskFaultFlag && !CpuFaultFlag && !RamFaultFlag) host_.ShowMessage(kDiskFaultWarning);
+        }
+        host_.ShowScore(ResultButton::Disk, static_cast<std::int32_t>(results_.DiskScore));
+        host_.RebuildReport(true);
+    }
+
+private:
+    bool CreateFile()
+    {
+        const std::string folder = WritableFolderOnVolume(options_.DiskVolume);
+        if (folder.empty()) {
+            host_.ShowMessage(DiskVolumeNotTestableMessage(options_.DiskVolume));
+            return false;
+        }
+        TestFileCreation creation = CurrentDiskIo().CreateTestFile(folder);
+        if (!creation.file) {
+            host_.ShowMessage(IsNoSpaceError(creation.error) ? std::string(kDiskFullMessage)
+                                                             : DiskFileNotCreatedMessage(options_.DiskVolume, creation.error));
+            return false;
+        }
+        file_ = std::move(creation.file);
+        return true;
+    }
+
+    // False when a block could not be written whole.
+    bool WritePhase(int blocks)
+    {
+        for (int block = 1; block <= blocks; ++block) {
+            host_.SetProgressCaption(DiskWriteCaption(block));
+            host_.FlushPendingInput();
+            const std::uint32_t tick = TickCount();
+            const IoOutcome outcome = file_->Append(TestBuffer);
+            if (outcome.error != 0 || outcome.bytes != TestBuffer.size()) return false;
+            rates_[static_cast<std::size_t>(block - 1)] = BlockRate(ElapsedMs(tick));
+        }
+        return true;
+    }
+
+    // Milliseconds for the 200 accesses. Each reads the aligned block that holds its byte; a
+    // position past the end reads nothing, and errors do not stop the phase.
+    std::uint32_t AccessPhase()
+    {
+        file_->DropCachedPages();
+        const std::span<std::uint8_t> target = std::span(TestBuffer).first(kDirectIoAlignment);
+        RandomSeed = 1300;
+        const std::uint32_t tick = TickCount();
+        for (int access = 0; access < kDiskAccesses; ++access) {
+            const auto position = static_cast<std::uint64_t>(NextDiskAccessPosition(results_.PhysMemMB));
+            file_->ReadAt(position - position % kDirectIoAlignment, target);
+        }
+        return ElapsedMs(tick);
+    }
+
+    void ReadPhase(int blocks)
+    {
+        rates_.fill(0);
+        file_->DropCachedPages();
+        for (int block = 1; block <= blocks; ++block) {
+            host_.SetProgressCaption(DiskReadCaption(block));
+            host_.FlushPendingInput();
+            const std::uint32_t tick = TickCount();
+            const IoOutcome outcome =
+                file_->ReadAt(static_cast<std::uint64_t>(block - 1) * kDiskBlockBytes, TestBuffer);
+            rates_[static_cast<std::size_t>(block - 1)] = BlockRate(ElapsedMs(tick));
+            // A block the disk cannot give back is as much a fault as one that comes back changed.
+            const bool readWhole = outcome.error == 0 && outcome.bytes == TestBuffer.size();
+            if (!MatchesSeedPattern(TestBuffer) || !readWhole) DiskFaultFlag = true;
+        }
+        SortDescending(rates_, kRateTableEntries - 1);
+    }
+
+    BenchResults& results_;
+    Host& host_;
+    const Options& options_;
+    std::unique_ptr<TestFile>& file_;
+    RateTable rates_{};
+};
+
+}  // namespace
+
+std::string DiskWriteCaption(int block) { return "HDD-Schreiben (" + IntToText(block * 10) + " MB)"; }
+
+std::string DiskReadCaption(int block) { return "HDD-Lesen (" + IntToText(block * 10) + " MB)"; }
+
+std::string DiskVolumeNotTestableMessage(const std::string& volume)
+{
+    return "Das Laufwerk \"" + volume + "\" kann nicht getestet werden:\rEs hat keinen Ordner, in dem eine "
+           "Testdatei angelegt werden darf.";
+}
+
+std::string DiskFileNotCreatedMessage(const std::string& volume, int error)
+{
+    return "Die Testdatei konnte auf \"" + volume + "\" nicht angelegt werden:\r" + std::strerror(error);
+}
+
+void RunDiskBenchmark(BenchResults& results, Host& host, const Options& options)
+{
+    host.ShowProgressForm(kDiskWriteCaption);
+    host.FlushPendingInput();
+    std::unique_ptr<TestFile> file;
+    try {
+        DiskRun(results, host, options, file).Run();
+    } catch (...) {
+        file.reset();
+        host.HideProgressForm();
+        throw;
+    }
+    file.reset();  // deletes the test file
+    host.HideProgressForm();
+}
+
+}  // namespace tarvok

@@ -1,0 +1,97 @@
+#include "memdisk/ram_benchmark.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <span>
+#include <stdexcept>
+#include <string>
+
+#include "common/fault_flags.h"
+#include "common/work_buffers.h"
+#include "memdisk/byte_patterns.h"
+#include "memdisk/ram_workloads.h"
+#include "memdisk/stability.h"
+#include "platform/memory_status.h"
+
+namespace tarvok {
+namespace {
+
+std::unique_ptr<std::uint8_t[]> ObtainBlock(std::uint32_t bytes)
+{
+    try {
+        return std::make_unique_for_overwrite<std::uint8_t[]>(bytes);
+    } catch (const std::bad_alloc&) {
+        throw std::runtime_error("Zu wenig Arbeitsspeicher: Der RAM-Stabilitätstest konnte keinen Block von " +
+                                 std::to_string(bytes / 1048576u) + " MB belegen.");
+    }
+}
+
+// Touches a block of the given size once, so the system hands the memory to this process.
+void TouchBlock(std::uint32_t bytes)
+{
+    const auto block = ObtainBlock(bytes);
+    std::memset(block.get(), 0, bytes);
+    // The writes must happen although the block is freed unread.
+    asm volatile("" : : "r"(block.get()) : "memory");
+}
+
+// Fills a block with 0x0F and checks every byte; false when one differs.
+bool CheckBlock(std::uint32_t bytes)
+{
+    const auto block = ObtainBlock(bytes);
+    return FillAndVerify(std::span<std::uint8_t>(block.get(), bytes), 0x0F);
+}
+
+}  // namespace
+
+void RunRamStabilityPart(BenchResults& results, Host& host)
+{
+    host.SetProgressCaption(kRamStabilityCaption);
+    if (results.PhysMemMB > 512) results.MemStatus.dwTotalPhys = kRamStabilityBlockCap;
+    TouchBlock(results.MemStatus.dwTotalPhys);
+
+    results.MemStatus = ReadMemoryStatus();
+    const std::uint32_t available = std::min(results.MemStatus.dwAvailPhys, kRamStabilityBlockCap);
+    if (!CheckBlock(available)) RamFaultFlag = true;
+
+    MemoryPatternTest();
+    if (RamFaultFlag) host.ShowMessage(kRamFaultWarning);
+}
+
+void RunRamBenchmark(BenchResults& results, Host& host, const Options& options)
+{
+    RunRamBenchmark(results, host, options, RamLatencyPlan{});
+}
+
+void RunRamBenchmark(BenchResults& results, Host& host, const Options& options, const RamLatencyPlan& plan)
+{
+    host.ShowProgressForm(kRamProgressCaption);
+    host.FlushPendingInput();
+    try {
+        const auto source = std::as_bytes(std::span(TestBuffer));
+        const auto target = std::as_writable_bytes(std::span(ChaseBuffer)).first(source.size());
+        std::memcpy(target.data(), source.data(), source.size());  // warms both buffers, untimed
+        const std::uint32_t copies = CountBlockCopies(source, target, kCopyDurationMs);
+        results.RamThroughputMBs = RamThroughputFromCopies(copies);
+        results.RamThroughputScore = RamThroughputScoreFromCopies(copies);
+
+        const RunningStats latency = MeasureLatency(ChaseBuffer, options.Precision, plan.ringWords, plan.linksPerPass);
+        results.RamLatency = static_cast<std::uint32_t>(latency.mean);
+        results.RamLatencyScore = RamLatencyScoreFromLatency(results.RamLatency);
+        results.RamScore = RamScoreFromParts(results.RamThroughputScore, results.RamLatencyScore);
+
+        RamFaultFlag = false;
+        if (options.RamStability) RunRamStabilityPart(results, host);
+    } catch (...) {
+        // The error box tells what went wrong; the progress window must not stay up with it.
+        host.HideProgressForm();
+        throw;
+    }
+    host.HideProgressForm();
+    host.ShowScore(ResultButton::Ram, static_cast<std::int32_t>(results.RamScore));
+    host.RebuildReport(true);
+}
+
+}  // namespace tarvok

@@ -1,0 +1,49 @@
+#include "memdisk/ram_workloads.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "common/elapsed.h"
+#include "memdisk/chase_ring.h"
+
+namespace tarvok {
+
+std::uint32_t CountBlockCopies(std::span<const std::byte> source, std::span<std::byte> target,
+                               std::uint32_t durationMs)
+{
+    const std::size_t bytes = std::min(source.size(), target.size());
+    const std::uint32_t start = TickCount();
+    std::uint32_t copies = 0;
+    do {
+        std::memcpy(target.data(), source.data(), bytes);
+        // Every copy must reach memory, even though it stores what the last one stored.
+        asm volatile("" : : "r"(target.data()) : "memory");
+        ++copies;
+    } while (TickCount() - start < durationMs);
+    return copies;
+}
+
+std::int32_t TimeChasePass(std::span<std::uint32_t> words, std::uint32_t offset, std::uint32_t windowWords,
+                           std::uint32_t links)
+{
+    BuildChaseRing(words, offset, windowWords);
+    const std::uint32_t tick = TickCount();
+    const std::uint32_t end = ChaseRing(words.data(), offset, links);
+    const std::uint32_t elapsed = ElapsedMs(tick);
+    // The end of the chase is used, so the loads cannot be dropped.
+    asm volatile("" : : "r"(end));
+    return static_cast<std::int32_t>(elapsed * 10u);
+}
+
+RunningStats MeasureLatency(std::span<std::uint32_t> words, int precision, std::uint32_t windowWords,
+                            std::uint32_t links)
+{
+    RunningStats stats;
+    StatsReset(stats);
+    for (const std::uint32_t offset : ChaseOffsets(precision)) {
+        StatsAdd(stats, TimeChasePass(words, offset, windowWords, links));
+    }
+    return stats;
+}
+
+}  // namespace tarvok

@@ -1,0 +1,86 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+namespace tarvok {
+
+// Direct I/O needs buffers, sizes and file positions on this boundary.
+constexpr std::size_t kDirectIoAlignment = 4096;
+
+// What one read or write moved, and the errno of a failure (0 when there was none).
+struct IoOutcome {
+    std::size_t bytes = 0;
+    int error = 0;
+};
+
+// The disk test's file. It is created exclusively under a fresh name, so it never replaces or
+// truncates a file of someone else, and the object deletes it (and only it) when it goes.
+// Writes and reads go to the device: with direct I/O where the file system allows it, else
+// written through with a data sync per block.
+class TestFile {
+public:
+    virtual ~TestFile() = default;
+
+    // Appends a block at the end of the file. With direct I/O the block's address and size are
+    // multiples of kDirectIoAlignment. A short write counts as a failure (error ENOSPC when the
+    // system gave no reason).
+    virtual IoOutcome Append(std::span<const std::uint8_t> block) = 0;
+
+    // Reads up to into.size() bytes at offset; fewer at the end of the file. With direct I/O the
+    // offset, address and size are multiples of kDirectIoAlignment.
+    virtual IoOutcome ReadAt(std::uint64_t offset, std::span<std::uint8_t> into) = 0;
+
+    // Puts what is written on the device and drops the file's pages from the page cache, so the
+    // reads that follow are served by the device.
+    virtual void DropCachedPages() = 0;
+
+    virtual bool UsesDirectIo() const = 0;
+    virtual const std::string& Path() const = 0;
+};
+
+struct TestFileCreation {
+    std::unique_ptr<TestFile> file;  // empty when the file could not be created
+    int error = 0;                   // errno of the failure
+};
+
+// Makes test files; tests install their own to inject faults.
+class DiskIo {
+public:
+    virtual ~DiskIo() = default;
+    // Creates a new empty file in the folder under a name that did not exist before.
+    virtual TestFileCreation CreateTestFile(const std::string& folder) = 0;
+};
+
+// The system's files. Without tryDirectIo every file is written through as on a file system that
+// refuses direct I/O.
+class SystemDiskIo final : public DiskIo {
+public:
+    explicit SystemDiskIo(bool tryDirectIo = true) : tryDirectIo_(tryDirectIo) {}
+    TestFileCreation CreateTestFile(const std::string& folder) override;
+
+private:
+    bool tryDirectIo_;
+};
+
+// The installed DiskIo (the system's by default).
+DiskIo& CurrentDiskIo();
+
+// Installs a DiskIo for the lifetime of this object, then puts the previous one back.
+class ScopedDiskIo {
+public:
+    explicit ScopedDiskIo(DiskIo& diskIo);
+    ~ScopedDiskIo();
+    ScopedDiskIo(const ScopedDiskIo&) = delete;
+    ScopedDiskIo& operator=(const ScopedDiskIo&) = delete;
+
+private:
+    DiskIo* previous_;
+};
+
+// True when the errno says the volume or the user's quota is full.
+bool IsNoSpaceError(int error);
+
+}  // namespace tarvok

@@ -1,0 +1,357 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "common/fault_flags.h"
+#include "fake_tick_source.h"
+#include "memdisk/disk_benchmark.h"
+#include "memdisk/disk_figures.h"
+#include "platform/disk_io.h"
+#include "platform/memory_status.h"
+#include "recording_host.h"
+
+namespace tarvok {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::FakeTickSource;
+using testing::RecordingHost;
+
+// Faults to inject into the real files of the disk test.
+struct Faults {
+    int createError = 0;        // creating fails with this errno
+    int failAppendAt = 0;       // this append (1-based) fails with appendError
+    int appendError = ENOSPC;
+    int throwAtAppend = 0;      // this append throws
+    int corruptBlockRead = 0;   // this block read (1-based) comes back with one byte changed
+    int shortBlockRead = 0;     // this block read ends early
+};
+
+// What the test file saw.
+struct FileLog {
+    std::string path;
+    int appends = 0;
+    int blockReads = 0;
+    std::vector<std::uint64_t> accessOffsets;
+    std::uintmax_t sizeWhenReadingStarted = 0;
+};
+
+class InjectingFile final : public TestFile {
+public:
+    InjectingFile(std::unique_ptr<TestFile> inner, const Faults& faults, FileLog& log)
+        : inner_(std::move(inner)), faults_(faults), log_(log)
+    {
+    }
+    IoOutcome Append(std::span<const std::uint8_t> block) override
+    {
+        ++log_.appends;
+        if (log_.appends == faults_.throwAtAppend) throw std::runtime_error("injected");
+        if (log_.appends == faults_.failAppendAt) {
+            const IoOutcome partial = inner_->Append(block.first(block.size() / 2));
+            return {partial.bytes, faults_.appendError};
+        }
+        return inner_->Append(block);
+    }
+    IoOutcome ReadAt(std::uint64_t offset, std::span<std::uint8_t> into) override
+    {
+        if (log_.blockReads == 0 && log_.accessOffsets.empty()) log_.sizeWhenReadingStarted = fs::file_size(log_.path);
+        if (into.size() == kDirectIoAlignment) {
+            log_.accessOffsets.push_back(offset);
+            return inner_->ReadAt(offset, into);
+        }
+        ++log_.blockReads;
+        if (log_.blockReads == faults_.shortBlockRead) return inner_->ReadAt(offset, into.first(into.size() / 2));
+        IoOutcome outcome = inner_->ReadAt(offset, into);
+        if (log_.blockReads == faults_.corruptBlockRead) into[into.size() / 3] ^= 0x01;
+        return outcome;
+    }
+    void DropCachedPages() override { inner_->DropCachedPages(); }
+    bool UsesDirectIo() const override { return inner_->UsesDirectIo(); }
+    const std::string& Path() const override { return inner_->Path(); }
+
+private:
+    std::unique_ptr<TestFile> inner_;
+    const Faults& faults_;
+    FileLog& log_;
+};
+
+class InjectingDiskIo final : public DiskIo {
+public:
+    explicit InjectingDiskIo(bool directIo) : system_(directIo) {}
+    TestFileCreation CreateTestFile(const std::string& folder) override
+    {
+        if (faults.createError != 0) return {nullptr, faults.createError};
+        TestFileCreation creation = system_.CreateTestFile(folder);
+        if (creation.file) {
+            log.path = creation.file->Path();
+            creation.file = std::make_unique<InjectingFile>(std::move(creation.file), faults, log);
+        }
+        return creation;
+    }
+    Faults faults;
+    FileLog log;
+
+private:
+    SystemDiskIo system_;
+};
+
+constexpr std::uint32_t kMiB = 1048576;
+
+class DiskDriver : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CpuFaultFlag = RamFaultFlag = DiskFaultFlag = false;
+        std::string pattern = (fs::temp_directory_path() / "tarvok-disk-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+        options.DiskVolume = folder;
+        options.Precision = 3;
+        results.PhysMemMB = 20;  // four blocks of 10 MiB, the median is the second fastest
+        SetMemoryStatusProvider([] { return MemoryStatus{1000000000u, 400000000u, 2000000000u, 1400000000u}; });
+    }
+    void TearDown() override
+    {
+        SetMemoryStatusProvider({});
+        CpuFaultFlag = RamFaultFlag = DiskFaultFlag = false;
+        fs::remove_all(folder);
+    }
+
+    bool FolderIsEmpty() const { return fs::is_empty(folder); }
+
+    void Run()
+    {
+        ScopedTickSource scopedTicks(ticks);
+        ScopedDiskIo scopedIo(diskIo);
+        RunDiskBenchmark(results, host, options);
+    }
+
+    std::string folder;
+    FakeTickSource ticks{0, 100};
+    InjectingDiskIo diskIo{true};
+    BenchResults results;
+    RecordingHost host;
+    Options options;
+};
+
+std::vector<std::string> ExpectedCalls(int blocks, bool readPhase, const std::string& score)
+{
+    std::vector<std::string> calls = {"show HDD-Schreiben...", "flush"};
+    for (int block = 1; block <= blocks; ++block) {
+        calls.push_back("caption HDD-Schreiben (" + std::to_string(block * 10) + " MB)");
+        calls.push_back("flush");
+    }
+    calls.push_back("caption HDD-Zugriffszeit...");
+    calls.push_back("flush");
+    for (int block = 1; readPhase && block <= blocks; ++block) {
+        calls.push_back("caption HDD-Lesen (" + std::to_string(block * 10) + " MB)");
+        calls.push_back("flush");
+    }
+    calls.push_back("score 3 " + score);
+    calls.push_back("report page");
+    calls.push_back("hide");
+    return calls;
+}
+
+TEST_F(DiskDriver, SoundRunScoresReportsAndLeavesNoFile)
+{
+    DiskFaultFlag = true;  // cleared after the access phase
+    Run();
+    EXPECT_EQ(results.DiskDrive, folder);
+    EXPECT_EQ(results.DiskWriteRate, 100000u);  // every block took 100 ms
+    EXPECT_EQ(results.DiskWriteScore, 714u);
+    EXPECT_EQ(results.DiskAccessTime, 625u);  // 100 ms x 1.25 x 5
+    EXPECT_EQ(results.DiskAccessScore, 2240u);
+    EXPECT_EQ(results.DiskReadRate, 100000u);
+    EXPECT_EQ(results.DiskReadScore, 714u);
+    EXPECT_EQ(results.DiskThroughput, 100000u);
+    EXPECT_EQ(results.DiskThroughputScore, 714u);
+    EXPECT_EQ(results.DiskScore, 1477u);
+    EXPECT_EQ(results.MemStatus.dwAvailPhys, 400000000u);
+    EXPECT_FALSE(DiskFaultFlag);
+    EXPECT_EQ(ticks.Slept(), 5000u);
+    EXPECT_EQ(host.calls, ExpectedCalls(4, true, "1477"));
+    EXPECT_TRUE(host.messages.empty());
+
+    EXPECT_EQ(diskIo.log.appends, 4);
+    EXPECT_EQ(diskIo.log.sizeWhenReadingStarted, 4u * kDiskBlockBytes);
+    EXPECT_EQ(diskIo.log.blockReads, 4);
+    ASSERT_EQ(diskIo.log.accessOffsets.size(), 200u);
+    for (const std::uint64_t offset : diskIo.log.accessOffsets) {
+        EXPECT_EQ(offset % kDirectIoAlignment, 0u);
+        EXPECT_LT(offset, 40u * kMiB);
+    }
+    EXPECT_EQ(fs::path(diskIo.log.path).parent_path(), fs::path(folder));
+    EXPECT_TRUE(FolderIsEmpty());
+}
+
+TEST_F(DiskDriver, MedianOfUnevenBlocks)
+{
+    // A clock whose step grows with every block: 100, 200, 300, 400 ms for the four writes.
+    class GrowingTicks final : public TickSource {
+    public:
+        std::uint32_t Now() override
+        {
+            const std::uint32_t current = now_;
+            now_ += step_;
+            if (++reads_ % 2 == 0) step_ += 100;  // each block reads twice
+            return current;
+        }
+        void Sleep(std::uint32_t ms) override { now_ += ms; }
+
+    private:
+        std::uint32_t now_ = 0, step_ = 100, reads_ = 0;
+    } growing;
+    options.Precision = 1;
+    ScopedTickSource scopedTicks(growing);
+    ScopedDiskIo scopedIo(diskIo);
+    RunDiskBenchmark(results, host, options);
+    // Rates 100000, 50000, 33333, 25000: the second fastest.
+    EXPECT_EQ(results.DiskWriteRate, 50000u);
+    EXPECT_EQ(results.DiskReadRate, 50000u);
+}
+
+TEST_F(DiskDriver, FastPositionSkipsTheReadPhase)
+{
+    options.Precision = 1;
+    diskIo.faults.corruptBlockRead = 1;  // would be found if the file were read back
+    DiskFaultFlag = true;
+    Run();
+    EXPECT_EQ(diskIo.log.blockReads, 0);
+    EXPECT_FALSE(DiskFaultFlag);
+    EXPECT_EQ(results.DiskReadRate, results.DiskWriteRate);
+    EXPECT_EQ(results.DiskReadScore, results.DiskWriteScore);
+    EXPECT_EQ(host.calls, ExpectedCalls(4, false, "1477"));
+    EXPECT_TRUE(FolderIsEmpty());
+}
+
+TEST_F(DiskDriver, FullVolumeShowsTheMessageChangesNoScoreAndDeletesTheFile)
+{
+    diskIo.faults.failAppendAt = 3;
+    results.DiskScore = 11;
+    results.DiskWriteRate = 12;
+    results.DiskAccessTime = 13;
+    Run();
+    EXPECT_EQ(host.messages, std::vector<std::string>{"Festplatte voll!"});
+    EXPECT_TRUE(host.scores.empty());
+    EXPECT_EQ(host.calls.back(), "hide");
+    EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "report page"), 0);
+    EXPECT_EQ(results.DiskScore, 11u);
+    EXPECT_EQ(results.DiskWriteRate, 12u);
+    EXPECT_EQ(results.DiskAccessTime, 13u);
+    EXPECT_EQ(results.DiskDrive, folder);
+    EXPECT_EQ(ticks.Slept(), 0u);
+    EXPECT_TRUE(FolderIsEmpty());
+}
+
+TEST_F(DiskDriver, FileThatCannotBeCreated)
+{
+    struct Case {
+        int error;
+        std::string message;
+    };
+    const Case cases[] = {
+        {ENOSPC, "Festplatte voll!"},
+        {EDQUOT, "Festplatte voll!"},
+        {EACCES, "Die Testdatei konnte auf \"" + folder + "\" nicht angelegt werden:\rPermission denied"},
+    };
+    for (const Case& c : cases) {
+        host = RecordingHost{};
+        diskIo.faults.createError = c.error;
+        Run();
+        EXPECT_EQ(host.messages, std::vector<std::string>{c.message});
+        EXPECT_TRUE(host.scores.empty());
+        EXPECT_EQ(host.calls.back(), "hide");
+    }
+}
+
+TEST_F(DiskDriver, VolumeWithoutAWritableFolderIsNotTested)
+{
+    options.DiskVolume = folder + "/missing";
+    Run();
+    EXPECT_EQ(host.messages, std::vector<std::string>{"Das Laufwerk \"" + folder +
+                                                      "/missing\" kann nicht getestet werden:\rEs hat keinen Ordner, "
+                                                      "in dem eine Testdatei angelegt werden darf."});
+    EXPECT_EQ(diskIo.log.appends, 0);
+    EXPECT_TRUE(host.scores.empty());
+    EXPECT_EQ(host.calls.back(), "hide");
+    EXPECT_TRUE(FolderIsEmpty());
+}
+
+TEST_F(DiskDriver, ErrorOnTheWayDeletesTheFileAndTakesTheProgressDown)
+{
+    diskIo.faults.throwAtAppend = 2;
+    EXPECT_THROW(Run(), std::runtime_error);
+    EXPECT_EQ(host.calls.back(), "hide");
+    EXPECT_TRUE(host.scores.empty());
+    EXPECT_TRUE(FolderIsEmpty());
+}
+
+TEST_F(DiskDriver, ReadBackFaultsAndTheWarning)
+{
+    struct Case {
+        const char* name;
+        bool stabilityBox;
+        bool cpuFault;
+        bool ramFault;
+        bool shortRead;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"box checked", true, false, false, false, true},
+        {"short read", true, false, false, true, true},
+        {"box clear", false, false, false, false, false},
+        {"ram fault suppresses", true, false, true, false, false},
+        {"cpu fault suppresses", true, true, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host = RecordingHost{};
+        diskIo.log = FileLog{};
+        diskIo.faults = Faults{};
+        (c.shortRead ? diskIo.faults.shortBlockRead : diskIo.faults.corruptBlockRead) = 3;
+        options.DiskStability = c.stabilityBox;
+        CpuFaultFlag = c.cpuFault;
+        RamFaultFlag = c.ramFault;
+        Run();
+        EXPECT_TRUE(DiskFaultFlag);
+        EXPECT_EQ(CpuFaultFlag, c.cpuFault);
+        EXPECT_EQ(RamFaultFlag, c.ramFault);
+        EXPECT_EQ(results.DiskScore, 1477u);  // a fault changes no score
+        const std::vector<std::string> warning = {"Warnung!\rDie Festplatte ist defekt oder läuft instabil."};
+        EXPECT_EQ(host.messages, c.warned ? warning : std::vector<std::string>{});
+        EXPECT_TRUE(FolderIsEmpty());
+    }
+}
+
+TEST_F(DiskDriver, SoundRunWithTheStabilityBoxWarnsNothing)
+{
+    options.DiskStability = true;
+    Run();
+    EXPECT_FALSE(DiskFaultFlag);
+    EXPECT_FALSE(CpuFaultFlag);
+    EXPECT_FALSE(RamFaultFlag);
+    EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(DiskDriver, FileSystemWithoutDirectIoWritesThrough)
+{
+    InjectingDiskIo buffered(false);
+    ScopedTickSource scopedTicks(ticks);
+    ScopedDiskIo scopedIo(buffered);
+    buffered.faults.corruptBlockRead = 4;
+    RunDiskBenchmark(results, host, options);
+    EXPECT_EQ(results.DiskScore, 1477u);
+    EXPECT_EQ(buffered.log.blockReads, 4);
+    EXPECT_TRUE(DiskFaultFlag);
+    EXPECT_TRUE(FolderIsEmpty());
+}
+
+}  // namespace
+}  // namespace tarvok

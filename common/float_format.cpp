@@ -1,7 +1,7 @@
 #include "common/float_format.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -24,8 +24,11 @@ std::string FormatGeneral(long double value, char decimalSeparator)
     if (value == 0) return "0";
 
     // Round to 15 significant digits first; the exponent of the rounded value picks the notation.
+    // to_chars always writes a point, whatever locale the process has set (Qt sets the user's).
     char scientific[64];
-    std::snprintf(scientific, sizeof scientific, "%.14Le", value);
+    const auto sciEnd = std::to_chars(scientific, scientific + sizeof scientific - 1, value,
+                                      std::chars_format::scientific, 14).ptr;
+    *sciEnd = '\0';
     const char* e = std::strchr(scientific, 'e');
     const int exponent = std::atoi(e + 1);
 
@@ -33,13 +36,11 @@ std::string FormatGeneral(long double value, char decimalSeparator)
     if (exponent >= 15 || exponent < -5) {
         std::string mantissa(scientific, static_cast<std::size_t>(e - scientific));
         DropTrailingZeros(mantissa);
-        char tail[16];
-        std::snprintf(tail, sizeof tail, "E%d", exponent);
-        text = mantissa + tail;
+        text = mantissa + "E" + std::to_string(exponent);
     } else {
-        char fixed[64];
-        std::snprintf(fixed, sizeof fixed, "%.*Lf", 14 - exponent, value);
-        text = fixed;
+        char fixed[128];
+        const auto fixedEnd = std::to_chars(fixed, fixed + sizeof fixed, value, std::chars_format::fixed, 14 - exponent).ptr;
+        text.assign(fixed, fixedEnd);
         DropTrailingZeros(text);
     }
     for (char& c : text) {

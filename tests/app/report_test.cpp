@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <string>
 #include <vector>
 
@@ -339,6 +340,19 @@ TEST(Report, RebuildingGivesTheSameLines)
     EXPECT_EQ(BuildReport(r, "CPU", ','), first);
     EXPECT_EQ(first.size(), CpuSection("CPU").size() + RamSection("").size() + DiskSection(',').size() +
                                 MachineFacts(',').size());
+}
+
+TEST(Report, NumbersDoNotFollowTheProcessLocale)
+{
+    // The window's toolkit sets the process locale to the user's; the separator must still be the one
+    // passed in, and trailing zeros must still go.
+    const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "no German locale installed";
+    const Lines german = BuildReport(WithRam(Machine(), 12345), "", ',');
+    const Lines c = BuildReport(WithRam(Machine(), 12345), "", '.');
+    std::setlocale(LC_NUMERIC, previous.c_str());
+    EXPECT_EQ(german, Join(RamSection("12,345"), MachineFacts(',')));
+    EXPECT_EQ(c, Join(RamSection("12.345"), MachineFacts('.')));
 }
 
 }  // namespace

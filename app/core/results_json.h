@@ -1,0 +1,39 @@
+#pragma once
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "common/bench_results.h"
+
+namespace tarvok {
+
+// A results record as the headless front end saves it, with the processor name its report printed.
+struct SavedRecord {
+    BenchResults results;
+    std::string cpuName;
+};
+
+// A JSON record that cannot be read: the message says which field or what is wrong.
+class RecordFormatError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The record as a JSON object: every BenchResults field under its own name (numbers, texts as
+// strings, flags as booleans, arrays as arrays, MemStatus as an object of its four figures), plus
+// "CpuName". GlLoadSeconds is a string holding the shortest decimal that reads back to the same
+// extended-precision value, so a report made from the file prints it exactly as the run did.
+std::string ResultsToJson(const SavedRecord& record);
+
+// Reads a record written by ResultsToJson. Fields that are absent count as 0, false or empty;
+// unknown fields are ignored. A value of the wrong type, a number that is not whole or does not fit
+// its field, or an array of the wrong length throws RecordFormatError. GlLoadSeconds may also be a
+// plain number.
+SavedRecord ResultsFromJson(std::string_view json);
+
+// File forms of the two. Reading refuses files above 16 MiB; failures throw std::runtime_error
+// (RecordFormatError for the content) with a message naming the file.
+void WriteResultsFile(const std::string& path, const SavedRecord& record);
+SavedRecord ReadResultsFile(const std::string& path);
+
+}  // namespace tarvok

@@ -1,0 +1,19 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "common/bench_results.h"
+
+namespace tarvok {
+
+// The encoder unpacked from the archive, in its built-in test mode; the path is relative to the
+// work folder, which is the current folder during the processor test.
+std::vector<std::string> StandardEncoderCommand();
+
+// Runs the encoder at this process's priority, with no window and no terminal output, waits for it
+// without a time limit and sets Mp3Score from the elapsed time. An encoder that cannot be started
+// is not reported: the score then follows from the 5 ms floor of the elapsed time.
+void RunMp3Workload(BenchResults& results);
+void RunMp3WorkloadWith(BenchResults& results, const std::vector<std::string>& encoderCommand);
+
+}  // namespace tarvok

@@ -1,7 +1,93 @@
 #include "app/cli/command_line.h"
 
-namespace tarvok {
+#include <QCoreApplication>
+#include <QGuiApplication>
 
-std::optional<int> MaybeRunCommandLine(int, char**) { return std::nullopt; }
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+
+#include "app/cli/cli_run.h"
+#include "app/core/report_export.h"
+#include "app/core/startup.h"
+#include "app/core/test_drivers.h"
+#include "platform/locale_info.h"
+#include "platform/priority.h"
+
+namespace tarvok {
+namespace {
+
+using Probe = std::function<void(BenchResults&, Host&)>;
+
+// The GL runtime's graphics probe as start-up runs it (OpenGL load time and score, renderer,
+// anti-aliasing); it opens a GL window. Empty while this build has none: the report then shows an
+// OpenGL load time of 0.
+Probe GraphicsProbe() { return {}; }
+
+bool EnvironmentSet(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
+
+// A display to open windows on: X11, Wayland, or a Qt platform chosen explicitly (e.g. offscreen).
+bool HaveDisplay()
+{
+    return EnvironmentSet("DISPLAY") || EnvironmentSet("WAYLAND_DISPLAY") || EnvironmentSet("QT_QPA_PLATFORM");
+}
+
+}  // namespace
+
+std::optional<int> MaybeRunCommandLine(int argc, char** argv)
+{
+    std::optional<CliRequest> request;
+    try {
+        request = ParseCommandLine(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
+    } catch (const UsageError& e) {
+        std::cerr << EncodeForUserLocale(std::string("tarvok: ") + e.what() + "\n") << std::flush;
+        return 2;
+    }
+    if (!request) return std::nullopt;
+
+    CliEnvironment environment;
+    environment.out = &std::cout;
+    environment.err = &std::cerr;
+    environment.decimalSeparator = LocaleDecimalSeparator();
+    if (request->mode != CliMode::Run) return RunCli(*request, environment);
+
+    environment.drivers = AvailableDrivers();
+    environment.volumes = ListVolumes();
+    std::error_code ec;
+    environment.currentVolume = VolumeOfPath(std::filesystem::current_path(ec).string());
+    environment.cpuName = ReadCpuName();
+    environment.haveDisplay = HaveDisplay();
+
+    const Probe graphicsProbe = GraphicsProbe();
+    const bool opensWindows = (request->runCpu && environment.drivers.cpu) || (request->runGpu && environment.drivers.gpu);
+    // The application must outlive every GL window; Qt keeps a reference to the argument count.
+    static int qtArgc = 0;
+    qtArgc = argc;
+    std::unique_ptr<QGuiApplication> application;
+    environment.beforeStart = [&] {
+        if (environment.haveDisplay && (opensWindows || graphicsProbe)) {
+            application = std::make_unique<QGuiApplication>(qtArgc, argv);
+        }
+    };
+    environment.processEvents = [] {
+        if (QCoreApplication::instance() != nullptr) QCoreApplication::processEvents();
+    };
+    environment.startUp = [&](BenchResults& results, Host& host) {
+        ProbeMachine(results, host);
+        if (graphicsProbe && environment.haveDisplay) {
+            graphicsProbe(results, host);
+        } else if (graphicsProbe) {
+            host.ShowMessage("Ohne grafische Anzeige entfällt die OpenGL-Prüfung beim Start.");
+        }
+        RaiseProcessPriority();
+        RaiseThreadPriority();
+    };
+    return RunCli(*request, environment);
+}
 
 }  // namespace tarvok

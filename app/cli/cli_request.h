@@ -1,0 +1,45 @@
+#pragma once
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "common/options.h"
+
+namespace tarvok {
+
+// A command line that asks for the headless front end but cannot be carried out as written. The
+// message says what is wrong; the exit status is 2 and nothing is written.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+enum class CliMode { Help, Run, ReportFrom };
+
+// What the headless front end was asked to do.
+struct CliRequest {
+    CliMode mode = CliMode::Help;
+
+    // --run: the tests named, always run in the order cpu, gpu, ram, disk.
+    bool runCpu = false;
+    bool runGpu = false;
+    bool runRam = false;
+    bool runDisk = false;
+
+    // The window's options; WorkFolder and DiskVolume stay empty unless given.
+    Options options;
+
+    std::string jsonPath;        // --json
+    std::string reportPath;      // --report
+    std::string reportFromPath;  // --report-from
+};
+
+// Reads the arguments after the program name. Returns nothing when none of them is an option of the
+// headless front end (the window starts then and gets the arguments, Qt's own among them). Options
+// take their value as the next argument or after "=". Throws UsageError for an unknown option, test,
+// stability test or picture, a bad precision, a missing or repeated value, options that do not go
+// together, or a stray argument.
+std::optional<CliRequest> ParseCommandLine(const std::vector<std::string>& args);
+
+}  // namespace tarvok

@@ -1,0 +1,243 @@
+#include "app/cli/cli_run.h"
+
+#include <QDir>
+#include <QString>
+
+#include <exception>
+#include <filesystem>
+#include <unistd.h>
+
+#include "app/cli/help_text.h"
+#include "app/cli/terminal_host.h"
+#include "app/core/rating.h"
+#include "app/core/report.h"
+#include "app/core/report_export.h"
+#include "app/core/results_json.h"
+
+namespace tarvok {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct NamedTest {
+    const char* name;     // as --run takes it
+    const char* caption;  // as the window's start button reads
+    bool CliRequest::*requested;
+    TestDriver TestDrivers::*driver;
+};
+
+// The order of run-all.
+constexpr NamedTest kTests[] = {
+    {"cpu", "Prozessor", &CliRequest::runCpu, &TestDrivers::cpu},
+    {"gpu", "Grafikkarte", &CliRequest::runGpu, &TestDrivers::gpu},
+    {"ram", "RAM", &CliRequest::runRam, &TestDrivers::ram},
+    {"disk", "Festplatte", &CliRequest::runDisk, &TestDrivers::disk},
+};
+
+bool WillRun(const CliRequest& request, const CliEnvironment& environment, const NamedTest& test)
+{
+    return request.*test.requested && static_cast<bool>(environment.drivers.*test.driver);
+}
+
+void PrintText(std::ostream& stream, const std::string& text) { stream << EncodeForUserLocale(text) << std::flush; }
+
+void PrintError(const CliEnvironment& environment, const std::string& message)
+{
+    PrintText(*environment.err, "tarvok: " + message + "\n");
+}
+
+void PrintReport(const CliEnvironment& environment, const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    PrintText(*environment.out, text);
+}
+
+// An output file must be creatable: its folder exists and the name is not a folder.
+void CheckOutputPath(const std::string& path, const char* option)
+{
+    std::error_code ec;
+    const fs::path file(path);
+    const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+    if (!fs::is_directory(folder, ec)) {
+        throw UsageError("Der Ordner der Datei bei " + std::string(option) + " existiert nicht: " + folder.string());
+    }
+    if (fs::is_directory(file, ec)) throw UsageError("Bei " + std::string(option) + " ist ein Ordner angegeben: " + path);
+}
+
+std::string WithoutTrailingSlash(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+std::string VolumeList(const std::vector<Volume>& volumes)
+{
+    std::string list;
+    for (const Volume& volume : volumes) list += (list.empty() ? "" : ", ") + volume.mountPoint;
+    return list.empty() ? "keine" : list;
+}
+
+// A private folder for the processor test's data files, removed again after the run.
+class ScratchFolder {
+public:
+    ScratchFolder()
+    {
+        std::string pattern = QDir::tempPath().toStdString() + "/tarvok-XXXXXX";
+        if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+    }
+    ~ScratchFolder()
+    {
+        // Only an empty folder goes: whatever a failed test left behind stays for the user to see.
+        if (!path_.empty()) ::rmdir(path_.c_str());
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+int RunReportFrom(const CliRequest& request, CliEnvironment& environment)
+{
+    SavedRecord saved;
+    try {
+        if (!request.reportPath.empty()) CheckOutputPath(request.reportPath, "--report");
+        saved = ReadResultsFile(request.reportFromPath);
+    } catch (const std::exception& e) {
+        PrintError(environment, e.what());
+        return 2;
+    }
+    const auto lines = BuildReport(saved.results, saved.cpuName, environment.decimalSeparator);
+    PrintReport(environment, lines);
+    if (request.reportPath.empty()) return 0;
+    try {
+        SaveReportFile(request.reportPath, lines);
+    } catch (const std::exception& e) {
+        PrintError(environment, e.what());
+        return 1;
+    }
+    return 0;
+}
+
+int RunTests(const CliRequest& given, CliEnvironment& environment)
+{
+    CliRequest request;
+    try {
+        request = ValidateRun(given, environment);
+    } catch (const UsageError& e) {
+        PrintError(environment, e.what());
+        return 2;
+    }
+
+    int status = 0;
+    for (const NamedTest& test : kTests) {
+        if (request.*test.requested && !(environment.drivers.*test.driver)) {
+            PrintText(*environment.err, std::string("Der Test \"") + test.caption + "\" (" + test.name +
+                                            ") ist in dieser Version nicht verfügbar.\n");
+            status = 1;
+        }
+    }
+
+    std::optional<ScratchFolder> scratch;
+    if (WillRun(request, environment, kTests[0]) && request.options.WorkFolder.empty()) {
+        scratch.emplace();
+        request.options.WorkFolder = scratch->path().empty() ? QDir::tempPath().toStdString() : scratch->path();
+    }
+
+    if (environment.beforeStart) environment.beforeStart();
+    TerminalHost host(*environment.err, environment.processEvents);
+    BenchResults results;
+    if (environment.startUp) environment.startUp(results, host);
+
+    for (const NamedTest& test : kTests) {
+        if (!WillRun(request, environment, test)) continue;
+        try {
+            (environment.drivers.*test.driver)(results, host, request.options);
+        } catch (const std::exception& e) {
+            // As in the window: the failed test ends, the others still run.
+            host.ShowMessageBox(std::string("Fehler im Test \"") + test.caption + "\"", e.what());
+            status = 1;
+        }
+    }
+    if (const auto rating = ComputeOverallRating(results)) {
+        host.ShowScore(ResultButton::Overall, static_cast<std::int32_t>(rating->OverallScore));
+    }
+
+    const auto lines = BuildReport(results, environment.cpuName, environment.decimalSeparator);
+    PrintReport(environment, lines);
+    try {
+        if (!request.jsonPath.empty()) WriteResultsFile(request.jsonPath, SavedRecord{results, environment.cpuName});
+    } catch (const std::exception& e) {
+        PrintError(environment, e.what());
+        status = 1;
+    }
+    try {
+        if (!request.reportPath.empty()) SaveReportFile(request.reportPath, lines);
+    } catch (const std::exception& e) {
+        PrintError(environment, e.what());
+        status = 1;
+    }
+    return status;
+}
+
+}  // namespace
+
+CliRequest ValidateRun(CliRequest request, const CliEnvironment& environment)
+{
+    if (!request.options.WorkFolder.empty()) {
+        std::error_code ec;
+        if (!fs::is_directory(request.options.WorkFolder, ec)) {
+            throw UsageError("Der Ordner bei --workdir existiert nicht: " + request.options.WorkFolder);
+        }
+    }
+
+    if (!request.options.DiskVolume.empty()) {
+        const std::string wanted = WithoutTrailingSlash(request.options.DiskVolume);
+        bool known = false;
+        for (const Volume& volume : environment.volumes) known = known || volume.mountPoint == wanted;
+        if (!known) {
+            throw UsageError("Kein Laufwerk für den Festplatten-Test: " + request.options.DiskVolume +
+                             " (möglich: " + VolumeList(environment.volumes) + ").");
+        }
+        request.options.DiskVolume = wanted;
+    } else if (WillRun(request, environment, kTests[3])) {
+        // The drive of the current folder, as the window's drive selector starts; else the first.
+        for (const Volume& volume : environment.volumes) {
+            if (volume.mountPoint == environment.currentVolume) request.options.DiskVolume = volume.mountPoint;
+        }
+        if (request.options.DiskVolume.empty() && !environment.volumes.empty()) {
+            request.options.DiskVolume = environment.volumes.front().mountPoint;
+        }
+        if (request.options.DiskVolume.empty()) {
+            throw UsageError("Kein beschreibbares Laufwerk für den Festplatten-Test gefunden.");
+        }
+    }
+
+    if (!request.jsonPath.empty()) CheckOutputPath(request.jsonPath, "--json");
+    if (!request.reportPath.empty()) CheckOutputPath(request.reportPath, "--report");
+
+    const bool needsWindows = WillRun(request, environment, kTests[0]) || WillRun(request, environment, kTests[1]);
+    if (needsWindows && !environment.haveDisplay) {
+        throw UsageError("Prozessor- und Grafik-Test öffnen OpenGL-Fenster und brauchen eine grafische Anzeige "
+                         "(DISPLAY oder WAYLAND_DISPLAY ist nicht gesetzt).");
+    }
+    return request;
+}
+
+int RunCli(const CliRequest& request, CliEnvironment& environment)
+{
+    switch (request.mode) {
+    case CliMode::Help:
+        PrintText(*environment.out, kHelpText);
+        return 0;
+    case CliMode::ReportFrom:
+        return RunReportFrom(request, environment);
+    case CliMode::Run:
+        return RunTests(request, environment);
+    }
+    return 2;
+}
+
+}  // namespace tarvok

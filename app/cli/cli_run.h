@@ -1,0 +1,42 @@
+#pragma once
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/cli/cli_request.h"
+#include "app/core/test_drivers.h"
+#include "common/bench_results.h"
+#include "common/host.h"
+#include "platform/volumes.h"
+
+namespace tarvok {
+
+// Everything the headless front end takes from the machine, so tests can give their own.
+struct CliEnvironment {
+    TestDrivers drivers;
+    // Start-up's probing before the first test: memory figures, clock, graphics probe, priorities.
+    std::function<void(BenchResults&, Host&)> startUp;
+    // Runs once the command line has been checked, before start-up (opens the GUI application).
+    std::function<void()> beforeStart;
+    // Lets the GUI application handle its events (FlushPendingInput); may be empty.
+    std::function<void()> processEvents;
+    // Whether windows can be opened; the processor and graphics tests need one.
+    bool haveDisplay = false;
+    std::vector<Volume> volumes;
+    std::string currentVolume;  // the volume of the current folder, the default for --drive
+    std::string cpuName;
+    char decimalSeparator = '.';
+    std::ostream* out = nullptr;  // the report
+    std::ostream* err = nullptr;  // progress, warnings, errors
+};
+
+// Checks the run's options against the machine and fills the defaults (drive, work folder left to
+// the run). Throws UsageError.
+CliRequest ValidateRun(CliRequest request, const CliEnvironment& environment);
+
+// Carries out a request and returns the exit status: 0 done, 1 a test missing from this build or
+// failed or a file not written, 2 a bad command line or unreadable record (nothing written).
+int RunCli(const CliRequest& request, CliEnvironment& environment);
+
+}  // namespace tarvok

@@ -1,0 +1,35 @@
+#pragma once
+#include <functional>
+#include <ostream>
+
+#include "common/host.h"
+
+namespace tarvok {
+
+// The Host of the headless front end: progress captions, messages and scores go to the given stream
+// (standard error, so standard output carries only the report), in the user's character set, with
+// the messages' "\r" shown as line breaks. Pictures are ignored; the report is printed once at the
+// end, so RebuildReport does nothing. FlushPendingInput runs the given function (the GUI event loop
+// when GL windows are open), if any.
+class TerminalHost : public Host {
+public:
+    explicit TerminalHost(std::ostream& out, std::function<void()> processEvents = {});
+
+    void ShowProgressForm(const std::string& caption) override;
+    void SetProgressCaption(const std::string& caption) override;
+    void HideProgressForm() override {}
+    void FlushPendingInput() override;
+    void ShowPicture(const Picture&) override {}
+    void ShowMessage(const std::string& text) override;
+    void ShowMessageBox(const std::string& caption, const std::string& text) override;
+    void ShowScore(ResultButton button, std::int32_t score) override;
+    void RebuildReport(bool) override {}
+
+private:
+    void Print(const std::string& text);
+
+    std::ostream& out_;
+    std::function<void()> processEvents_;
+};
+
+}  // namespace tarvok

@@ -73,7 +73,11 @@ void GlSurfaceWindow::resizeEvent(QResizeEvent* event)
 
 void GlSurfaceWindow::timerEvent(QTimerEvent* event)
 {
-    if (event->timerId() != fpsTimerId_) return;
+    if (event->timerId() == fpsTimerId_) ShowFramesPerSecond();
+}
+
+void GlSurfaceWindow::ShowFramesPerSecond()
+{
     // Frames per 1000 ms of timer period: the frames of the last second.
     const auto frames = static_cast<std::int32_t>(RoundHalfEven(static_cast<long double>(GlWindow.FrameCount) * 1000 / 1000.0L));
     GlWindow.FrameCount = frames;

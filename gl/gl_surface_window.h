@@ -17,6 +17,9 @@ public:
     GlSurfaceWindow();
     void StartFpsTimer();
 
+    // What the one-second timer does: the frames counted since the last time become the title.
+    void ShowFramesPerSecond();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

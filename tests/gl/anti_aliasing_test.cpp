@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    16, 16, 16, "16x"}),
     [](const auto& test) { return std::string(test.param.name); });
 
-TEST(AnalysisTest, ThreePixelWideEdgesAreBlur)
+TEST(AntiAliasingAnalysisTest, ThreePixelWideEdgesAreBlur)
 {
     // Many shades, but the left edge is smeared over three columns.
     Picture frame = EdgeFrame({64, 128, 191}, {64, 128, 191});
@@ -101,7 +101,7 @@ TEST(AnalysisTest, ThreePixelWideEdgesAreBlur)
     EXPECT_EQ(AaLabelFor(code), "Blur");
 }
 
-TEST(AnalysisTest, PureRedNeighboursAreNotBlur)
+TEST(AntiAliasingAnalysisTest, PureRedNeighboursAreNotBlur)
 {
     // The blur test reads a red byte of 255 as white, even when the pixel is not white.
     Picture frame = EdgeFrame({}, {});
@@ -115,7 +115,7 @@ TEST(AnalysisTest, PureRedNeighboursAreNotBlur)
     EXPECT_NE(AnalyseAntiAliasing(frame, vertical, horizontal), kAaBlur);
 }
 
-TEST(AnalysisTest, OneShadeIsNoUsablePicture)
+TEST(AntiAliasingAnalysisTest, OneShadeIsNoUsablePicture)
 {
     std::int32_t vertical = 5;
     std::int32_t horizontal = 5;
@@ -125,7 +125,7 @@ TEST(AnalysisTest, OneShadeIsNoUsablePicture)
     EXPECT_EQ(AaLabelFor(kAaNoPicture), "kein");
 }
 
-TEST(AnalysisTest, RunsOfOneShadeInOneDirectionAreNoUsablePicture)
+TEST(AntiAliasingAnalysisTest, RunsOfOneShadeInOneDirectionAreNoUsablePicture)
 {
     // White lines every fourth row: vertical runs of three are black only.
     Picture frame = BlackPicture(40, 40);
@@ -139,14 +139,14 @@ TEST(AnalysisTest, RunsOfOneShadeInOneDirectionAreNoUsablePicture)
     EXPECT_EQ(horizontal, 1);
 }
 
-TEST(AnalysisTest, EmptyPictureIsNoUsablePicture)
+TEST(AntiAliasingAnalysisTest, EmptyPictureIsNoUsablePicture)
 {
     std::int32_t vertical = 5;
     std::int32_t horizontal = 5;
     EXPECT_EQ(AnalyseAntiAliasing(Picture(), vertical, horizontal), kAaNoPicture);
 }
 
-TEST(AnalysisTest, ColumnsAreScannedTopDownSoTheFirstShadeFoundRepresentsItsCluster)
+TEST(AntiAliasingAnalysisTest, ColumnsAreScannedTopDownSoTheFirstShadeFoundRepresentsItsCluster)
 {
     // Top to bottom the first column reads 10, 0, 20: 10 stands for all three, one shade in all.
     // Read bottom-up it would be 20 and 0, two shades.

@@ -5,17 +5,29 @@
 #include <array>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "gl_test_support.h"
 
 namespace tarvok::testing {
 namespace {
 
+std::vector<std::filesystem::path>& ScratchFolders()
+{
+    static std::vector<std::filesystem::path> folders;
+    return folders;
+}
+
 // One GUI application for the whole test program; its arguments must outlive it.
 class QtEnvironment final : public ::testing::Environment {
 public:
     void SetUp() override { application_ = std::make_unique<QGuiApplication>(argc_, argv_.data()); }
-    void TearDown() override { application_.reset(); }
+    void TearDown() override
+    {
+        application_.reset();
+        std::error_code ec;
+        for (const auto& folder : ScratchFolders()) std::filesystem::remove_all(folder, ec);
+    }
 
 private:
     int argc_ = 1;
@@ -38,6 +50,7 @@ std::string ScratchFolder()
     const std::filesystem::path folder = std::filesystem::temp_directory_path() /
                                          ("tarvok_gl_" + std::to_string(::getpid()) + "_" + std::to_string(++serial) + "_" + name);
     std::filesystem::create_directories(folder);
+    ScratchFolders().push_back(folder);
     return folder.string();
 }
 

@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(Probes, RestartRuleTest,
                          ::testing::Values(RestartRuleCase{"4x", "4x", true, true}, RestartRuleCase{"4x", "2x", true, false},
                                            RestartRuleCase{"kein", "Blur", true, false}));
 
-TEST(RestartRuleTest, HiddenButtonStaysHidden)
+TEST(RestartButtonTest, HiddenButtonStaysHidden)
 {
     BenchResults results;
     GraphicsSettingsView view;

@@ -30,10 +30,11 @@ public:
     const std::filesystem::path& Path() const { return path_; }
 
     // Names in the folder, sorted.
-    std::vector<std::string> Names() const
+    std::vector<std::string> Names() const { return NamesOf(path_); }
+    static std::vector<std::string> NamesOf(const std::filesystem::path& folder)
     {
         std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(path_)) names.push_back(entry.path().filename().string());
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }

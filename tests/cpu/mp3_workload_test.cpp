@@ -1,0 +1,60 @@
+#include "cpu/mp3_workload.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "cpu/work_folder.h"
+#include "cpu_test_files.h"
+#include "fake_tick_source.h"
+#include "platform/priority.h"
+
+namespace tarvok {
+namespace {
+
+using testing::FakeTickSource;
+using testing::TempFolder;
+
+TEST(Mp3Workload, RunsTheUnpackedEncoderInTestMode)
+{
+    EXPECT_EQ(StandardEncoderCommand(), (std::vector<std::string>{"tv9/gogo.exe", "-test", "-silent"}));
+}
+
+TEST(Mp3Workload, AnEncoderThatCannotStartScoresFromTheFloor)
+{
+    TempFolder folder("noencoder");
+    const WorkFolderScope inside(folder.Path().string());
+    FakeTickSource ticks(0, 0);
+    ScopedTickSource scope(ticks);
+    BenchResults results;
+    RunMp3Workload(results);  // there is no tv9/gogo.exe here
+    EXPECT_EQ(results.Mp3Score, 1016000u);
+}
+
+TEST(Mp3Workload, WaitsForTheEncoderAtTheSamePriority)
+{
+    TempFolder folder("encoder");
+    const WorkFolderScope inside(folder.Path().string());
+    FakeTickSource ticks(0, 10160);
+    ScopedTickSource scope(ticks);
+    BenchResults results;
+    // A stand-in that takes a moment and leaves its nice value behind when it is done.
+    RunMp3WorkloadWith(results, {"/bin/sh", "-c", "sleep 0.3; nice > nice.txt"});
+    EXPECT_EQ(results.Mp3Score, 500u);
+    std::ifstream written("nice.txt");
+    int nice = -100;
+    written >> nice;
+    EXPECT_EQ(nice, CurrentProcessNice());
+}
+
+TEST(Mp3Workload, AFailingEncoderStillCounts)
+{
+    FakeTickSource ticks(0, 5080001);
+    ScopedTickSource scope(ticks);
+    BenchResults results;
+    RunMp3WorkloadWith(results, {"/bin/false"});
+    EXPECT_EQ(results.Mp3Score, 0u);
+}
+
+}  // namespace
+}  // namespace tarvok

@@ -1,13 +1,49 @@
 #include "app/gui/gui_main.h"
 
 #include <QApplication>
+#include <QStyleFactory>
+
+#include "app/core/test_drivers.h"
+#include "app/gui/main_window.h"
+#include "app/gui/message_boxes.h"
+#include "app/gui/window_fonts.h"
+#include "common/bench_results.h"
+#include "gl/gl_messages.h"
 
 namespace tarvok {
+
+void gui::SetUpApplicationLook()
+{
+    QApplication::setApplicationName(QString::fromUtf8(kApplicationTitle));
+    // One look on every desktop, close to the classic window the layout was drawn for.
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QPalette colours = QApplication::palette();
+    colours.setColor(QPalette::Window, kButtonFace);
+    colours.setColor(QPalette::Button, kButtonFace);
+    QApplication::setPalette(colours);
+    QApplication::setFont(WindowFont(FontFace::MsSansSerif, 11));
+}
 
 int RunGui(int argc, char** argv)
 {
     QApplication application(argc, argv);
-    return 0;
+    gui::SetUpApplicationLook();
+
+    // The GL runtime's boxes are modal message boxes over whatever window is active.
+    SetGlMessageSink([](const std::string& caption, const std::string& text, BoxIcon icon) {
+        gui::ShowOkBox(QApplication::activeWindow(), caption, text, icon == BoxIcon::Error);
+    });
+
+    // The one record of every measurement, alive until the program ends.
+    static BenchResults results;
+    gui::MainWindow form1(results, AvailableDrivers());
+    form1.FormCreate();
+    form1.show();
+    form1.raise();
+    form1.activateWindow();
+    const int status = QApplication::exec();
+    SetGlMessageSink({});
+    return status;
 }
 
 }  // namespace tarvok

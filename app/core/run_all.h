@@ -1,0 +1,25 @@
+#pragma once
+#include <functional>
+#include <string>
+
+#include "common/bench_results.h"
+
+namespace tarvok {
+
+// The four tests as the "Gesamt" button starts them. Each runs its whole test and writes its group
+// of the record; an exception ends the run of all tests.
+struct RunAllSteps {
+    std::function<void()> cpu;
+    std::function<void()> gpu;
+    std::function<void()> ram;
+    std::function<void()> disk;
+};
+
+// Runs the tests whose totals are still missing, in the order processor, graphics, memory, disk.
+// Once an overall rating has been shown (overallShown), all four totals are cleared first so that
+// everything is measured again. The disk test also runs again when the volume now selected
+// (asked after the other tests) differs from the one last tested.
+void RunAllTests(BenchResults& results, bool overallShown, const std::function<std::string()>& selectedVolume,
+                 const RunAllSteps& steps);
+
+}  // namespace tarvok

@@ -1,0 +1,173 @@
+#pragma once
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "app/core/test_drivers.h"
+#include "common/bench_results.h"
+#include "common/host.h"
+#include "common/options.h"
+#include "gl/graphics_probe.h"
+
+class QCheckBox;
+class QComboBox;
+class QFileDialog;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QScrollBar;
+class QTabWidget;
+
+namespace tarvok::gui {
+
+class GradientButton;
+class Panel;
+class ProgressWindow;
+
+// Client area of the main window: 737 x 464 outside with the frame, 729 wide inside; the client
+// height follows the page shown.
+inline constexpr int kClientWidth = 729;
+inline constexpr int kTopPanelHeight = 218;
+
+// Client height of the main window for each notebook page: "Optionen", "Benchmark-Details",
+// "Extras", "Info".
+int ClientHeightForPage(int page);
+
+// True when the report lines no longer fit the memo (17 pixels a line): it then gets a vertical
+// scroll bar.
+bool ReportNeedsScrollBar(int lineCount, int memoHeight);
+
+// The main window Form1: the start buttons with their result bars on the top panel and the
+// four-page notebook below. It is the benchmark drivers' Host: the progress window, the score
+// bars, the report and the message boxes all go through it.
+class MainWindow : public QWidget, public Host {
+    Q_OBJECT
+public:
+    MainWindow(BenchResults& results, TestDrivers drivers);
+    ~MainWindow() override;
+
+    // Start-up before the window is shown: loading notice, machine probe, graphics probe, the
+    // Info caption, the option defaults, the priorities. An error ends it early (after its box).
+    void FormCreate();
+
+    // Host.
+    void ShowProgressForm(const std::string& caption) override;
+    void SetProgressCaption(const std::string& caption) override;
+    void HideProgressForm() override;
+    void FlushPendingInput() override;
+    void ShowPicture(const Picture& picture) override;
+    void ShowMessage(const std::string& text) override;
+    void ShowMessageBox(const std::string& caption, const std::string& text) override;
+    void ShowScore(ResultButton button, std::int32_t score) override;
+    void RebuildReport(bool switchPage) override;
+
+    // Event handlers of the window.
+    void TabbedNotebook1Change(int newPage);
+    void FormResize();
+    void ScrollBar1Change();
+    void GradientButton2000X5KeyDown(GradientButton* sender, int key);
+    void GradientButton2000X5Click();
+    void FormClose();
+
+    // The options as the controls show them now.
+    Options CurrentOptions() const;
+
+    // True while a test runs inside a button handler.
+    bool TestRunning() const { return testRunning_; }
+
+    ProgressWindow* Form2() const { return form2_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildTopPanel();
+    void BuildOptionsPage(QWidget* page);
+    void BuildDetailsPage(QWidget* page);
+    void BuildExtrasPage(QWidget* page);
+    void BuildInfoPage(QWidget* page);
+    void ConnectHandlers();
+    void LayoutPanels();
+    void PostRelayout();
+
+    GradientButton* ResultButtonOf(ResultButton button) const;
+
+    // Runs a handler's body unless a test is already running; an exception ends the body and is
+    // shown in the standard error box.
+    void RunGuarded(const std::function<void()>& body);
+    // One test through its driver; throws what the driver throws.
+    void RunTest(const TestDriver& driver);
+    void StartTestClick(const TestDriver& driver);
+
+    // Graphics probe of start-up and of the restart command, and showing what it found.
+    void ProbeGraphics();
+    void ShowGraphicsSettings();
+    void ProcessProbeMessages();
+
+    // Commands of the report and Info pages and of the options.
+    void CopyReport();
+    void SaveReport();
+    void OpenWebSite();
+    void ShowTechnicalInfo();
+    void OpenDisplaySettings();
+    void RestartProgram();
+    std::vector<std::string> ReportLines() const;
+
+    // Parent for message boxes: none before the window is shown.
+    QWidget* BoxParent();
+
+    BenchResults& results_;
+    TestDrivers drivers_;
+    bool testRunning_ = false;
+    GraphicsSettingsView graphicsView_;
+
+    Panel* Panel2 = nullptr;
+    Panel* Panel1 = nullptr;
+    QTabWidget* TabbedNotebook1 = nullptr;
+    QLabel* Label1 = nullptr;
+    GradientButton* GradientButton2000X1 = nullptr;
+    GradientButton* GradientButton2000X2 = nullptr;
+    GradientButton* GradientButton2000X3 = nullptr;
+    GradientButton* GradientButton2000X4 = nullptr;
+    GradientButton* GradientButton2000X5 = nullptr;
+    GradientButton* GradientButton2000X6 = nullptr;
+    GradientButton* GradientButton2000X7 = nullptr;
+    GradientButton* GradientButton2000X8 = nullptr;
+    GradientButton* GradientButton2000X9 = nullptr;
+    GradientButton* GradientButton2000X10 = nullptr;
+
+    QLineEdit* Edit1 = nullptr;
+    QComboBox* DriveComboBox1 = nullptr;
+    QPushButton* Button2 = nullptr;
+    QLabel* Label9 = nullptr;
+    QLabel* Label10 = nullptr;
+    QPushButton* RestartButton = nullptr;
+    QCheckBox* CheckBox1 = nullptr;
+    QCheckBox* CheckBox2 = nullptr;
+    QCheckBox* CheckBox3 = nullptr;
+    QComboBox* ComboBox1 = nullptr;
+    QScrollBar* ScrollBar1 = nullptr;
+
+    Panel* Panel3 = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
+    GradientButton* GradientButton2000X11 = nullptr;
+    GradientButton* GradientButton2000X12 = nullptr;
+
+    Panel* Panel5 = nullptr;
+    QGroupBox* GroupBox4 = nullptr;
+    QPlainTextEdit* Memo2 = nullptr;
+
+    Panel* Panel4 = nullptr;
+    GradientButton* GradientButton2000X13 = nullptr;
+    GradientButton* GradientButton2000X14 = nullptr;
+    GradientButton* GradientButton2000X15 = nullptr;
+    GradientButton* GradientButton2000X16 = nullptr;
+
+    QFileDialog* SaveDialog1 = nullptr;
+    ProgressWindow* form2_ = nullptr;
+};
+
+}  // namespace tarvok::gui

@@ -1,0 +1,119 @@
+// Start-up of the main window and its commands besides the tests.
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextCursor>
+#include <exception>
+
+#include "app/core/desktop_commands.h"
+#include "app/core/info_texts.h"
+#include "app/core/report_export.h"
+#include "app/core/startup.h"
+#include "app/gui/gradient_button.h"
+#include "app/gui/info_caption.h"
+#include "app/gui/loading_notice.h"
+#include "app/gui/main_window.h"
+#include "app/gui/message_boxes.h"
+#include "app/gui/work_folder.h"
+#include "gl/gl_messages.h"
+#include "gl/restart.h"
+#include "platform/priority.h"
+#include "platform/process.h"
+
+namespace tarvok::gui {
+
+void MainWindow::FormCreate()
+{
+    LoadingNotice notice;
+    try {
+        ProbeMachine(results_, *this);
+        // The probe's full-screen GL window takes the screen; the notice has done its job.
+        notice.Close();
+        ProbeGraphics();
+        GradientButton2000X14->setText(QString::fromStdString(InfoCaption()));
+        ComboBox1->setCurrentIndex(0);
+        Edit1->setText(QString::fromStdString(DefaultWorkFolder()));
+        RaiseProcessPriority();
+        RaiseThreadPriority();
+    } catch (const std::exception& error) {
+        notice.Close();
+        ShowErrorBox(nullptr, error.what());
+    }
+}
+
+void MainWindow::ProbeGraphics()
+{
+    ProbeGraphicsSettings(results_, graphicsView_, [this] { ProcessProbeMessages(); });
+    ShowGraphicsSettings();
+}
+
+void MainWindow::ProcessProbeMessages()
+{
+    ShowGraphicsSettings();
+    QApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void MainWindow::ShowGraphicsSettings()
+{
+    QStringList lines;
+    for (const std::string& line : graphicsView_.ExtensionLines) lines.push_back(QString::fromStdString(line));
+    Memo2->setPlainText(lines.join(QChar('\n')));
+    Label9->setText(QString::fromStdString(graphicsView_.Label9Caption));
+    Label9->adjustSize();
+    RestartButton->setVisible(graphicsView_.RestartButtonVisible);
+}
+
+std::vector<std::string> MainWindow::ReportLines() const
+{
+    std::vector<std::string> lines;
+    const QStringList memoLines = Memo1->toPlainText().split(QChar('\n'));
+    for (const QString& line : memoLines) lines.push_back(line.toStdString());
+    return lines;
+}
+
+void MainWindow::CopyReport()
+{
+    Memo1->selectAll();
+    QApplication::clipboard()->setText(QString::fromStdString(ReportClipboardText(ReportLines())));
+    // Nothing stays highlighted.
+    QTextCursor cursor = Memo1->textCursor();
+    cursor.clearSelection();
+    Memo1->setTextCursor(cursor);
+}
+
+void MainWindow::SaveReport()
+{
+    if (SaveDialog1->exec() != QDialog::Accepted) return;
+    const QStringList files = SaveDialog1->selectedFiles();
+    if (files.isEmpty()) return;
+    SaveReportFile(files.front().toStdString(), ReportLines());
+}
+
+void MainWindow::OpenWebSite() { RunCommand(OpenWebAddressCommand(kMakerWebAddress)); }
+
+void MainWindow::ShowTechnicalInfo() { GlMessageBox(kTechInfoCaption, kTechInfoText); }
+
+void MainWindow::OpenDisplaySettings()
+{
+    GlMessageBox(kDisplayHintCaption, kDisplayHintText);
+    if (const auto command = DisplaySettingsCommand()) {
+        RunCommand(*command);
+    } else {
+        GlMessageBox(kNoDisplaySettingsCaption, kNoDisplaySettingsText);
+    }
+}
+
+void MainWindow::RestartProgram()
+{
+    const RestartOutcome outcome = RestartForNewSettings(results_, graphicsView_, [this] { ProcessProbeMessages(); });
+    ShowGraphicsSettings();
+    // The new instance runs on its own; this one ends once the command handler has returned.
+    if (outcome == RestartOutcome::NewInstanceStarted) QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
+}  // namespace tarvok::gui

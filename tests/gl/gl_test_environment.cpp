@@ -18,28 +18,41 @@ std::vector<std::filesystem::path>& ScratchFolders()
     return folders;
 }
 
-// One GUI application for the whole test program; its arguments must outlive it.
-class QtEnvironment final : public ::testing::Environment {
+// The GUI application, made by the first test that needs one (tests of plain functions start
+// faster without it) and kept until the program ends; its arguments must outlive it.
+struct GuiApplication {
+    int argc = 1;
+    char name[16] = "tarvok_gl_tests";
+    std::array<char*, 2> argv{name, nullptr};
+    std::unique_ptr<QGuiApplication> application;
+};
+
+GuiApplication& Gui()
+{
+    static GuiApplication gui;
+    return gui;
+}
+
+class CleanUp final : public ::testing::Environment {
 public:
-    void SetUp() override { application_ = std::make_unique<QGuiApplication>(argc_, argv_.data()); }
     void TearDown() override
     {
-        application_.reset();
+        Gui().application.reset();
         std::error_code ec;
         for (const auto& folder : ScratchFolders()) std::filesystem::remove_all(folder, ec);
     }
-
-private:
-    int argc_ = 1;
-    char name_[16] = "tarvok_gl_tests";
-    std::array<char*, 2> argv_{name_, nullptr};
-    std::unique_ptr<QGuiApplication> application_;
 };
 
 // Google Test owns environments given to it.
-[[maybe_unused]] ::testing::Environment* const kQtEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+[[maybe_unused]] ::testing::Environment* const kCleanUp = ::testing::AddGlobalTestEnvironment(new CleanUp);
 
 }  // namespace
+
+void RequireGuiApplication()
+{
+    GuiApplication& gui = Gui();
+    if (!gui.application) gui.application = std::make_unique<QGuiApplication>(gui.argc, gui.argv.data());
+}
 
 std::string ScratchFolder()
 {

@@ -36,9 +36,13 @@ public:
     std::vector<Box> boxes;
 };
 
-// Closes whatever GL window a test left open.
+// Makes the test program's QGuiApplication when it does not exist yet.
+void RequireGuiApplication();
+
+// Tests with a GL window; closes whatever window a test left open.
 class GlWindowTest : public ::testing::Test {
 protected:
+    void SetUp() override { RequireGuiApplication(); }
     void TearDown() override { CloseGlWindow(); }
     BoxRecorder recorder;
 };

@@ -348,6 +348,7 @@ TEST_F(GlWindowOpenTest, SixteenBitWindowUsesFiveBitTextures)
 
 TEST(ScreenSizeTest, IsThePrimaryScreenInPixels)
 {
+    RequireGuiApplication();
     const QScreen* screen = QGuiApplication::primaryScreen();
     EXPECT_EQ(ScreenWidth(), std::lround(screen->geometry().width() * screen->devicePixelRatio()));
     EXPECT_EQ(ScreenHeight(), std::lround(screen->geometry().height() * screen->devicePixelRatio()));

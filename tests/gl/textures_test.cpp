@@ -57,6 +57,7 @@ class TextureTest : public GlWindowTest {
 protected:
     void SetUp() override
     {
+        GlWindowTest::SetUp();
         OpenGlWindow(800, 600, true);
         ASSERT_NE(GlWindow.RenderContext, nullptr);
     }

@@ -1,8 +1,15 @@
+#include <cfenv>
+
 #include "app/cli/command_line.h"
 #include "app/gui/gui_main.h"
 
 int main(int argc, char** argv)
 {
+    // Floating-point faults give infinities and NaNs (every exception stays masked) and results
+    // round to nearest, in the window and headless alike.
+    std::feclearexcept(FE_ALL_EXCEPT);
+    std::fesetround(FE_TONEAREST);
+
     // The headless front end takes its own arguments; everything else starts the window.
     if (const auto status = tarvok::MaybeRunCommandLine(argc, argv)) return *status;
     return tarvok::RunGui(argc, argv);

@@ -11,3 +11,9 @@ export LIBGL_ALWAYS_SOFTWARE=1
 export QT_QPA_PLATFORM=xcb
 export ASAN_OPTIONS=detect_leaks=0
 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build --output-on-failure -j 1
+
+# The archive code reads outside input: run its tests once more under AddressSanitizer and
+# UndefinedBehaviorSanitizer.
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVOK_SANITIZE=ON -DTARVOK_WERROR=ON >/dev/null
+cmake --build build-asan --target tarvok_archive_tests -j "$(nproc)"
+build-asan/tests/tarvok_archive_tests

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -107,6 +108,8 @@ int Extract(const std::vector<std::string>& args)
 {
     if (args.size() != 2) throw UsageError("extract takes an archive and a folder");
     CheckedListing(args[0]);  // a damaged archive is reported with its reason before anything is written
+    std::error_code ec;
+    std::filesystem::create_directories(args[1], ec);  // the extractor itself makes only the archive's folders
     ConsoleHost host;
     tarvok::tcarc archive(host);
     archive.SetArchive(args[0]);

@@ -305,16 +305,17 @@ constexpr bool kAddressSanitizer = true;
 constexpr bool kAddressSanitizer = false;
 #endif
 
-TEST_F(RamDriver, StabilityBlocksAreCappedAt512MiB)
+TEST_F(RamDriver, PhysicalMemoryBlockIsCappedAt512MiB)
 {
     if (kAddressSanitizer) GTEST_SKIP() << "the sanitizer's own mappings need more address space";
     results.PhysMemMB = 4096;
     results.MemStatus.dwTotalPhys = 0xFFFFFFFFu;
-    SetMemoryStatusProvider([] { return MemoryStatus{0xFFFFFFFFu, 0xF0000000u, 0xFFFFFFFFu, 0xF0000000u}; });
+    // Little available memory keeps the second block small; the first is the physical size.
+    SetMemoryStatusProvider([] { return MemoryStatus{0xFFFFFFFFu, 16 * kMiB, 0xFFFFFFFFu, 16 * kMiB}; });
     AddressSpaceLimit limit(768 * kMiB);  // room for one 512 MiB block, not for 4 GiB
     EXPECT_NO_THROW(RunRamStabilityPart(results, host));
     EXPECT_TRUE(host.messages.empty());
-    EXPECT_EQ(results.MemStatus.dwAvailPhys, 0xF0000000u);
+    EXPECT_EQ(results.MemStatus.dwAvailPhys, 16 * kMiB);
 }
 
 TEST_F(RamDriver, BlockThatCannotBeObtainedEndsTheTestWithAClearError)

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <memory>
 #include <span>
+#include <string>
+#include <utility>
 
 #include "common/elapsed.h"
 #include "common/fault_flags.h"
@@ -149,7 +151,7 @@ std::string DiskReadCaption(int block) { return "HDD-Lesen (" + IntToText(block 
 
 std::string DiskVolumeNotTestableMessage(const std::string& volume)
 {
-    return "Das Laufwerk \"" + volume + "\" kann nicht getestet werden:\rEs hat keinen Ordner, in dem eine "
+    return "Das Laufwerk \"" + volume + "\" kann nicht getestet werden:\rAuf ihm gibt es keinen Ordner, in dem eine "
            "Testdatei angelegt werden darf.";
 }
 

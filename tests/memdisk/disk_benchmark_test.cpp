@@ -276,8 +276,8 @@ TEST_F(DiskDriver, VolumeWithoutAWritableFolderIsNotTested)
     options.DiskVolume = folder + "/missing";
     Run();
     EXPECT_EQ(host.messages, std::vector<std::string>{"Das Laufwerk \"" + folder +
-                                                      "/missing\" kann nicht getestet werden:\rEs hat keinen Ordner, "
-                                                      "in dem eine Testdatei angelegt werden darf."});
+                                                      "/missing\" kann nicht getestet werden:\rAuf ihm gibt es keinen "
+                                                      "Ordner, in dem eine Testdatei angelegt werden darf."});
     EXPECT_EQ(diskIo.log.appends, 0);
     EXPECT_TRUE(host.scores.empty());
     EXPECT_EQ(host.calls.back(), "hide");

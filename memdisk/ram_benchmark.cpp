@@ -62,10 +62,10 @@ void RunRamStabilityPart(BenchResults& results, Host& host)
 
 void RunRamBenchmark(BenchResults& results, Host& host, const Options& options)
 {
-    RunRamBenchmark(results, host, options, RamLatencyPlan{});
+    RunRamBenchmarkWithPlan(results, host, options, RamLatencyPlan{});
 }
 
-void RunRamBenchmark(BenchResults& results, Host& host, const Options& options, const RamLatencyPlan& plan)
+void RunRamBenchmarkWithPlan(BenchResults& results, Host& host, const Options& options, const RamLatencyPlan& plan)
 {
     host.ShowProgressForm(kRamProgressCaption);
     host.FlushPendingInput();

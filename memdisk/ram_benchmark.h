@@ -29,7 +29,7 @@ struct RamLatencyPlan {
 // part. A memory block that cannot be obtained there ends the test with an exception; the
 // progress window is taken down and no score is shown.
 void RunRamBenchmark(BenchResults& results, Host& host, const Options& options);
-void RunRamBenchmark(BenchResults& results, Host& host, const Options& options, const RamLatencyPlan& plan);
+void RunRamBenchmarkWithPlan(BenchResults& results, Host& host, const Options& options, const RamLatencyPlan& plan);
 
 // The stability part alone: a block of the physical memory size (at most 512 MiB) filled with 0,
 // a block of the available memory (at most 512 MiB) filled with 0x0F and checked, then

@@ -260,7 +260,7 @@ TEST_F(RamDriver, StabilityPartOnSoundMemoryWarnsNothing)
     ScopedTickSource scoped(ticks);
     options.Precision = 10;
     options.RamStability = true;
-    RunRamBenchmark(results, host, options, kSmallPlan);
+    RunRamBenchmarkWithPlan(results, host, options, kSmallPlan);
 
     EXPECT_EQ(results.RamThroughputMBs, 40u);  // 10 copies
     EXPECT_EQ(results.RamThroughputScore, 14u);
@@ -330,7 +330,7 @@ TEST_F(RamDriver, BlockThatCannotBeObtainedEndsTheTestWithAClearError)
     {
         AddressSpaceLimit limit(256 * kMiB);
         try {
-            RunRamBenchmark(results, host, options, kSmallPlan);
+            RunRamBenchmarkWithPlan(results, host, options, kSmallPlan);
             ADD_FAILURE() << "no error";
         } catch (const std::exception& error) {
             EXPECT_STREQ(error.what(),

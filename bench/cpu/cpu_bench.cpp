@@ -1,0 +1,211 @@
+// Times the processor test's workloads on this machine with the system clock and prints the score
+// each run would get, beside a plain reference for the same work:
+//   Quicksort    500,000 sorts of the 100 values, and std::sort on the same copies;
+//   ZIP          cycles in 10 s, and zlib's compress2/uncompress for the same block;
+//   image        the four timed filters on a 320 x 240 picture (no window: pictures are dropped);
+//   fractal      the 4096 x 4096 picture in extended precision, and the escape loop in double
+//                precision (with the number of points whose step count differs);
+//   encoder      tv9/gogo.exe from the embedded archive, unpacked into a scratch folder.
+//
+//   tarvok_cpu_bench [--skip-encoder]
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "archive/embedded_archive.h"
+#include "archive/folder_tree.h"
+#include "archive/tcarc.h"
+#include "common/bench_results.h"
+#include "common/host.h"
+#include "common/random.h"
+#include "cpu/cpu_scores.h"
+#include "cpu/fractal.h"
+#include "cpu/image_filters.h"
+#include "cpu/image_workload.h"
+#include "cpu/mp3_workload.h"
+#include "cpu/quicksort.h"
+#include "cpu/work_folder.h"
+#include "cpu/zip_workload.h"
+
+namespace tarvok::bench {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double MsSince(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
+
+// The workloads ask the window for nothing that matters here.
+class NullHost final : public Host {
+public:
+    void ShowProgressForm(const std::string&) override {}
+    void SetProgressCaption(const std::string&) override {}
+    void HideProgressForm() override {}
+    void FlushPendingInput() override {}
+    void ShowPicture(const Picture&) override {}
+    void ShowMessage(const std::string& text) override { std::printf("  message: %s\n", text.c_str()); }
+    void ShowMessageBox(const std::string& caption, const std::string& text) override
+    {
+        std::printf("  box %s: %s\n", caption.c_str(), text.c_str());
+    }
+    void ShowScore(ResultButton, std::int32_t) override {}
+    void RebuildReport(bool) override {}
+};
+
+void BenchQuicksort()
+{
+    BenchResults results;
+    auto start = Clock::now();
+    RunQuicksortWorkload(results);
+    const double ours = MsSince(start);
+
+    const QuicksortData source = BuildQuicksortSource();
+    QuicksortData work{};
+    std::int64_t guard = 0;
+    start = Clock::now();
+    for (std::uint32_t pass = 0; pass < kQuicksortRepeats; ++pass) {
+        work = source;
+        std::sort(work.begin(), work.end());
+        guard += work[static_cast<std::size_t>(pass % kQuicksortValues)];
+    }
+    const double reference = MsSince(start);
+    std::printf("Quicksort, 500,000 sorts of 100 values\n");
+    std::printf("  QuickSortRange + order check  %8.0f ms   QuicksortScore %u\n", ours, results.QuicksortScore);
+    std::printf("  std::sort                     %8.0f ms   (%lld)\n", reference, static_cast<long long>(guard % 10));
+}
+
+void BenchZip()
+{
+    BenchResults results;
+    const std::uint32_t cycles = RunZipWorkload(results);
+
+    const std::vector<std::uint8_t> sample = BuildZipSample();
+    std::vector<std::uint8_t> packed(compressBound(static_cast<uLong>(sample.size())));
+    std::vector<std::uint8_t> unpacked(sample.size());
+    std::uint32_t referenceCycles = 0;
+    const auto start = Clock::now();
+    while (MsSince(start) <= 10000) {
+        uLongf packedSize = static_cast<uLongf>(packed.size());
+        compress2(packed.data(), &packedSize, sample.data(), static_cast<uLong>(sample.size()), 9);
+        uLongf unpackedSize = static_cast<uLongf>(unpacked.size());
+        uncompress(unpacked.data(), &unpackedSize, packed.data(), packedSize);
+        ++referenceCycles;
+    }
+    std::printf("ZIP, compress and decompress 4096 bytes at level 9 for 10 s\n");
+    std::printf("  DeflateBuffer/InflateBuffer   %8u cycles  ZipScore %u\n", cycles, results.ZipScore);
+    std::printf("  compress2/uncompress          %8u cycles\n", referenceCycles);
+}
+
+Picture NoisePicture()
+{
+    Picture picture(320, 240, 24);
+    RandomSeed = 1300;
+    for (std::size_t i = 0; i < picture.SizeBytes(); ++i) picture.Bits()[i] = static_cast<std::uint8_t>(RandomBelow(256));
+    return picture;
+}
+
+void BenchImage()
+{
+    NullHost host;
+    const Picture source = NoisePicture();
+    Picture work(320, 240, 24);
+    std::printf("Image processing on a 320 x 240 picture\n");
+    for (const auto& [horizontal, vertical] : {std::pair{0, 0}, {5, 5}, {20, 0}, {14, 14}}) {
+        const auto start = Clock::now();
+        BoxBlur(horizontal, vertical, source, work);
+        std::printf("  BoxBlur(%2d, %2d)              %8.1f ms\n", horizontal, vertical, MsSince(start));
+    }
+    BenchResults results;
+    const auto start = Clock::now();
+    RunImageFilters(results, host, source);
+    const auto& s = results.ImageFilterScores;
+    std::printf("  four timed filters (+3 s pause) %6.0f ms   scores %u / %u / %u / %u, ImageScore %u\n", MsSince(start), s[0],
+                s[1], s[2], s[3], results.ImageScore);
+}
+
+int DoubleEscapeSteps(int a, int b)
+{
+    float zr = static_cast<float>((a - 2048) / 1400.0);
+    float zi = static_cast<float>((b - 2048) / 1800.0);
+    int n = 0;
+    do {
+        ++n;
+        const float t = zr;
+        zr = static_cast<float>(static_cast<double>(zr) * zr - static_cast<double>(zi) * zi - 0.48);
+        zi = static_cast<float>(2.0 * t * zi - 0.625);
+    } while (!(zr > 4000.0f || zi > 4000.0f || n == 127));
+    return n;
+}
+
+void BenchFractal()
+{
+    BenchResults results;
+    auto start = Clock::now();
+    RunFractalWorkload(results);  // creates the tiles first, untimed by the workload
+    const double withCreation = MsSince(start);
+    start = Clock::now();
+    RunFractalWorkload(results);
+    const double ours = MsSince(start);
+
+    long long steps = 0;
+    start = Clock::now();
+    for (int a = 0; a < 2048; ++a) {
+        for (int b = 0; b < 4096; ++b) steps += DoubleEscapeSteps(a, b);
+    }
+    const double reference = MsSince(start);
+    int differing = 0, coloured = 0, atLimit = 0;
+    for (int a = 0; a < 2048; ++a) {
+        for (int b = 0; b < 4096; ++b) {
+            const int n = FractalEscapeSteps(a, b);
+            differing += n != DoubleEscapeSteps(a, b);
+            coloured += n > 30;
+            atLimit += n == 127;
+        }
+    }
+    std::printf("Fractal, 4096 x 4096 (half computed, half mirrored)\n");
+    std::printf("  extended precision            %8.0f ms   FractalScore %u (first run with tile creation %.0f ms)\n", ours,
+                results.FractalScore, withCreation);
+    std::printf("  double precision, loop only   %8.0f ms   (%lld steps; %d of 8,388,608 points differ in steps)\n", reference,
+                steps, differing);
+    std::printf("  points above 30 steps %d, at the limit of 127: %d\n", coloured, atLimit);
+    FreeFractalTiles();
+}
+
+void BenchEncoder()
+{
+    NullHost host;
+    const auto scratch = std::filesystem::temp_directory_path() / "tarvok-cpu-bench";
+    {
+        const WorkFolderScope inside(scratch.string());
+        SaveEmbeddedArchive("tv9.tc");
+        tcarc archive(host);
+        archive.SetArchive("tv9.tc");
+        archive.ExtractArchive("");
+        BenchResults results;
+        const auto start = Clock::now();
+        RunMp3Workload(results);
+        std::printf("Encoder, tv9/gogo.exe -test -silent\n");
+        std::printf("  run                           %8.0f ms   Mp3Score %u\n", MsSince(start), results.Mp3Score);
+        DeleteFolderTree("tv9*", host);
+    }
+    std::filesystem::remove(scratch);
+}
+
+}  // namespace
+}  // namespace tarvok::bench
+
+int main(int argc, char** argv)
+{
+    const bool encoder = !(argc > 1 && std::strcmp(argv[1], "--skip-encoder") == 0);
+    tarvok::bench::BenchQuicksort();
+    tarvok::bench::BenchZip();
+    tarvok::bench::BenchImage();
+    tarvok::bench::BenchFractal();
+    if (encoder) tarvok::bench::BenchEncoder();
+    return 0;
+}

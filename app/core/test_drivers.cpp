@@ -1,10 +1,17 @@
 #include "app/core/test_drivers.h"
 
+#include "cpu/cpu_benchmark.h"
+#include "memdisk/disk_benchmark.h"
+#include "memdisk/ram_benchmark.h"
+
 namespace tarvok {
 
 TestDrivers AvailableDrivers()
 {
     TestDrivers drivers;
+    drivers.cpu = RunCpuBenchmark;
+    drivers.ram = RunRamBenchmark;
+    drivers.disk = RunDiskBenchmark;
     return drivers;
 }
 

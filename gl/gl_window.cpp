@@ -10,9 +10,11 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <string_view>
 
 #include <GL/glu.h>
 
+#include "gl/extension_entry_points.h"
 #include "gl/gl_messages.h"
 #include "gl/gl_surface_window.h"
 #include "platform/tick_source.h"
@@ -28,7 +30,6 @@ struct OpenWindow {
     std::unique_ptr<QOpenGLContext> context;
     std::unique_ptr<GlSurfaceWindow> window;
     std::unique_ptr<BackdropWindow> backdrop;
-    bool cursorHidden = false;
 };
 
 OpenWindow& Owned()
@@ -83,29 +84,12 @@ bool FailOpening(const char* text)
     return false;
 }
 
-template <typename Fn>
-Fn EntryPoint(QOpenGLContext& context, const char* extension, const char* name)
+// GLX hands out an address for any name, so the extension list decides what exists.
+GlProc DriverEntryPoint(QOpenGLContext& context, const char* name)
 {
-    // GLX hands out an address for any name, so the extension list decides what exists.
-    if (!context.hasExtension(extension)) return nullptr;
-    return reinterpret_cast<Fn>(context.getProcAddress(name));
-}
-
-void FetchEntryPoints(QOpenGLContext& context)
-{
-    constexpr const char* kCaption = "Fehler";
-    GlWindow.ActiveTextureProc = EntryPoint<ActiveTextureFn>(context, "GL_ARB_multitexture", "glActiveTextureARB");
-    if (!GlWindow.ActiveTextureProc) GlMessageBox(kCaption, "Multitexturing wird nicht unterstützt");
-    GlWindow.MultiTexCoord2fProc = EntryPoint<MultiTexCoord2fFn>(context, "GL_ARB_multitexture", "glMultiTexCoord2fARB");
-    if (GlWindow.ActiveTextureProc && !GlWindow.MultiTexCoord2fProc) {
-        GlMessageBox(kCaption, "Kann \"glMultiTexCoord2fARB\" nicht laden");
-    }
-    GlWindow.LockArraysProc = EntryPoint<LockArraysFn>(context, "GL_EXT_compiled_vertex_array", "glLockArraysEXT");
-    if (!GlWindow.LockArraysProc) GlMessageBox(kCaption, "Compiled Vertex Arrays werden nicht unterstützt");
-    GlWindow.UnlockArraysProc = EntryPoint<UnlockArraysFn>(context, "GL_EXT_compiled_vertex_array", "glUnlockArraysEXT");
-    if (GlWindow.LockArraysProc && !GlWindow.UnlockArraysProc) {
-        GlMessageBox(kCaption, "Kann \"glUnlockArraysEXT\" nicht laden");
-    }
+    const std::string_view entry(name);
+    const char* extension = entry.ends_with("ARB") ? "GL_ARB_multitexture" : "GL_EXT_compiled_vertex_array";
+    return context.hasExtension(extension) ? context.getProcAddress(name) : nullptr;
 }
 
 void SetDefaultState()
@@ -156,15 +140,16 @@ bool CreateGlWindow(std::int32_t width, std::int32_t height, bool fullScreen, st
         GlWindow.Backdrop = owned.backdrop.get();
         owned.backdrop->setScreen(screen);
         owned.backdrop->setGeometry(screen->geometry());
+        owned.backdrop->setCursor(Qt::BlankCursor);
         owned.backdrop->show();
-        QGuiApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
-        owned.cursorHidden = true;
     }
 
     owned.window = std::make_unique<GlSurfaceWindow>();
     GlWindow.WindowHandle = owned.window.get();
     owned.window->setFormat(WindowFormat(colourBits));
     if (coverScreen) {
+        // The pointer is hidden over the picture only, so message boxes keep it.
+        owned.window->setCursor(Qt::BlankCursor);
         owned.window->setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
         owned.window->setTransientParent(owned.backdrop.get());
         owned.window->setScreen(screen);
@@ -200,7 +185,8 @@ bool CreateGlWindow(std::int32_t width, std::int32_t height, bool fullScreen, st
     WaitUntilExposed(*owned.window);
 
     ResizeGlView(width, height);
-    FetchEntryPoints(*owned.context);
+    QOpenGLContext& context = *owned.context;
+    FetchEntryPoints([&context](const char* name) { return DriverEntryPoint(context, name); });
     SetDefaultState();
     GlWindow.KeyDown.fill(false);
     return true;
@@ -240,10 +226,6 @@ void CloseGlWindow()
     // The desktop comes back when the cover goes.
     owned.backdrop.reset();
     GlWindow.Backdrop = nullptr;
-    if (owned.cursorHidden) {
-        QGuiApplication::restoreOverrideCursor();
-        owned.cursorHidden = false;
-    }
 }
 
 void ResizeGlView(std::int32_t width, std::int32_t height)

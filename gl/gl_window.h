@@ -54,7 +54,7 @@ void OpenGlWindow(std::int32_t width, std::int32_t height, bool fullScreen);
 // Full-screen opening at 16 bits per pixel, with GL_RGB5 textures.
 void OpenGlWindow16(std::int32_t width, std::int32_t height);
 
-// Destroys context, window and cover, shows the cursor; ViewWidth becomes 0. Safe to call when
+// Destroys context, window and cover (the pointer shows again); ViewWidth becomes 0. Safe to call when
 // nothing is open.
 void CloseGlWindow();
 

@@ -340,9 +340,14 @@ TEST_F(GlWindowOpenTest, SixteenBitWindowUsesFiveBitTextures)
     EXPECT_TRUE(GlWindow.FullScreen);
     EXPECT_EQ(GlWindow.TexFormatRgb, static_cast<GLenum>(GL_RGB5));
     EXPECT_EQ(GlWindow.TexFormatRgba, static_cast<GLenum>(GL_RGBA8));
+    // A 16-bit desktop offers the 16-bit format; a deeper one may not.
     GLint blueBits = 0;
     glGetIntegerv(GL_BLUE_BITS, &blueBits);
-    EXPECT_GE(blueBits, 5);
+    if (QGuiApplication::primaryScreen()->depth() == 16) {
+        EXPECT_EQ(blueBits, 5);
+    } else {
+        EXPECT_GE(blueBits, 5);
+    }
     EXPECT_TRUE(recorder.boxes.empty());
 }
 

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <algorithm>
+
+#include "common/number_text.h"
 
 #include "gl/anti_aliasing.h"
 #include "gl/graphics_probe.h"
@@ -35,13 +39,15 @@ protected:
 
 TEST_F(ProbeTest, StartUpProbeOpensMeasuresAndClosesItsWindow)
 {
+    // The desktop's depth decides: 8 blue bits on a 24-bit screen give 32, 5 on a 16-bit one 16.
+    const std::string depth = QGuiApplication::primaryScreen()->depth() >= 24 ? "32" : "16";
     OpeningClock clock(0xFFFFFF00u, 1234);
     ScopedTickSource use(clock);
     int calls = 0;
     ProbeGraphicsSettings(results, view, [&] {
         ++calls;
         // The view is filled and the window still covers the screen while messages run.
-        EXPECT_EQ(view.Label9Caption, "32 Bit,kein AA");
+        EXPECT_EQ(view.Label9Caption, depth + " Bit,kein AA");
         EXPECT_NE(GlWindow.ViewWidth, 0);
     });
     EXPECT_EQ(calls, 1);
@@ -57,8 +63,8 @@ TEST_F(ProbeTest, StartUpProbeOpensMeasuresAndClosesItsWindow)
     EXPECT_EQ(results.AaShadesVert, 1);
     EXPECT_EQ(results.AaShadesHorz, 1);
     EXPECT_EQ(results.AaLabelPrev, "kein");
-    EXPECT_EQ(view.ColourDepthBits, 32);  // the 24-bit screen has 8 blue bits
-    EXPECT_EQ(view.Label9Caption, "32 Bit,kein AA");
+    EXPECT_EQ(IntToText(view.ColourDepthBits), depth);
+    EXPECT_EQ(view.Label9Caption, depth + " Bit,kein AA");
     EXPECT_TRUE(view.RestartButtonVisible);
     ASSERT_GT(view.ExtensionLines.size(), 2u);
     EXPECT_NE(std::find(view.ExtensionLines.begin(), view.ExtensionLines.end(), "GL_ARB_multitexture"), view.ExtensionLines.end());

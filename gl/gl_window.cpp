@@ -141,7 +141,7 @@ bool CreateGlWindow(std::int32_t width, std::int32_t height, bool fullScreen, st
         owned.backdrop->setScreen(screen);
         owned.backdrop->setGeometry(screen->geometry());
         owned.backdrop->setCursor(Qt::BlankCursor);
-        owned.backdrop->show();
+        owned.backdrop->showFullScreen();
     }
 
     owned.window = std::make_unique<GlSurfaceWindow>();

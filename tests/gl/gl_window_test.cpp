@@ -300,7 +300,10 @@ TEST_F(GlWindowOpenTest, PumpMessagesHandlesWhatIsQueuedAndNeverWaits)
 TEST_F(GlWindowOpenTest, SizeMessagesFollowTheWindow)
 {
     OpenGlWindow(800, 600, true);
-    GlWindow.WindowHandle->resize(640, 480);
+    // The view counts device pixels, the window logical ones.
+    QWindow& window = *GlWindow.WindowHandle;
+    window.resize(static_cast<int>(std::lround(640 / window.devicePixelRatio())),
+                  static_cast<int>(std::lround(480 / window.devicePixelRatio())));
     for (int i = 0; i < 50 && GlWindow.ViewWidth != 640; ++i) PumpMessages();
     EXPECT_EQ(GlWindow.ViewWidth, 640);
     EXPECT_EQ(GlWindow.ViewHeight, 480);

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include "app/cli/cli_request.h"
+
+namespace tarvok {
+namespace {
+
+using Args = std::vector<std::string>;
+
+TEST(CliRequest, ArgumentsWithoutOurOptionsStartTheWindow)
+{
+    EXPECT_FALSE(ParseCommandLine({}).has_value());
+    EXPECT_FALSE(ParseCommandLine({"-platform", "offscreen"}).has_value());
+}
+
+TEST(CliRequest, HelpWinsOverEverythingElse)
+{
+    for (const Args& args : {Args{"--help"}, Args{"-h"}, Args{"--run", "cpu", "--help"}}) {
+        const auto request = ParseCommandLine(args);
+        ASSERT_TRUE(request.has_value());
+        EXPECT_EQ(request->mode, CliMode::Help);
+    }
+}
+
+TEST(CliRequest, RunTakesTheWindowsOptions)
+{
+    const auto request = ParseCommandLine({"--run", "disk,CPU", "--workdir=/tmp", "--drive", "/home", "--precision", "10",
+                                           "--stability", "ram,disk", "--picture", "orion-nebel", "--json", "r.json",
+                                           "--report", "r.txt"});
+    ASSERT_TRUE(request.has_value());
+    EXPECT_EQ(request->mode, CliMode::Run);
+    EXPECT_TRUE(request->runCpu);
+    EXPECT_FALSE(request->runGpu);
+    EXPECT_FALSE(request->runRam);
+    EXPECT_TRUE(request->runDisk);
+    EXPECT_EQ(request->options.WorkFolder, "/tmp");
+    EXPECT_EQ(request->options.DiskVolume, "/home");
+    EXPECT_EQ(request->options.Precision, 10);
+    EXPECT_FALSE(request->options.CpuStability);
+    EXPECT_TRUE(request->options.RamStability);
+    EXPECT_TRUE(request->options.DiskStability);
+    EXPECT_EQ(request->options.TestPicture, "Orion-Nebel");
+    EXPECT_EQ(request->jsonPath, "r.json");
+    EXPECT_EQ(request->reportPath, "r.txt");
+
+    const auto all = ParseCommandLine({"--run", "all"});
+    ASSERT_TRUE(all.has_value());
+    EXPECT_TRUE(all->runCpu && all->runGpu && all->runRam && all->runDisk);
+    // The window's defaults.
+    EXPECT_EQ(all->options.Precision, 3);
+    EXPECT_EQ(all->options.TestPicture, "Regenbogen");
+    EXPECT_FALSE(all->options.CpuStability || all->options.RamStability || all->options.DiskStability);
+}
+
+TEST(CliRequest, ReportFromTakesOnlyAReportFile)
+{
+    const auto request = ParseCommandLine({"--report-from", "r.json", "--report", "r.txt"});
+    ASSERT_TRUE(request.has_value());
+    EXPECT_EQ(request->mode, CliMode::ReportFrom);
+    EXPECT_EQ(request->reportFromPath, "r.json");
+    EXPECT_EQ(request->reportPath, "r.txt");
+}
+
+TEST(CliRequest, BadCommandLinesAreRefused)
+{
+    const std::vector<Args> bad = {
+        {"--run", "cpu,foo"},
+        {"--run", ""},
+        {"--run", "ram,"},
+        {"--run"},
+        {"--run", "--json", "x"},
+        {"--run", "ram", "--precision", "0"},
+        {"--run", "ram", "--precision", "11"},
+        {"--run", "ram", "--precision", "3x"},
+        {"--run", "ram", "--precision", "-3"},
+        {"--run", "ram", "--stability", "gpu"},
+        {"--run", "ram", "--picture", "Mona Lisa"},
+        {"--run", "ram", "--precision", "1", "--stability", "disk"},
+        {"--run", "ram", "--run", "cpu"},
+        {"--run", "ram", "--json", "r.json", "--report", "r.json"},
+        {"--run", "ram", "stray"},
+        {"--run", "ram", "--precison", "4"},
+        {"--run", "ram", "--report-from", "r.json"},
+        {"--report-from", "r.json", "--json", "s.json"},
+        {"--report-from", "r.json", "--drive", "/"},
+        {"--json", "r.json"},
+        {"--help=yes"},
+    };
+    for (const Args& args : bad) {
+        std::string line;
+        for (const std::string& arg : args) line += arg + " ";
+        SCOPED_TRACE(line);
+        EXPECT_THROW(ParseCommandLine(args), UsageError);
+    }
+}
+
+}  // namespace
+}  // namespace tarvok

@@ -1,0 +1,291 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <unistd.h>
+
+#include "app/cli/cli_run.h"
+#include "app/cli/command_line.h"
+#include "app/core/rating.h"
+#include "app/core/report.h"
+#include "app/core/report_export.h"
+#include "app/core/results_json.h"
+#include "recording_host.h"
+
+namespace tarvok {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Start-up figures as the probe would leave them, with a load time that a double cannot hold.
+void FakeStartUp(BenchResults& r, Host& host)
+{
+    r.CpuMHz = 2400;
+    r.PhysMemMB = 2049;
+    r.TotalMemMB = 4097;
+    r.MemInUseAtStartMB = 700;
+    r.MemSizeScore = 1600;
+    r.GlLoadSeconds = 1.0L / 3.0L;
+    r.GlLoadScore = 950;
+    r.AaLabel = "kein";
+    host.ShowMessage("Start\rzweite Zeile");
+}
+
+TestDrivers FakeDrivers(std::vector<std::string>& order)
+{
+    TestDrivers drivers;
+    drivers.cpu = [&order](BenchResults& r, Host& host, const Options& options) {
+        order.push_back("cpu " + options.TestPicture);
+        host.ShowProgressForm("CPU-Benchmark läuft...");
+        r.CpuScore = 1200;
+        r.QuicksortScore = r.ZipScore = r.ImageScore = r.FractalScore = r.MysticWaveScore = r.Mp3Score = 1100;
+        host.HideProgressForm();
+        host.ShowScore(ResultButton::Cpu, 1200);
+        host.RebuildReport(true);
+    };
+    drivers.gpu = [&order](BenchResults& r, Host&, const Options&) {
+        order.push_back("gpu");
+        r.GpuScore = 900;
+        r.StdModeScores = {800, 1000, 900};
+        r.GpuRenderer = "Fake GL";
+    };
+    drivers.ram = [&order](BenchResults& r, Host&, const Options& options) {
+        order.push_back("ram " + std::to_string(options.Precision) + (options.RamStability ? " stable" : ""));
+        r.RamScore = 1000;
+        r.RamLatency = 12345;
+        r.RamLatencyScore = 1000;
+    };
+    drivers.disk = [&order](BenchResults& r, Host&, const Options& options) {
+        order.push_back("disk " + options.DiskVolume);
+        r.DiskScore = 800;
+        r.DiskDrive = options.DiskVolume;
+        r.DiskThroughput = 45500;
+    };
+    return drivers;
+}
+
+class CliRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder_ = fs::temp_directory_path() / ("tarvok-cli-test-" + std::to_string(getpid()) + "-" +
+                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(folder_);
+        const char* previous = std::getenv("LC_ALL");
+        previousLocale_ = previous ? std::optional<std::string>(previous) : std::nullopt;
+        setenv("LC_ALL", "C.UTF-8", 1);
+
+        environment_.drivers = FakeDrivers(order_);
+        environment_.startUp = [this](BenchResults& r, Host& host) {
+            ++startUps_;
+            FakeStartUp(r, host);
+        };
+        environment_.haveDisplay = true;
+        environment_.volumes = {Volume{"/", "/dev/sda1", "ext4"}, Volume{"/home", "/dev/sda2", "ext4"}};
+        environment_.currentVolume = "/home";
+        environment_.cpuName = "Fake CPU";
+        environment_.decimalSeparator = ',';
+        environment_.out = &out_;
+        environment_.err = &err_;
+    }
+    void TearDown() override
+    {
+        fs::remove_all(folder_);
+        if (previousLocale_) {
+            setenv("LC_ALL", previousLocale_->c_str(), 1);
+        } else {
+            unsetenv("LC_ALL");
+        }
+    }
+
+    int Run(const std::vector<std::string>& args)
+    {
+        out_.str("");
+        err_.str("");
+        const auto request = ParseCommandLine(args);
+        return request ? RunCli(*request, environment_) : -1;
+    }
+
+    std::string Path(const char* name) const { return (folder_ / name).string(); }
+
+    fs::path folder_;
+    std::optional<std::string> previousLocale_;
+    std::vector<std::string> order_;
+    int startUps_ = 0;
+    CliEnvironment environment_;
+    std::ostringstream out_;
+    std::ostringstream err_;
+};
+
+// The report lines of a full run with the fake drivers, as the window would show them.
+std::vector<std::string> ExpectedLines(const std::string& volume)
+{
+    std::vector<std::string> order;
+    const TestDrivers drivers = FakeDrivers(order);
+    testing::RecordingHost host;
+    BenchResults r;
+    Options options;
+    options.DiskVolume = volume;
+    FakeStartUp(r, host);
+    drivers.cpu(r, host, options);
+    drivers.gpu(r, host, options);
+    drivers.ram(r, host, options);
+    drivers.disk(r, host, options);
+    return BuildReport(r, "Fake CPU", ',');
+}
+
+std::string Terminal(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+}
+
+TEST_F(CliRun, RunsTheTestsInRunAllOrderAndPrintsTheReport)
+{
+    ASSERT_EQ(Run({"--run", "disk,ram,all", "--precision", "7", "--stability", "ram", "--picture", "Orion-Nebel"}), 0);
+    EXPECT_EQ(order_, (std::vector<std::string>{"cpu Orion-Nebel", "gpu", "ram 7 stable", "disk /home"}));
+    EXPECT_EQ(startUps_, 1);
+    EXPECT_EQ(out_.str(), Terminal(ExpectedLines("/home")));
+
+    // Progress, messages with their line breaks and the scores go to the other stream.
+    const std::string progress = err_.str();
+    EXPECT_NE(progress.find("Start\nzweite Zeile\n"), std::string::npos) << progress;
+    EXPECT_NE(progress.find("CPU-Benchmark läuft...\n"), std::string::npos);
+    EXPECT_NE(progress.find("Prozessor: 1200 Punkte\n"), std::string::npos);
+    // The overall rating as the fifth result bar would show it.
+    const std::vector<std::string> lines = ExpectedLines("/home");
+    const std::string overall = lines[lines.size() - 2];
+    ASSERT_EQ(overall.rfind("Gesamt-Leistung", 0), 0u);
+    EXPECT_NE(progress.find("Gesamt: " + overall.substr(overall.find_last_of(' ') + 1) + " Punkte\n"), std::string::npos);
+}
+
+TEST_F(CliRun, SavedRecordReproducesTheReportByteForByte)
+{
+    ASSERT_EQ(Run({"--run", "all", "--json", Path("run.json"), "--report", Path("run.txt")}), 0);
+    const std::string runOutput = out_.str();
+    const std::string runFile = ReadBytes(Path("run.txt"));
+    EXPECT_EQ(runFile, ReportFileText(ExpectedLines("/home")));
+
+    ASSERT_EQ(Run({"--report-from", Path("run.json"), "--report", Path("again.txt")}), 0);
+    EXPECT_EQ(out_.str(), runOutput);
+    EXPECT_EQ(ReadBytes(Path("again.txt")), runFile);
+    EXPECT_EQ(startUps_, 1);
+    // The load time printed with all its digits: a double would have lost some of them.
+    EXPECT_EQ(ResultsFromJson(ReadBytes(Path("run.json"))).results.GlLoadSeconds, 1.0L / 3.0L);
+}
+
+TEST_F(CliRun, MissingTestIsNamedAndTheOthersRun)
+{
+    environment_.drivers.gpu = {};
+    EXPECT_EQ(Run({"--run", "all"}), 1);
+    EXPECT_EQ(order_, (std::vector<std::string>{"cpu Regenbogen", "ram 3", "disk /home"}));
+    EXPECT_NE(err_.str().find("Der Test \"Grafikkarte\" (gpu) ist in dieser Version nicht verfügbar."), std::string::npos);
+    EXPECT_EQ(out_.str().find("Grafikkarte"), std::string::npos);
+    EXPECT_EQ(out_.str().find("Auswertung"), std::string::npos);
+}
+
+TEST_F(CliRun, FailedTestEndsOnlyItself)
+{
+    environment_.drivers.ram = [](BenchResults&, Host&, const Options&) { throw std::runtime_error("Speicher kaputt"); };
+    EXPECT_EQ(Run({"--run", "ram,disk"}), 1);
+    EXPECT_EQ(order_, (std::vector<std::string>{"disk /home"}));
+    EXPECT_NE(err_.str().find("Speicher kaputt"), std::string::npos);
+    EXPECT_NE(out_.str().find("Laufwerk /home:"), std::string::npos);
+}
+
+TEST_F(CliRun, BadValuesRunNothingAndWriteNothing)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {"--run", "disk", "--drive", "/media/stick"},
+        {"--run", "ram", "--drive", "home"},
+        {"--run", "cpu", "--workdir", Path("missing")},
+        {"--run", "ram", "--json", Path("missing/run.json")},
+        {"--run", "ram", "--report", folder_.string()},
+        {"--report-from", Path("missing.json"), "--report", Path("r.txt")},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(args[3]);
+        EXPECT_EQ(Run(args), 2);
+        EXPECT_NE(err_.str().find("tarvok: "), std::string::npos);
+        EXPECT_EQ(out_.str(), "");
+    }
+    // Processor and graphics tests open GL windows.
+    environment_.haveDisplay = false;
+    EXPECT_EQ(Run({"--run", "gpu", "--json", Path("run.json")}), 2);
+    EXPECT_EQ(startUps_, 0);
+    EXPECT_TRUE(order_.empty());
+    EXPECT_TRUE(fs::is_empty(folder_));
+}
+
+TEST_F(CliRun, MemoryAndDiskNeedNoDisplay)
+{
+    environment_.haveDisplay = false;
+    EXPECT_EQ(Run({"--run", "ram,disk", "--drive", "/home/"}), 0);
+    EXPECT_EQ(order_, (std::vector<std::string>{"ram 3", "disk /home"}));
+}
+
+TEST_F(CliRun, DriveDefaultsToTheVolumeOfTheCurrentFolder)
+{
+    environment_.currentVolume = "/mnt/elsewhere";
+    EXPECT_EQ(Run({"--run", "disk"}), 0);
+    environment_.volumes.clear();
+    EXPECT_EQ(Run({"--run", "disk"}), 2);
+    EXPECT_EQ(order_, (std::vector<std::string>{"disk /"}));
+}
+
+TEST_F(CliRun, ReportFromRefusesABrokenRecord)
+{
+    std::ofstream(Path("bad.json")) << R"({"RamScore": "viel"})";
+    EXPECT_EQ(Run({"--report-from", Path("bad.json"), "--report", Path("r.txt")}), 2);
+    EXPECT_NE(err_.str().find("RamScore"), std::string::npos);
+    EXPECT_FALSE(fs::exists(Path("r.txt")));
+}
+
+TEST_F(CliRun, HelpAndReportFromNeedNoApplication)
+{
+    std::vector<std::string> args = {"tarvok", "--help"};
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(MaybeRunCommandLine(static_cast<int>(argv.size()), argv.data()), std::optional<int>(0));
+    EXPECT_NE(::testing::internal::GetCapturedStdout().find("--report-from"), std::string::npos);
+
+    std::ofstream(Path("r.json")) << R"({"RamScore": 7, "RamLatency": 12000})";
+    args = {"tarvok", "--report-from", Path("r.json")};
+    argv.clear();
+    for (std::string& arg : args) argv.push_back(arg.data());
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(MaybeRunCommandLine(static_cast<int>(argv.size()), argv.data()), std::optional<int>(0));
+    EXPECT_NE(::testing::internal::GetCapturedStdout().find("Gesamt                                   7\n"),
+              std::string::npos);
+    EXPECT_EQ(QCoreApplication::instance(), nullptr);
+
+    args = {"tarvok", "--run", "everything"};
+    argv.clear();
+    for (std::string& arg : args) argv.push_back(arg.data());
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(MaybeRunCommandLine(static_cast<int>(argv.size()), argv.data()), std::optional<int>(2));
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("everything"), std::string::npos);
+
+    args = {"tarvok", "-platform", "offscreen"};
+    argv.clear();
+    for (std::string& arg : args) argv.push_back(arg.data());
+    EXPECT_EQ(MaybeRunCommandLine(static_cast<int>(argv.size()), argv.data()), std::nullopt);
+}
+
+}  // namespace
+}  // namespace tarvok

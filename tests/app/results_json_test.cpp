@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "app/core/report.h"
+#include "app/core/results_json.h"
+
+namespace tarvok {
+namespace {
+
+// Every field with a value of its own, so a field that is lost or swapped shows.
+BenchResults Distinct()
+{
+    BenchResults r;
+    std::uint32_t next = 101;
+    for (std::uint32_t* field : {&r.CpuScore, &r.QuicksortScore, &r.ZipScore, &r.ImageScore, &r.FractalScore,
+                                 &r.MysticWaveScore, &r.Mp3Score, &r.GpuScore, &r.RadialBlurScore, &r.MirrorballScore,
+                                 &r.RamScore, &r.RamThroughputMBs, &r.RamThroughputScore, &r.RamLatency,
+                                 &r.RamLatencyScore, &r.DiskScore, &r.DiskThroughput, &r.DiskThroughputScore,
+                                 &r.DiskAccessTime, &r.DiskAccessScore, &r.DiskWriteRate, &r.DiskWriteScore,
+                                 &r.DiskReadRate, &r.DiskReadScore, &r.GlLoadScore}) {
+        *field = next++;
+    }
+    r.ImageFilterScores = {1, 2, 3, 4294967295u};
+    r.StdModeScores = {5, 6, 7};
+    r.CurModeScores = {8, 9, 10};
+    r.CurModeLabel = "16 Bit,kein AA";
+    r.VSyncOn = true;
+    r.GpuRenderer = "llvmpipe \"quoted\" ü";
+    r.DiskDrive = "/home";
+    r.GlLoadSeconds = 1.0L / 3.0L;
+    r.AaLabel = "4x";
+    r.AaLabelPrev = "Blur";
+    r.AaShadesVert = -2147483647 - 1;
+    r.AaShadesHorz = 2147483647;
+    r.CpuMHz = 2400;
+    r.PhysMemMB = 2049;
+    r.TotalMemMB = 4097;
+    r.MemInUseAtStartMB = 700;
+    r.MemSizeScore = 1600;
+    r.MemStatus = {11, 12, 13, 14};
+    return r;
+}
+
+TEST(ResultsJson, EveryFieldRoundTrips)
+{
+    const SavedRecord saved{Distinct(), "Test CPU @ 3 GHz"};
+    const std::string json = ResultsToJson(saved);
+    const SavedRecord back = ResultsFromJson(json);
+    EXPECT_EQ(ResultsToJson(back), json);
+    EXPECT_EQ(back.cpuName, "Test CPU @ 3 GHz");
+    EXPECT_EQ(back.results.ImageFilterScores[3], 4294967295u);
+    EXPECT_EQ(back.results.AaShadesVert, -2147483647 - 1);
+    EXPECT_EQ(back.results.GpuRenderer, "llvmpipe \"quoted\" ü");
+    EXPECT_TRUE(back.results.VSyncOn);
+    EXPECT_EQ(back.results.MemStatus.dwAvailPageFile, 14u);
+    // Each field under its own name, with its JSON type.
+    EXPECT_NE(json.find("\"RamLatency\": 114"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"VSyncOn\": true"), std::string::npos);
+    EXPECT_NE(json.find("\"DiskDrive\": \"/home\""), std::string::npos);
+    EXPECT_NE(json.find("\"dwTotalPhys\": 11"), std::string::npos);
+}
+
+TEST(ResultsJson, LoadTimeKeepsItsExtendedPrecision)
+{
+    // A double holds 1/3 with 53 bits only; the extended value must come back bit for bit.
+    for (const long double value : {1.0L / 3.0L, 0.123456789012345678L, 1e-7L / 3.0L, 0.0L, 12345.678L}) {
+        SavedRecord saved;
+        saved.results.GlLoadSeconds = value;
+        EXPECT_EQ(ResultsFromJson(ResultsToJson(saved)).results.GlLoadSeconds, value);
+    }
+    EXPECT_NE(static_cast<long double>(static_cast<double>(1.0L / 3.0L)), 1.0L / 3.0L);
+    // A hand-written plain number is read as well.
+    EXPECT_EQ(ResultsFromJson(R"({"GlLoadSeconds": 0.5})").results.GlLoadSeconds, 0.5L);
+}
+
+TEST(ResultsJson, AbsentFieldsAreZeroOrEmpty)
+{
+    const SavedRecord record = ResultsFromJson(R"({"RamScore": 5, "Unknown": [1, {"x": 2}]})");
+    EXPECT_EQ(record.results.RamScore, 5u);
+    EXPECT_EQ(record.cpuName, "");
+    EXPECT_EQ(ResultsToJson(ResultsFromJson("{}")), ResultsToJson(SavedRecord{}));
+}
+
+TEST(ResultsJson, HostileInputIsRefusedClearly)
+{
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {R"({"RamScore": "5"})", "RamScore"},
+        {R"({"RamScore": true})", "RamScore"},
+        {R"({"RamScore": null})", "RamScore"},
+        {R"({"RamScore": 1.5})", "RamScore"},
+        {R"({"RamScore": -1})", "RamScore"},
+        {R"({"RamScore": 4294967296})", "RamScore"},
+        {R"({"RamScore": 1e300})", "RamScore"},
+        {R"({"RamScore": 1e999})", ""},
+        {R"({"CpuMHz": 2147483648})", "CpuMHz"},
+        {R"({"VSyncOn": 1})", "VSyncOn"},
+        {R"({"GpuRenderer": 5})", "GpuRenderer"},
+        {R"({"CpuName": ["x"]})", "CpuName"},
+        {R"({"StdModeScores": [1, 2]})", "StdModeScores"},
+        {R"({"StdModeScores": [1, 2, 3, 4]})", "StdModeScores"},
+        {R"({"StdModeScores": [1, "2", 3]})", "StdModeScores[1]"},
+        {R"({"StdModeScores": 3})", "StdModeScores"},
+        {R"({"MemStatus": [1]})", "MemStatus"},
+        {R"({"MemStatus": {"dwTotalPhys": -5}})", "MemStatus.dwTotalPhys"},
+        {R"({"GlLoadSeconds": "abc"})", "GlLoadSeconds"},
+        {R"({"GlLoadSeconds": "0.5x"})", "GlLoadSeconds"},
+        {R"({"GlLoadSeconds": "1e99999"})", "GlLoadSeconds"},
+        {R"({"GlLoadSeconds": true})", "GlLoadSeconds"},
+        {R"([1, 2])", ""},
+        {R"({"RamScore": )", ""},
+        {"", ""},
+        {"\xFF\xFE{}", ""},
+    };
+    for (const auto& [json, field] : cases) {
+        SCOPED_TRACE(json);
+        try {
+            ResultsFromJson(json);
+            ADD_FAILURE() << "accepted";
+        } catch (const RecordFormatError& e) {
+            EXPECT_NE(std::string(e.what()).find(field), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(ResultsJson, DeepNestingDoesNotCrash)
+{
+    const std::string deep = "{\"x\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
+    EXPECT_THROW(ResultsFromJson(deep), RecordFormatError);
+}
+
+TEST(ResultsJson, UnreadableFilesNameTheFile)
+{
+    for (const char* path : {"/nonexistent/record.json", "/"}) {
+        try {
+            ReadResultsFile(path);
+            ADD_FAILURE() << path;
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tarvok

@@ -1,5 +1,5 @@
 #pragma once
-#include <GL/gl.h>
+#include <QtGui/qopengl.h>  // GL/gl.h with the extension header Qt uses
 
 #include <array>
 #include <cstdint>

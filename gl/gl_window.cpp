@@ -77,6 +77,22 @@ void WaitUntilExposed(QWindow& window)
     }
 }
 
+// Context, window and cover go, in that order. Releasing and destroying cannot fail with this
+// window layer, so the close has no boxes.
+void ReleaseWindowObjects()
+{
+    OpenWindow& owned = Owned();
+    if (owned.context) owned.context->doneCurrent();
+    owned.context.reset();
+    GlWindow.RenderContext = nullptr;
+    GlWindow.DeviceContext = nullptr;
+    owned.window.reset();
+    GlWindow.WindowHandle = nullptr;
+    // The desktop comes back when the cover goes.
+    owned.backdrop.reset();
+    GlWindow.Backdrop = nullptr;
+}
+
 bool FailOpening(const char* text)
 {
     CloseGlWindow();
@@ -116,6 +132,8 @@ bool CreateGlWindow(std::int32_t width, std::int32_t height, bool fullScreen, st
         GlErrorBox("Failed to register the window class!");
         return false;
     }
+    // At most one GL window exists: one that a caller left open goes first.
+    ReleaseWindowObjects();
     OpenWindow& owned = Owned();
 
     // Full screen keeps the desktop's resolution: a black cover over the primary screen with the
@@ -214,18 +232,8 @@ void OpenGlWindow16(std::int32_t width, std::int32_t height)
 
 void CloseGlWindow()
 {
-    OpenWindow& owned = Owned();
     GlWindow.ViewWidth = 0;
-    // Releasing and destroying cannot fail with this window layer, so the close has no boxes.
-    if (owned.context) owned.context->doneCurrent();
-    owned.context.reset();
-    GlWindow.RenderContext = nullptr;
-    GlWindow.DeviceContext = nullptr;
-    owned.window.reset();
-    GlWindow.WindowHandle = nullptr;
-    // The desktop comes back when the cover goes.
-    owned.backdrop.reset();
-    GlWindow.Backdrop = nullptr;
+    ReleaseWindowObjects();
 }
 
 void ResizeGlView(std::int32_t width, std::int32_t height)

@@ -107,6 +107,14 @@ TEST_F(GlWindowOpenTest, OpensAgainAfterAClose)
     EXPECT_EQ(PixelAt(frame, 1023, 767), 0x00FF00u);
 }
 
+TEST_F(GlWindowOpenTest, OpeningWithoutClosingReplacesTheWindow)
+{
+    OpenGlWindow(800, 600, true);
+    OpenGlWindow(1024, 768, true);
+    EXPECT_EQ(QGuiApplication::allWindows().size(), 2);  // one GL window and its cover
+    EXPECT_EQ(PixelAt(ClearedFrame(0, 0, 1), 1023, 767), 16711680u);
+}
+
 TEST_F(GlWindowOpenTest, FrameReadsBackUpright)
 {
     OpenGlWindow(800, 600, true);

@@ -6,6 +6,7 @@
 #include "common/fault_flags.h"
 #include "common/random.h"
 #include "cpu/cpu_scores.h"
+#include "cpu/heap_reserve.h"
 #include "platform/tick_source.h"
 
 namespace tarvok {
@@ -16,6 +17,8 @@ std::uint32_t TimeCycles(BenchResults& results, Cycle cycle)
 {
     const std::vector<std::uint8_t> sample = BuildZipSample();
     std::vector<std::uint8_t> working = sample;
+    // zlib's level-9 state (about 270 KB) is made and freed in every cycle; keep it in the heap.
+    const HeapReserve reserve(4u << 20);
     const std::uint32_t start = TickCount();
     std::uint32_t cycles = 0;
     do {

@@ -26,6 +26,7 @@
 #include "common/random.h"
 #include "cpu/cpu_scores.h"
 #include "cpu/fractal.h"
+#include "cpu/heap_reserve.h"
 #include "cpu/image_filters.h"
 #include "cpu/image_workload.h"
 #include "cpu/mp3_workload.h"
@@ -79,26 +80,47 @@ void BenchQuicksort()
     std::printf("  std::sort                     %8.0f ms   (%lld)\n", reference, static_cast<long long>(guard % 10));
 }
 
-void BenchZip()
+// compress2 and uncompress on the sample for the given time; their own state is made and freed
+// in every cycle, like DeflateBuffer's.
+std::uint32_t ReferenceZipCycles(double ms)
 {
-    BenchResults results;
-    const std::uint32_t cycles = RunZipWorkload(results);
-
     const std::vector<std::uint8_t> sample = BuildZipSample();
     std::vector<std::uint8_t> packed(compressBound(static_cast<uLong>(sample.size())));
     std::vector<std::uint8_t> unpacked(sample.size());
-    std::uint32_t referenceCycles = 0;
+    std::uint32_t cycles = 0;
     const auto start = Clock::now();
-    while (MsSince(start) <= 10000) {
+    while (MsSince(start) <= ms) {
         uLongf packedSize = static_cast<uLongf>(packed.size());
         compress2(packed.data(), &packedSize, sample.data(), static_cast<uLong>(sample.size()), 9);
         uLongf unpackedSize = static_cast<uLongf>(unpacked.size());
         uncompress(unpacked.data(), &unpackedSize, packed.data(), packedSize);
-        ++referenceCycles;
+        ++cycles;
+    }
+    return cycles;
+}
+
+void BenchZip()
+{
+    // The heap as the C library leaves it: every cycle shrinks and regrows it.
+    std::vector<std::uint8_t> block = BuildZipSample();
+    std::uint32_t bareCycles = 0;
+    const auto start = Clock::now();
+    while (MsSince(start) <= 2000) {
+        block = ZipCycle(block);
+        ++bareCycles;
+    }
+
+    BenchResults results;
+    const std::uint32_t cycles = RunZipWorkload(results);
+    std::uint32_t referenceCycles = 0;
+    {
+        const HeapReserve reserve(4u << 20);
+        referenceCycles = ReferenceZipCycles(10000);
     }
     std::printf("ZIP, compress and decompress 4096 bytes at level 9 for 10 s\n");
     std::printf("  DeflateBuffer/InflateBuffer   %8u cycles  ZipScore %u\n", cycles, results.ZipScore);
     std::printf("  compress2/uncompress          %8u cycles\n", referenceCycles);
+    std::printf("  ZipCycle without heap reserve %8u cycles (2 s, times 5)\n", bareCycles * 5);
 }
 
 Picture NoisePicture()

@@ -1,6 +1,7 @@
 #include "cpu/zip_workload.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <zlib.h>
 
 #include "common/fault_flags.h"
@@ -53,6 +54,28 @@ TEST_F(ZipWorkloadTest, WindowSurvivesATickWrap)
     ScopedTickSource scope(ticks);
     BenchResults results;
     EXPECT_EQ(RunZipWorkload(results), 101u);
+}
+
+long MinorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+TEST_F(ZipWorkloadTest, CyclesDoNotHandTheHeapBackToTheKernel)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator ignores the C library's heap settings";
+#endif
+    // Without the reserve every cycle shrinks and regrows the heap around zlib's 270 KB state and
+    // faults about 20 pages in again.
+    FakeTickSource ticks(0, 10);
+    ScopedTickSource scope(ticks);
+    BenchResults results;
+    const long before = MinorFaults();
+    EXPECT_EQ(RunZipWorkload(results), 1001u);
+    EXPECT_LT(MinorFaults() - before, 1000);
 }
 
 // A cycle that keeps the block and sets the clock: the first cycles end inside the window, the

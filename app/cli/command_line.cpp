@@ -12,6 +12,7 @@
 #include "app/core/report_export.h"
 #include "app/core/startup.h"
 #include "app/core/test_drivers.h"
+#include "gl/graphics_probe.h"
 #include "platform/locale_info.h"
 #include "platform/priority.h"
 
@@ -21,9 +22,15 @@ namespace {
 using Probe = std::function<void(BenchResults&, Host&)>;
 
 // The GL runtime's graphics probe as start-up runs it (OpenGL load time and score, renderer,
-// anti-aliasing); it opens a GL window. Empty while this build has none: the report then shows an
-// OpenGL load time of 0.
-Probe GraphicsProbe() { return {}; }
+// anti-aliasing); it opens and closes its own GL window. The window's parts that it fills
+// (extension list, current-mode caption) have no place on the terminal.
+Probe GraphicsProbe()
+{
+    return [](BenchResults& results, Host& host) {
+        GraphicsSettingsView view;
+        ProbeGraphicsSettings(results, view, [&host] { host.FlushPendingInput(); });
+    };
+}
 
 bool EnvironmentSet(const char* name)
 {

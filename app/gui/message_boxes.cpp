@@ -1,6 +1,9 @@
 #include "app/gui/message_boxes.h"
 
 #include <QMessageBox>
+#include <QWindow>
+
+#include "gl/gl_window.h"
 
 namespace tarvok::gui {
 
@@ -15,6 +18,13 @@ void ShowOkBox(QWidget* parent, const std::string& caption, const std::string& t
 {
     QMessageBox box(errorIcon ? QMessageBox::Critical : QMessageBox::NoIcon, QString::fromStdString(caption),
                     MessageText(text), QMessageBox::Ok, parent);
+    // While the full-screen GL window covers the screen, a box must stay above it, or a window
+    // manager may keep it hidden behind and the test waits for an OK nobody can give.
+    if (QWindow* glWindow = GlWindow.WindowHandle) {
+        box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        box.winId();
+        if (QWindow* handle = box.windowHandle()) handle->setTransientParent(glWindow);
+    }
     box.exec();
 }
 

@@ -130,6 +130,8 @@ struct FaultCase {
     bool stabilityChecked;
 };
 
+void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.fault << (c.stabilityChecked ? ", checked" : ", unchecked"); }
+
 class CpuFaultTest : public CpuBenchmarkTest, public ::testing::WithParamInterface<FaultCase> {};
 
 // The ZIP comparison runs for real, and so does the sort's order check when the case puts a fault

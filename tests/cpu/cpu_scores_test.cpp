@@ -12,6 +12,8 @@ struct ScoreCase {
     std::uint32_t expected;
 };
 
+void PrintTo(const ScoreCase& c, std::ostream* out) { *out << c.name << " of " << c.input; }
+
 class ScoreFormula : public ::testing::TestWithParam<ScoreCase> {};
 
 TEST_P(ScoreFormula, GivesTheExactScore)

@@ -11,8 +11,8 @@ namespace tarvok {
 std::vector<std::string> StandardEncoderCommand();
 
 // Runs the encoder at this process's priority, with no window and no terminal output, waits for it
-// without a time limit and sets Mp3Score from the elapsed time. An encoder that cannot be started
-// is not reported: the score then follows from the 5 ms floor of the elapsed time.
+// without a time limit and sets Mp3Score from the elapsed time. An encoder that cannot be started,
+// or that ends with a non-zero status, ends the processor test with an error instead of a score.
 void RunMp3Workload(BenchResults& results);
 void RunMp3WorkloadWith(BenchResults& results, const std::vector<std::string>& encoderCommand);
 

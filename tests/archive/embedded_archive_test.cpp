@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 #include "archive/archive_listing.h"
 #include "archive/folder_tree.h"
@@ -78,6 +79,18 @@ TEST(EmbeddedArchive, SavingIntoAMissingFolderThrows)
 {
     const testing::ScratchFolder scratch;
     EXPECT_THROW(SaveEmbeddedArchive(scratch / "missing/tv9.tc"), std::runtime_error);
+}
+
+TEST(EmbeddedArchive, SavingNeverFollowsALinkPlantedUnderItsName)
+{
+    const testing::ScratchFolder scratch;
+    {
+        std::ofstream victim(scratch / "victim.txt");
+        victim << "keep me";
+    }
+    fs::create_symlink(scratch / "victim.txt", scratch / "tv9.tc");
+    EXPECT_THROW(SaveEmbeddedArchive(scratch / "tv9.tc"), std::runtime_error);
+    EXPECT_EQ(ReadBytes(scratch / "victim.txt"), (std::vector<std::uint8_t>{'k', 'e', 'e', 'p', ' ', 'm', 'e'}));
 }
 
 // The processor test's round: save, unpack (twice, as after an earlier test that stopped early),

@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ScoreCase{"fractal", FractalScoreFor, 2200, 500},
                       ScoreCase{"encoder 10,160 ms", Mp3ScoreFor, 10160, 500},
                       ScoreCase{"encoder above the constant", Mp3ScoreFor, 5080001, 0},
-                      ScoreCase{"encoder that could not start", Mp3ScoreFor, 5, 1016000}),
+                      ScoreCase{"encoder at the 5 ms floor", Mp3ScoreFor, 5, 1016000}),
     [](const ::testing::TestParamInfo<ScoreCase>& param) {
         std::string name = param.param.name;
         for (char& c : name) {

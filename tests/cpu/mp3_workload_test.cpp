@@ -20,15 +20,17 @@ TEST(Mp3Workload, RunsTheUnpackedEncoderInTestMode)
     EXPECT_EQ(StandardEncoderCommand(), (std::vector<std::string>{"tv9/gogo.exe", "-test", "-silent"}));
 }
 
-TEST(Mp3Workload, AnEncoderThatCannotStartScoresFromTheFloor)
+TEST(Mp3Workload, AnEncoderThatCannotStartIsAnErrorNotAScore)
 {
     TempFolder folder("noencoder");
     const WorkFolderScope inside(folder.Path().string());
     FakeTickSource ticks(0, 0);
     ScopedTickSource scope(ticks);
     BenchResults results;
-    RunMp3Workload(results);  // there is no tv9/gogo.exe here
-    EXPECT_EQ(results.Mp3Score, 1016000u);
+    results.Mp3Score = 7;
+    // There is no tv9/gogo.exe here.
+    EXPECT_THROW(RunMp3Workload(results), std::runtime_error);
+    EXPECT_EQ(results.Mp3Score, 7u);
 }
 
 TEST(Mp3Workload, WaitsForTheEncoderAtTheSamePriority)
@@ -47,12 +49,17 @@ TEST(Mp3Workload, WaitsForTheEncoderAtTheSamePriority)
     EXPECT_EQ(nice, CurrentProcessNice());
 }
 
-TEST(Mp3Workload, AFailingEncoderStillCounts)
+TEST(Mp3Workload, AnEncoderThatBreaksOffIsAnError)
 {
-    FakeTickSource ticks(0, 5080001);
+    FakeTickSource ticks(0, 5);
     ScopedTickSource scope(ticks);
     BenchResults results;
-    RunMp3WorkloadWith(results, {"/bin/false"});
+    try {
+        RunMp3WorkloadWith(results, {"/bin/false"});
+        FAIL() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), "Der MP3-Encoder \"/bin/false\" ist mit dem Fehlercode 1 abgebrochen.");
+    }
     EXPECT_EQ(results.Mp3Score, 0u);
 }
 

@@ -12,8 +12,9 @@ export QT_QPA_PLATFORM=xcb
 export ASAN_OPTIONS=detect_leaks=0
 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build --output-on-failure -j 1
 
-# The archive code reads outside input: run its tests once more under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# The archive extractor and the BMP reader read outside input: run their tests once more under
+# AddressSanitizer and UndefinedBehaviorSanitizer.
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVOK_SANITIZE=ON -DTARVOK_WERROR=ON >/dev/null
-cmake --build build-asan --target tarvok_archive_tests -j "$(nproc)"
+cmake --build build-asan --target tarvok_archive_tests tarvok_gl_tests -j "$(nproc)"
 build-asan/tests/tarvok_archive_tests
+xvfb-run -a -s "-screen 0 1280x1024x24" build-asan/tests/tarvok_gl_tests --gtest_filter='*Bmp*'

@@ -16,7 +16,7 @@ namespace {
 
 // What goes into a test BMP file. Pixels are given as red, green, blue per pixel, bottom row
 // first; the writer stores them blue, green, red with rows padded to 4 bytes.
-struct BmpSpec {
+struct BmpLayout {
     std::int32_t width = 4;
     std::int32_t height = 2;
     std::uint16_t bitCount = 24;
@@ -28,15 +28,15 @@ struct BmpSpec {
     std::size_t cutTo = SIZE_MAX;            // file length limit
     std::size_t trailer = 0;                 // bytes appended after the pixels
 
-    BmpSpec& Size(std::int32_t w, std::int32_t h) { width = w; height = h; return *this; }
-    BmpSpec& Bits(std::uint16_t bits) { bitCount = bits; return *this; }
-    BmpSpec& Compression(std::uint32_t kind) { compression = kind; return *this; }
-    BmpSpec& SizeImage(std::uint32_t bytes) { sizeImage = bytes; return *this; }
-    BmpSpec& Colours(std::uint32_t count) { coloursUsed = count; return *this; }
-    BmpSpec& InfoSize(std::uint32_t bytes) { infoSize = bytes; return *this; }
-    BmpSpec& OffBits(std::uint32_t offset) { offBits = offset; return *this; }
-    BmpSpec& CutTo(std::size_t bytes) { cutTo = bytes; return *this; }
-    BmpSpec& Trailer(std::size_t bytes) { trailer = bytes; return *this; }
+    BmpLayout& Size(std::int32_t w, std::int32_t h) { width = w; height = h; return *this; }
+    BmpLayout& Bits(std::uint16_t bits) { bitCount = bits; return *this; }
+    BmpLayout& Compression(std::uint32_t kind) { compression = kind; return *this; }
+    BmpLayout& SizeImage(std::uint32_t bytes) { sizeImage = bytes; return *this; }
+    BmpLayout& Colours(std::uint32_t count) { coloursUsed = count; return *this; }
+    BmpLayout& InfoSize(std::uint32_t bytes) { infoSize = bytes; return *this; }
+    BmpLayout& OffBits(std::uint32_t offset) { offBits = offset; return *this; }
+    BmpLayout& CutTo(std::size_t bytes) { cutTo = bytes; return *this; }
+    BmpLayout& Trailer(std::size_t bytes) { trailer = bytes; return *this; }
 };
 
 void Put16(std::vector<std::uint8_t>& out, std::uint16_t v)
@@ -62,42 +62,42 @@ std::vector<std::uint8_t> ExpectedRgb(std::int32_t width, std::int32_t height)
     return rgb;
 }
 
-std::vector<std::uint8_t> BmpBytes(const BmpSpec& spec)
+std::vector<std::uint8_t> BmpBytes(const BmpLayout& layout)
 {
-    const std::size_t rowBytes = (static_cast<std::size_t>(spec.width > 0 ? spec.width : 0) * 3 + 3) / 4 * 4;
-    const std::size_t rows = static_cast<std::size_t>(spec.height > 0 ? spec.height : -static_cast<std::int64_t>(spec.height));
+    const std::size_t rowBytes = (static_cast<std::size_t>(layout.width > 0 ? layout.width : 0) * 3 + 3) / 4 * 4;
+    const std::size_t rows = static_cast<std::size_t>(layout.height > 0 ? layout.height : -static_cast<std::int64_t>(layout.height));
     const std::size_t pixelBytes = rows * rowBytes;
-    const std::uint32_t tableEnd = 14 + spec.infoSize + spec.coloursUsed * 4;
+    const std::uint32_t tableEnd = 14 + layout.infoSize + layout.coloursUsed * 4;
     std::vector<std::uint8_t> out;
     out.push_back('B');
     out.push_back('M');
     Put32(out, static_cast<std::uint32_t>(tableEnd + pixelBytes));
     Put32(out, 0);
-    Put32(out, spec.offBits.value_or(tableEnd));
-    Put32(out, spec.infoSize);
-    Put32(out, static_cast<std::uint32_t>(spec.width));
-    Put32(out, static_cast<std::uint32_t>(spec.height));
+    Put32(out, layout.offBits.value_or(tableEnd));
+    Put32(out, layout.infoSize);
+    Put32(out, static_cast<std::uint32_t>(layout.width));
+    Put32(out, static_cast<std::uint32_t>(layout.height));
     Put16(out, 1);
-    Put16(out, spec.bitCount);
-    Put32(out, spec.compression);
-    Put32(out, spec.sizeImage.value_or(static_cast<std::uint32_t>(pixelBytes)));
+    Put16(out, layout.bitCount);
+    Put32(out, layout.compression);
+    Put32(out, layout.sizeImage.value_or(static_cast<std::uint32_t>(pixelBytes)));
     Put32(out, 2835);
     Put32(out, 2835);
-    Put32(out, spec.coloursUsed);
+    Put32(out, layout.coloursUsed);
     Put32(out, 0);
-    out.resize(14 + spec.infoSize, 0xEE);  // later header versions: fields the reader skips
-    for (std::uint32_t i = 0; i < spec.coloursUsed * 4 && out.size() < 4096; ++i) out.push_back(0xAB);
-    if (spec.offBits && *spec.offBits > out.size()) out.resize(*spec.offBits, 0xCD);
+    out.resize(14 + layout.infoSize, 0xEE);  // later header versions: fields the reader skips
+    for (std::uint32_t i = 0; i < layout.coloursUsed * 4 && out.size() < 4096; ++i) out.push_back(0xAB);
+    if (layout.offBits && *layout.offBits > out.size()) out.resize(*layout.offBits, 0xCD);
     std::size_t pixel = 0;
     for (std::size_t row = 0; row < rows && out.size() < (1u << 22); ++row) {
         std::vector<std::uint8_t> line(rowBytes, 0x99);  // 0x99: fill bytes
-        for (std::size_t x = 0; x < static_cast<std::size_t>(spec.width); ++x, ++pixel) {
+        for (std::size_t x = 0; x < static_cast<std::size_t>(layout.width); ++x, ++pixel) {
             for (int c = 0; c < 3; ++c) line[3 * x + static_cast<std::size_t>(2 - c)] = Channel(pixel, c);
         }
         out.insert(out.end(), line.begin(), line.end());
     }
-    out.resize(out.size() + spec.trailer, 0x77);
-    if (out.size() > spec.cutTo) out.resize(spec.cutTo);
+    out.resize(out.size() + layout.trailer, 0x77);
+    if (out.size() > layout.cutTo) out.resize(layout.cutTo);
     return out;
 }
 
@@ -111,7 +111,7 @@ std::string WriteFile(const std::string& folder, const std::string& name, const 
 
 class BmpFileTest : public ::testing::Test {
 protected:
-    std::optional<BmpPicture> Load(const BmpSpec& spec) { return LoadBmpFile(WriteFile(folder_, "picture.bmp", BmpBytes(spec))); }
+    std::optional<BmpPicture> Load(const BmpLayout& layout) { return LoadBmpFile(WriteFile(folder_, "picture.bmp", BmpBytes(layout))); }
 
     std::string folder_ = ScratchFolder();
     BoxRecorder recorder_;
@@ -119,11 +119,11 @@ protected:
 
 TEST_F(BmpFileTest, ParticlePictureLoadsBottomLeftPixelFirst)
 {
-    BmpSpec spec;
-    spec.width = 256;
-    spec.height = 256;
-    spec.sizeImage = 196608;
-    const auto picture = Load(spec);
+    BmpLayout layout;
+    layout.width = 256;
+    layout.height = 256;
+    layout.sizeImage = 196608;
+    const auto picture = Load(layout);
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->width, 256);
     EXPECT_EQ(picture->height, 256);
@@ -138,31 +138,31 @@ TEST_F(BmpFileTest, ParticlePictureLoadsBottomLeftPixelFirst)
 
 struct GoodCase {
     const char* name;
-    BmpSpec spec;
+    BmpLayout layout;
 };
 
 class BmpGoodFileTest : public BmpFileTest, public ::testing::WithParamInterface<GoodCase> {};
 
 TEST_P(BmpGoodFileTest, LoadsThePixels)
 {
-    const BmpSpec& spec = GetParam().spec;
-    const auto picture = Load(spec);
+    const BmpLayout& layout = GetParam().layout;
+    const auto picture = Load(layout);
     ASSERT_TRUE(picture);
-    EXPECT_EQ(picture->width, spec.width);
-    EXPECT_EQ(picture->height, spec.height);
-    EXPECT_EQ(picture->rgb, ExpectedRgb(spec.width, spec.height));
+    EXPECT_EQ(picture->width, layout.width);
+    EXPECT_EQ(picture->height, layout.height);
+    EXPECT_EQ(picture->rgb, ExpectedRgb(layout.width, layout.height));
     EXPECT_TRUE(recorder_.boxes.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Variants, BmpGoodFileTest,
-    ::testing::Values(GoodCase{"SizeImageZero", BmpSpec().Size(8, 3).SizeImage(0u)},
-                      GoodCase{"TwoColoursUsedAreSkipped", BmpSpec().Size(4, 4).Colours(2)},
-                      GoodCase{"RowsWithFillBytes", BmpSpec().Size(5, 3)},
-                      GoodCase{"RowsWithFillBytesSizeImageZero", BmpSpec().Size(7, 2).SizeImage(0u)},
-                      GoodCase{"DeclaredSizeLargerThanRows", BmpSpec().Size(4, 2).SizeImage(26u).Trailer(2)},
-                      GoodCase{"Version5Header", BmpSpec().Size(3, 3).InfoSize(124)},
-                      GoodCase{"GapBeforePixels", BmpSpec().Size(4, 2).OffBits(80u)}),
+    ::testing::Values(GoodCase{"SizeImageZero", BmpLayout().Size(8, 3).SizeImage(0u)},
+                      GoodCase{"TwoColoursUsedAreSkipped", BmpLayout().Size(4, 4).Colours(2)},
+                      GoodCase{"RowsWithFillBytes", BmpLayout().Size(5, 3)},
+                      GoodCase{"RowsWithFillBytesSizeImageZero", BmpLayout().Size(7, 2).SizeImage(0u)},
+                      GoodCase{"DeclaredSizeLargerThanRows", BmpLayout().Size(4, 2).SizeImage(26u).Trailer(2)},
+                      GoodCase{"Version5Header", BmpLayout().Size(3, 3).InfoSize(124)},
+                      GoodCase{"GapBeforePixels", BmpLayout().Size(4, 2).OffBits(80u)}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(BmpFileTest, MissingFileShowsTheOpeningBox)
@@ -180,7 +180,7 @@ TEST_F(BmpFileTest, FolderIsNotAFile)
 
 struct BadCase {
     const char* name;
-    BmpSpec spec;
+    BmpLayout layout;
     const char* box;
 };
 
@@ -188,7 +188,7 @@ class BmpBadFileTest : public BmpFileTest, public ::testing::WithParamInterface<
 
 TEST_P(BmpBadFileTest, IsRefusedWithOneBox)
 {
-    EXPECT_FALSE(Load(GetParam().spec));
+    EXPECT_FALSE(Load(GetParam().layout));
     EXPECT_EQ(recorder_.boxes, (std::vector<Box>{{"BMP Unit", GetParam().box, BoxIcon::None}}));
 }
 
@@ -198,24 +198,24 @@ constexpr const char* kPalette = "Error reading palette";
 INSTANTIATE_TEST_SUITE_P(
     Variants, BmpBadFileTest,
     ::testing::Values(
-        BadCase{"PixelDataShort", BmpSpec().Size(16, 16).CutTo(54 + 16 * 16 * 3 - 1), kData},
-        BadCase{"DeclaredSizeBeyondFile", BmpSpec().Size(4, 2).SizeImage(4000u), kData},
-        BadCase{"DeclaredSizeBelowRows", BmpSpec().Size(4, 2).SizeImage(23u), kData},
-        BadCase{"HeaderShort", BmpSpec().CutTo(30), kData},
-        BadCase{"EmptyFile", BmpSpec().CutTo(0), kData},
-        BadCase{"CoreHeader", BmpSpec().InfoSize(12), kData},
-        BadCase{"LargeHeaderBeyondFile", BmpSpec().InfoSize(5000).CutTo(1000), kData},
-        BadCase{"EightBits", BmpSpec().Bits(8).Colours(256), kData},
-        BadCase{"ThirtyTwoBits", BmpSpec().Bits(32), kData},
-        BadCase{"RunLengthCompressed", BmpSpec().Compression(1), kData},
-        BadCase{"BitFields", BmpSpec().Compression(3), kData},
-        BadCase{"TopDown", BmpSpec().Size(4, -2), kData},
-        BadCase{"ZeroWidth", BmpSpec().Size(0, 2), kData},
-        BadCase{"ZeroHeight", BmpSpec().Size(4, 0), kData},
-        BadCase{"ByteCountOverflows", BmpSpec().Size(65536, 65536).SizeImage(16u).CutTo(100), kData},
-        BadCase{"HugeSizeImage", BmpSpec().Size(4, 2).SizeImage(0xFFFFFFF0u), kData},
-        BadCase{"PaletteShort", BmpSpec().Colours(100).CutTo(100), kPalette},
-        BadCase{"PaletteCountHuge", BmpSpec().Colours(0xFFFFFFFFu).CutTo(200), kPalette}),
+        BadCase{"PixelDataShort", BmpLayout().Size(16, 16).CutTo(54 + 16 * 16 * 3 - 1), kData},
+        BadCase{"DeclaredSizeBeyondFile", BmpLayout().Size(4, 2).SizeImage(4000u), kData},
+        BadCase{"DeclaredSizeBelowRows", BmpLayout().Size(4, 2).SizeImage(23u), kData},
+        BadCase{"HeaderShort", BmpLayout().CutTo(30), kData},
+        BadCase{"EmptyFile", BmpLayout().CutTo(0), kData},
+        BadCase{"CoreHeader", BmpLayout().InfoSize(12), kData},
+        BadCase{"LargeHeaderBeyondFile", BmpLayout().InfoSize(5000).CutTo(1000), kData},
+        BadCase{"EightBits", BmpLayout().Bits(8).Colours(256), kData},
+        BadCase{"ThirtyTwoBits", BmpLayout().Bits(32), kData},
+        BadCase{"RunLengthCompressed", BmpLayout().Compression(1), kData},
+        BadCase{"BitFields", BmpLayout().Compression(3), kData},
+        BadCase{"TopDown", BmpLayout().Size(4, -2), kData},
+        BadCase{"ZeroWidth", BmpLayout().Size(0, 2), kData},
+        BadCase{"ZeroHeight", BmpLayout().Size(4, 0), kData},
+        BadCase{"ByteCountOverflows", BmpLayout().Size(65536, 65536).SizeImage(16u).CutTo(100), kData},
+        BadCase{"HugeSizeImage", BmpLayout().Size(4, 2).SizeImage(0xFFFFFFF0u), kData},
+        BadCase{"PaletteShort", BmpLayout().Colours(100).CutTo(100), kPalette},
+        BadCase{"PaletteCountHuge", BmpLayout().Colours(0xFFFFFFFFu).CutTo(200), kPalette}),
     [](const auto& test) { return std::string(test.param.name); });
 
 // Files from ImageMagick (a V5 header by default, the classic one with BMP3:) give the pixels that

@@ -272,13 +272,6 @@ void PresentFrame()
     PumpMessages();
 }
 
-void PumpMessages()
-{
-    // Qt has no call that dispatches exactly one queued event; the nearest is one pass of the
-    // event dispatcher that never waits, which handles what is already queued and returns.
-    if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
-
 std::uint32_t GlMillis()
 {
     return TickCount() - GlWindow.StartTick;

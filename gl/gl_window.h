@@ -71,8 +71,11 @@ void ClearFrame();
 // Swaps the buffers, counts the frame and lets one round of pending messages run.
 void PresentFrame();
 
-// One non-blocking round of the application's event dispatcher; returns at once when nothing is
-// pending.
+// Handles at most one pending message and never waits: the oldest queued window-system event (key,
+// mouse, size, expose, close ... of any window) when there is one; otherwise one non-blocking pass
+// of the event dispatcher, which reads new window-system events into the queue without delivering
+// them and delivers the posted events and due timers; when that pass had nothing to deliver, the
+// first event it read is handled. Without a GUI application it returns at once.
 void PumpMessages();
 
 // Milliseconds since the window was opened (or since StartTick was last set), wrapping.

@@ -7,6 +7,7 @@
 #include <QWindow>
 #include <array>
 #include <cmath>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <GL/glu.h>
 
@@ -286,6 +287,8 @@ TEST_F(GlWindowOpenTest, PresentFrameCountsAndHandlesAQueuedMessage)
 {
     OpenGlWindow(800, 600, true);
     QWindow* window = GlWindow.WindowHandle;
+    // The only message: what the opening left queued goes first.
+    QWindowSystemInterface::flushWindowSystemEvents();
     QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier));
     EXPECT_FALSE(GlWindow.KeyDown[32]);
     const std::int32_t before = GlWindow.FrameCount;
@@ -294,15 +297,6 @@ TEST_F(GlWindowOpenTest, PresentFrameCountsAndHandlesAQueuedMessage)
     EXPECT_TRUE(GlWindow.KeyDown[32]);
     // Full screen has no frame-rate title.
     EXPECT_EQ(window->title(), QStringLiteral("OpenGL-Window"));
-}
-
-TEST_F(GlWindowOpenTest, PumpMessagesHandlesWhatIsQueuedAndNeverWaits)
-{
-    OpenGlWindow(800, 600, true);
-    PumpMessages();  // nothing queued: returns without waiting for an event
-    QCoreApplication::postEvent(GlWindow.WindowHandle, new QKeyEvent(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier));
-    PumpMessages();
-    EXPECT_TRUE(GlWindow.KeyDown['B']);
 }
 
 TEST_F(GlWindowOpenTest, SizeMessagesFollowTheWindow)

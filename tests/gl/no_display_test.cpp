@@ -34,6 +34,13 @@ void ProbeWithoutGui()
              view.Label9Caption == "2 Bit,kein AA" && view.RestartButtonVisible && GlWindow.ViewWidth == 0);
 }
 
+void PumpWithoutGui()
+{
+    PumpMessages();
+    PresentFrame();
+    ExitWith(GlWindow.FrameCount == 1);
+}
+
 // Without a GUI application no window can be made. These run in a child process of their own, so
 // no other test's application exists there.
 TEST(NoGuiDeathTest, OpeningFailsWithItsBoxesAndLeavesTheAskedWidth)
@@ -46,6 +53,12 @@ TEST(NoGuiDeathTest, ProbeWithoutAWindowReportsNoAntiAliasing)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(ProbeWithoutGui(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(NoGuiDeathTest, PumpingWithoutAnApplicationReturnsAtOnce)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(PumpWithoutGui(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

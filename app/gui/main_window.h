@@ -79,6 +79,11 @@ public:
 
     ProgressWindow* Form2() const { return form2_; }
 
+    // Asks for the file the report is saved to; empty when the user cancels. The save dialog by
+    // default; tests put a chooser of their own in its place.
+    using SaveFileChooser = std::function<QString()>;
+    void SetSaveFileChooser(SaveFileChooser chooser) { saveFileChooser_ = std::move(chooser); }
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -167,6 +172,7 @@ private:
     GradientButton* GradientButton2000X16 = nullptr;
 
     QFileDialog* SaveDialog1 = nullptr;
+    SaveFileChooser saveFileChooser_;
     ProgressWindow* form2_ = nullptr;
 };
 

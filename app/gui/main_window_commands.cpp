@@ -88,10 +88,14 @@ void MainWindow::CopyReport()
 
 void MainWindow::SaveReport()
 {
-    if (SaveDialog1->exec() != QDialog::Accepted) return;
-    const QStringList files = SaveDialog1->selectedFiles();
-    if (files.isEmpty()) return;
-    SaveReportFile(files.front().toStdString(), ReportLines());
+    QString file;
+    if (saveFileChooser_) {
+        file = saveFileChooser_();
+    } else if (SaveDialog1->exec() == QDialog::Accepted && !SaveDialog1->selectedFiles().isEmpty()) {
+        file = SaveDialog1->selectedFiles().front();
+    }
+    if (file.isEmpty()) return;
+    SaveReportFile(file.toStdString(), ReportLines());
 }
 
 void MainWindow::OpenWebSite() { RunCommand(OpenWebAddressCommand(kMakerWebAddress)); }

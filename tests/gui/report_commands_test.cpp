@@ -14,28 +14,6 @@ namespace {
 
 using ReportCommandsTest = WindowFixture;
 
-// Confirms the save dialog with a file name as soon as it comes up.
-class SaveDialogAnswerer {
-public:
-    explicit SaveDialogAnswerer(QString path) : path_(std::move(path))
-    {
-        timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-                dialog->selectFile(path_);
-                QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
-                ++answered;
-            }
-        });
-        timer_.start();
-    }
-    int answered = 0;
-
-private:
-    QString path_;
-    QTimer timer_;
-};
-
 TEST_F(ReportCommandsTest, CopyAndSaveHandOutTheReportWithCrLf)
 {
     window->show();
@@ -56,10 +34,19 @@ TEST_F(ReportCommandsTest, CopyAndSaveHandOutTheReportWithCrLf)
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("old content that is longer than nothing\r\n");
     }
-    Child<QFileDialog>("SaveDialog1")->setOption(QFileDialog::DontUseNativeDialog);
-    SaveDialogAnswerer answerer(path);
+    auto* dialog = Child<QFileDialog>("SaveDialog1");
+    EXPECT_EQ(dialog->defaultSuffix(), QStringLiteral("txt"));
+    EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("Text-Dateien (*.txt)")});
+    EXPECT_TRUE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
+    int asked = 0;
+    window->SetSaveFileChooser([&] {
+        ++asked;
+        return path;
+    });
+    BoxAnswerer boxes;
     Button("GradientButton2000X12")->click();
-    EXPECT_EQ(answerer.answered, 1);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(boxes.boxes.empty());
 
     QFile saved(path);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
@@ -67,6 +54,12 @@ TEST_F(ReportCommandsTest, CopyAndSaveHandOutTheReportWithCrLf)
     EXPECT_EQ(bytes, ReportFileText(lines));
     // The block's last line is empty, and it too ends with CR LF.
     EXPECT_EQ(bytes.substr(bytes.size() - 5), "-\r\n\r\n");
+
+    // Cancelling writes nothing.
+    window->SetSaveFileChooser([] { return QString(); });
+    ASSERT_TRUE(QFile::remove(path));
+    Button("GradientButton2000X12")->click();
+    EXPECT_FALSE(QFile::exists(path));
 }
 
 }  // namespace

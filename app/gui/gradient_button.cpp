@@ -4,6 +4,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 
+#include "app/gui/panel.h"
 #include "app/gui/window_fonts.h"
 
 namespace tarvok::gui {
@@ -40,12 +41,7 @@ void GradientButton::paintEvent(QPaintEvent*)
     // One-pixel frame: highlight above and left, shadow below and right; swapped while pressed.
     const QColor topLeft = isDown() ? shadowColor_ : highlightColor_;
     const QColor bottomRight = isDown() ? highlightColor_ : shadowColor_;
-    painter.setPen(topLeft);
-    painter.drawLine(area.topLeft(), area.topRight());
-    painter.drawLine(area.topLeft(), area.bottomLeft());
-    painter.setPen(bottomRight);
-    painter.drawLine(area.bottomLeft(), area.bottomRight());
-    painter.drawLine(area.topRight(), area.bottomRight());
+    DrawFrameLines(painter, area, topLeft, bottomRight);
 
     // The caption stays white on disabled buttons too: the result bars only display.
     painter.setFont(font());

@@ -5,6 +5,17 @@
 #include "app/gui/window_fonts.h"
 
 namespace tarvok::gui {
+
+void DrawFrameLines(QPainter& painter, const QRect& area, const QColor& topLeft, const QColor& bottomRight)
+{
+    painter.setPen(topLeft);
+    painter.drawLine(area.topLeft(), area.topRight());
+    painter.drawLine(area.topLeft(), area.bottomLeft());
+    painter.setPen(bottomRight);
+    painter.drawLine(area.bottomLeft(), area.bottomRight());
+    painter.drawLine(area.topRight(), area.bottomRight());
+}
+
 namespace {
 
 // Draws `width` nested one-pixel frames and shrinks the rectangle past them.
@@ -14,12 +25,7 @@ void DrawFrame(QPainter& painter, QRect& area, Panel::Bevel bevel, int width)
     const QColor topLeft = bevel == Panel::Bevel::Raised ? kButtonHighlight : kButtonShadow;
     const QColor bottomRight = bevel == Panel::Bevel::Raised ? kButtonShadow : kButtonHighlight;
     for (int i = 0; i < width && area.width() > 0 && area.height() > 0; ++i) {
-        painter.setPen(topLeft);
-        painter.drawLine(area.topLeft(), area.topRight());
-        painter.drawLine(area.topLeft(), area.bottomLeft());
-        painter.setPen(bottomRight);
-        painter.drawLine(area.bottomLeft(), area.bottomRight());
-        painter.drawLine(area.topRight(), area.bottomRight());
+        DrawFrameLines(painter, area, topLeft, bottomRight);
         area.adjust(1, 1, -1, -1);
     }
 }

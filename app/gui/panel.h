@@ -2,7 +2,12 @@
 #include <QColor>
 #include <QWidget>
 
+class QPainter;
+
 namespace tarvok::gui {
+
+// One-pixel frame around the rectangle: one colour above and left, the other below and right.
+void DrawFrameLines(QPainter& painter, const QRect& area, const QColor& topLeft, const QColor& bottomRight);
 
 // A plain panel with an outer and an inner bevel drawn the classic way: a raised bevel is light
 // above and left and dark below and right, a lowered one the reverse.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,14 @@ namespace tarvok {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+
+// A case's description as a test name: letters and digits, everything else "_".
+std::string CaseName(std::string name)
+{
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return name;
+}
 
 struct GoodBlock {
     const char* what;
@@ -49,12 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // block; a copy of the full 18 bytes at offset 1 repeats one byte.
                       GoodBlock{"copy length 18 offset 1", {0x40, 0x40, 0x00, 'z', 0x00, 0x1F}, std::string(19, 'z')},
                       GoodBlock{"longest run", {0x40, 0x80, 0x00, 0x00, 0x0F, 0xFF, 'r'}, std::string(4111, 'r')}),
-    [](const auto& testCase) {
-        std::string name = testCase.param.what;
-        for (char& ch : name)
-            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return name;
-    });
+    [](const auto& testCase) { return CaseName(testCase.param.what); });
 
 struct BadBlock {
     const char* what;
@@ -92,12 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    return b;
                                }(),
                                100}),
-    [](const auto& testCase) {
-        std::string name = testCase.param.what;
-        for (char& ch : name)
-            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return name;
-    });
+    [](const auto& testCase) { return CaseName(testCase.param.what); });
 
 TEST(DecompressBlock, FillsTheBufferExactlyWhenTheBlockFits)
 {

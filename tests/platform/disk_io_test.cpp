@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/disk_io.h"
+#include "scratch_folder.h"
 
 namespace tarvok {
 namespace {
@@ -19,23 +20,26 @@ class DiskIoTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "tarvok-io-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
+        ASSERT_FALSE(folder.empty());
         // An aligned block of 64 KiB with a recognisable content.
-        block.reset(static_cast<std::uint8_t*>(std::aligned_alloc(kDirectIoAlignment, kBlockBytes)));
         std::iota(block.get(), block.get() + kBlockBytes, std::uint8_t{1});
     }
-    void TearDown() override { fs::remove_all(folder); }
 
     std::span<std::uint8_t> Block() { return {block.get(), kBlockBytes}; }
 
     struct Free {
         void operator()(std::uint8_t* p) const { std::free(p); }
     };
+    using AlignedBlock = std::unique_ptr<std::uint8_t, Free>;
+    static AlignedBlock NewAlignedBlock()
+    {
+        return AlignedBlock(static_cast<std::uint8_t*>(std::aligned_alloc(kDirectIoAlignment, kBlockBytes)));
+    }
+
     static constexpr std::size_t kBlockBytes = 65536;
-    std::string folder;
-    std::unique_ptr<std::uint8_t, Free> block;
+    const testing::ScratchFolder scratch;
+    const std::string& folder = scratch.Path();
+    AlignedBlock block = NewAlignedBlock();
 };
 
 TEST_F(DiskIoTest, WritesReadsAndDeletesItsOwnFile)
@@ -59,8 +63,7 @@ TEST_F(DiskIoTest, WritesReadsAndDeletesItsOwnFile)
         EXPECT_EQ(fs::file_size(path), 3 * kBlockBytes);
         creation.file->DropCachedPages();
 
-        std::unique_ptr<std::uint8_t, Free> back(
-            static_cast<std::uint8_t*>(std::aligned_alloc(kDirectIoAlignment, kBlockBytes)));
+        const AlignedBlock back = NewAlignedBlock();
         const std::span<std::uint8_t> into(back.get(), kBlockBytes);
         const IoOutcome read = creation.file->ReadAt(kBlockBytes, into);
         EXPECT_EQ(read.bytes, kBlockBytes);

@@ -4,37 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include "platform/file_descriptor.h"
 
 namespace tarvok {
-namespace {
-
-bool ReadFully(int fd, std::uint8_t* into, std::size_t count)
-{
-    while (count > 0) {
-        const ssize_t got = ::read(fd, into, count);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
-        into += got;
-        count -= static_cast<std::size_t>(got);
-    }
-    return true;
-}
-
-bool WriteFully(int fd, const std::uint8_t* from, std::size_t count)
-{
-    while (count > 0) {
-        const ssize_t put = ::write(fd, from, count);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return false;
-        from += put;
-        count -= static_cast<std::size_t>(put);
-    }
-    return true;
-}
-
-}  // namespace
-
 ExtractorFiles::~ExtractorFiles()
 {
     CloseOutput();
@@ -69,7 +41,7 @@ bool ExtractorFiles::OpenArchive(const std::string& path)
 bool ExtractorFiles::ReadArchive(std::span<std::uint8_t> into)
 {
     if (archive_ < 0) return Record(false);
-    const bool ok = ReadFully(archive_, into.data(), into.size());
+    const bool ok = ReadFully(archive_, into);
     position_ = ok ? position_ + into.size() : size_;
     return Record(ok);
 }
@@ -105,7 +77,7 @@ bool ExtractorFiles::CreateOutput(const std::string& path, bool executable)
 bool ExtractorFiles::WriteOutput(std::span<const std::uint8_t> bytes)
 {
     if (output_ < 0) return Record(false);
-    return Record(WriteFully(output_, bytes.data(), bytes.size()));
+    return Record(WriteFully(output_, bytes));
 }
 
 bool ExtractorFiles::CloseOutput()

@@ -10,26 +10,10 @@
 #include <vector>
 
 #include "common/host.h"
+#include "platform/file_descriptor.h"
 
 namespace tarvok {
 namespace {
-
-// Owns a file descriptor.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor()
-    {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int Get() const { return fd_; }
-    bool Valid() const { return fd_ >= 0; }
-
-private:
-    int fd_;
-};
 
 // File-name wildcards: "*" any run of characters, "?" one character, and "*.*" every name, with or
 // without a dot.
@@ -85,7 +69,7 @@ void DeleteMatching(int folderFd, const std::string& folderText, std::string_vie
         struct stat status {};
         if (::fstatat(folderFd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
         if (S_ISDIR(status.st_mode)) {
-            const Descriptor sub(::openat(folderFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            const FileDescriptor sub(::openat(folderFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
             if (sub.Valid()) DeleteMatching(sub.Get(), folderText + name + "/", "*.*", host);
             if (::unlinkat(folderFd, name.c_str(), AT_REMOVEDIR) != 0)
                 host.ShowMessage("Verzeichnis " + folderText + name + " konnte nicht gelöscht werden.");
@@ -111,7 +95,7 @@ void DeleteFolderTree(const std::string& mask, Host& host)
 {
     const std::string folder = MaskFolder(mask);
     const std::string pattern = mask.substr(mask.find_last_of("/\\") + 1);
-    const Descriptor folderFd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const FileDescriptor folderFd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folderFd.Valid()) return;
     DeleteMatching(folderFd.Get(), folder, pattern, host);
 }

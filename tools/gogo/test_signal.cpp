@@ -20,6 +20,18 @@ constexpr std::array<std::array<int, 4>, 4> Progression{{
 
 double NoteFrequency(int semitones) { return 220.0 * std::pow(2.0, semitones / 12.0); }
 
+// The voices' frequencies, worked out once rather than for every sample.
+const std::array<std::array<double, 4>, 4>& ProgressionFrequencies()
+{
+    static const auto frequencies = [] {
+        std::array<std::array<double, 4>, 4> table{};
+        for (std::size_t chord = 0; chord < Progression.size(); ++chord)
+            for (std::size_t voice = 0; voice < 4; ++voice) table[chord][voice] = NoteFrequency(Progression[chord][voice]);
+        return table;
+    }();
+    return frequencies;
+}
+
 // A soft tone: fundamental and three quieter harmonics.
 double Tone(double phase)
 {
@@ -34,6 +46,7 @@ long TestSignal::Render(std::span<std::int16_t> interleaved)
 {
     const long frames = std::min<long>(static_cast<long>(interleaved.size() / Channels), totalFrames_ - position_);
     constexpr double twoPi = 2 * std::numbers::pi;
+    const auto& frequencies = ProgressionFrequencies();
     for (long i = 0; i < frames; ++i, ++position_) {
         const double t = static_cast<double>(position_) / SampleRate;
         const auto chord = static_cast<std::size_t>(t / ChordSeconds) % Progression.size();
@@ -41,12 +54,12 @@ long TestSignal::Render(std::span<std::int16_t> interleaved)
         // Each chord swells in and fades out, so the changes do not click.
         const double envelope = std::min(1.0, inChord / 0.08) * std::exp(-1.2 * inChord);
 
+        const double vibrato = 0.003 * std::sin(twoPi * 5.0 * t);
+
         double left = 0;
         double right = 0;
         for (std::size_t voice = 0; voice < 4; ++voice) {
-            const double frequency = NoteFrequency(Progression[chord][voice]);
-            const double vibrato = 0.003 * std::sin(twoPi * 5.0 * t);
-            const double sample = Tone(twoPi * frequency * (1 + vibrato) * inChord);
+            const double sample = Tone(twoPi * frequencies[chord][voice] * (1 + vibrato) * inChord);
             const double pan = 0.2 + 0.2 * static_cast<double>(voice);  // voices spread across the stereo field
             left += (1 - pan) * sample;
             right += pan * sample;

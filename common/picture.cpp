@@ -17,24 +17,6 @@ void CheckSize(int width, int height)
     if (width < 0 || height < 0) throw std::invalid_argument("negative picture size");
 }
 
-// Palette index with the smallest squared distance to the colour.
-std::uint8_t NearestIndex(const std::array<std::uint32_t, 256>& palette, int red, int green, int blue)
-{
-    int best = 0;
-    long bestDistance = -1;
-    for (int i = 0; i < 256; ++i) {
-        const int r = static_cast<int>((palette[static_cast<std::size_t>(i)] >> 16) & 0xFF) - red;
-        const int g = static_cast<int>((palette[static_cast<std::size_t>(i)] >> 8) & 0xFF) - green;
-        const int b = static_cast<int>(palette[static_cast<std::size_t>(i)] & 0xFF) - blue;
-        const long distance = static_cast<long>(r) * r + static_cast<long>(g) * g + static_cast<long>(b) * b;
-        if (bestDistance < 0 || distance < bestDistance) {
-            best = i;
-            bestDistance = distance;
-        }
-    }
-    return static_cast<std::uint8_t>(best);
-}
-
 }  // namespace
 
 std::size_t Picture::RowBytesFor(int width, int bitsPerPixel)
@@ -67,6 +49,7 @@ void Picture::SetBitsPerPixel(int bitsPerPixel)
 {
     CheckDepth(bitsPerPixel);
     if (bitsPerPixel == bitsPerPixel_) return;
+    if (bitsPerPixel == 8) throw std::invalid_argument("no conversion to 8 bits per pixel");
     Picture converted(width_, height_, bitsPerPixel);
     converted.palette_ = palette_;
     const int fromBytes = bitsPerPixel_ / 8;
@@ -86,13 +69,9 @@ void Picture::SetBitsPerPixel(int bitsPerPixel)
                 green = from[x * fromBytes + 1];
                 red = from[x * fromBytes + 2];
             }
-            if (toBytes == 1) {
-                to[x] = NearestIndex(palette_, red, green, blue);
-            } else {
-                to[x * toBytes] = blue;
-                to[x * toBytes + 1] = green;
-                to[x * toBytes + 2] = red;
-            }
+            to[x * toBytes] = blue;
+            to[x * toBytes + 1] = green;
+            to[x * toBytes + 2] = red;
         }
     }
     *this = std::move(converted);

@@ -39,8 +39,7 @@ public:
     void SetHeight(int height) { SetSize(width_, height); }
 
     // Converts the pixels to another depth. 8 to 24/32 looks colours up in the palette, 24 and 32
-    // convert into each other (the fourth byte becomes 0). To 8 bits each pixel is mapped to the
-    // nearest palette colour.
+    // convert into each other (the fourth byte becomes 0). Nothing converts to 8 bits.
     void SetBitsPerPixel(int bitsPerPixel);
 
     std::array<std::uint32_t, 256>& Palette() { return palette_; }

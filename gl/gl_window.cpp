@@ -139,20 +139,12 @@ bool CreateGlWindow(std::int32_t width, std::int32_t height, bool fullScreen, st
     // Full screen keeps the desktop's resolution: a black cover over the primary screen with the
     // window of exactly the asked size in its centre, so every machine draws the same pixels.
     QScreen* screen = PrimaryScreen();
-    bool coverScreen = false;
-    if (fullScreen) {
-        const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
-        const bool fits = screen && Logical(width, ratio) <= screen->geometry().width() &&
-                          Logical(height, ratio) <= screen->geometry().height();
-        if (fits) {
-            coverScreen = true;
-        } else {
-            GlErrorBox("Unable to switch to fullscreen!");
-        }
-    }
-
     const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
     const QSize logicalSize(Logical(width, ratio), Logical(height, ratio));
+    const bool coverScreen = fullScreen && screen && logicalSize.width() <= screen->geometry().width() &&
+                             logicalSize.height() <= screen->geometry().height();
+    if (fullScreen && !coverScreen) GlErrorBox("Unable to switch to fullscreen!");
+
     if (coverScreen) {
         owned.backdrop = std::make_unique<BackdropWindow>();
         GlWindow.Backdrop = owned.backdrop.get();

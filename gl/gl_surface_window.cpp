@@ -78,10 +78,8 @@ void GlSurfaceWindow::timerEvent(QTimerEvent* event)
 
 void GlSurfaceWindow::ShowFramesPerSecond()
 {
-    // Frames per 1000 ms of timer period: the frames of the last second.
-    const auto frames = static_cast<std::int32_t>(RoundHalfEven(static_cast<long double>(GlWindow.FrameCount) * 1000 / 1000.0L));
-    GlWindow.FrameCount = frames;
-    setTitle(QString::fromStdString(FpsTitle(frames)));
+    // The timer period is one second, so the frames counted since the last tick are the rate.
+    setTitle(QString::fromStdString(FpsTitle(GlWindow.FrameCount)));
     GlWindow.FrameCount = 0;
 }
 

@@ -44,7 +44,7 @@ class HoldingHandler final : public QWindowSystemEventHandler {
 public:
     bool sendEvent(WindowSystemEvent* event) override
     {
-        if (event == nullptr || event != marker) return QWindowSystemEventHandler::sendEvent(event);
+        if (event != marker) return QWindowSystemEventHandler::sendEvent(event);
         marker = nullptr;  // Qt deletes it when this returns
         // A modal loop opened by something the pass delivered must see its events at once.
         if (QThread::currentThread()->loopLevel() == loopLevel) {
@@ -67,8 +67,8 @@ HoldingHandler& Holder()
 DeliveryCounter& Counter(QCoreApplication& application)
 {
     static QPointer<DeliveryCounter> counter;
-    if (!counter || counter->parent() != &application) {
-        // Owned by the application, so it goes with it.
+    if (!counter) {
+        // Owned by the application, so it goes with it (and a later application gets a new one).
         counter = new DeliveryCounter(&application);
         application.installEventFilter(counter);
     }

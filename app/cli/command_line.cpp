@@ -19,17 +19,13 @@
 namespace tarvok {
 namespace {
 
-using Probe = std::function<void(BenchResults&, Host&)>;
-
 // The GL runtime's graphics probe as start-up runs it (OpenGL load time and score, renderer,
 // anti-aliasing); it opens and closes its own GL window. The window's parts that it fills
 // (extension list, current-mode caption) have no place on the terminal.
-Probe GraphicsProbe()
+void ProbeGraphics(BenchResults& results, Host& host)
 {
-    return [](BenchResults& results, Host& host) {
-        GraphicsSettingsView view;
-        ProbeGraphicsSettings(results, view, [&host] { host.FlushPendingInput(); });
-    };
+    GraphicsSettingsView view;
+    ProbeGraphicsSettings(results, view, [&host] { host.FlushPendingInput(); });
 }
 
 bool EnvironmentSet(const char* name)
@@ -70,25 +66,22 @@ std::optional<int> MaybeRunCommandLine(int argc, char** argv)
     environment.cpuName = ReadCpuName();
     environment.haveDisplay = HaveDisplay();
 
-    const Probe graphicsProbe = GraphicsProbe();
-    const bool opensWindows = (request->runCpu && environment.drivers.cpu) || (request->runGpu && environment.drivers.gpu);
     // The application must outlive every GL window; Qt keeps a reference to the argument count.
+    // Start-up's graphics probe opens a GL window on every run, so any display gets one.
     static int qtArgc = 0;
     qtArgc = argc;
     std::unique_ptr<QGuiApplication> application;
     environment.beforeStart = [&] {
-        if (environment.haveDisplay && (opensWindows || graphicsProbe)) {
-            application = std::make_unique<QGuiApplication>(qtArgc, argv);
-        }
+        if (environment.haveDisplay) application = std::make_unique<QGuiApplication>(qtArgc, argv);
     };
     environment.processEvents = [] {
         if (QCoreApplication::instance() != nullptr) QCoreApplication::processEvents();
     };
     environment.startUp = [&](BenchResults& results, Host& host) {
         ProbeMachine(results, host);
-        if (graphicsProbe && environment.haveDisplay) {
-            graphicsProbe(results, host);
-        } else if (graphicsProbe) {
+        if (environment.haveDisplay) {
+            ProbeGraphics(results, host);
+        } else {
             host.ShowMessage("Ohne grafische Anzeige entfällt die OpenGL-Prüfung beim Start.");
         }
         RaiseProcessPriority();

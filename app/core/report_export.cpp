@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <iconv.h>
 #include <langinfo.h>
 #include <locale.h>
 #include <memory>
-#include <stdexcept>
+
+#include "app/core/whole_file.h"
 
 namespace tarvok {
 namespace {
@@ -99,16 +98,7 @@ std::string EncodeForUserLocale(std::string_view utf8) { return EncodeForCharset
 
 void SaveReportFile(const std::string& path, const std::vector<std::string>& lines)
 {
-    const std::string bytes = EncodeForUserLocale(ReportFileText(lines));
-    const auto fail = [&path](int error) {
-        return std::runtime_error("Die Datei \"" + path + "\" kann nicht geschrieben werden: " + std::strerror(error));
-    };
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) throw fail(errno);
-    const std::size_t written = std::fwrite(bytes.data(), 1, bytes.size(), file);
-    const int writeError = written == bytes.size() ? 0 : (errno != 0 ? errno : EIO);
-    if (std::fclose(file) != 0 && writeError == 0) throw fail(errno);
-    if (writeError != 0) throw fail(writeError);
+    WriteWholeFile(path, EncodeForUserLocale(ReportFileText(lines)));
 }
 
 }  // namespace tarvok

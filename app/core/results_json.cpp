@@ -15,6 +15,8 @@
 #include <memory>
 #include <utility>
 
+#include "app/core/whole_file.h"
+
 namespace tarvok {
 namespace {
 
@@ -210,9 +212,9 @@ struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-std::runtime_error FileError(const std::string& path, const std::string& what, int error)
+std::runtime_error ReadError(const std::string& path, int error)
 {
-    return std::runtime_error("Die Datei \"" + path + "\" kann nicht " + what + " werden: " + std::strerror(error));
+    return std::runtime_error("Die Datei \"" + path + "\" kann nicht gelesen werden: " + std::strerror(error));
 }
 
 }  // namespace
@@ -245,19 +247,14 @@ SavedRecord ResultsFromJson(std::string_view json)
 
 void WriteResultsFile(const std::string& path, const SavedRecord& record)
 {
-    const std::string text = ResultsToJson(record);
-    std::FILE* raw = std::fopen(path.c_str(), "wb");
-    if (raw == nullptr) throw FileError(path, "geschrieben", errno);
-    std::unique_ptr<std::FILE, FileCloser> file(raw);
-    if (std::fwrite(text.data(), 1, text.size(), raw) != text.size()) throw FileError(path, "geschrieben", errno);
-    if (std::fclose(file.release()) != 0) throw FileError(path, "geschrieben", errno);
+    WriteWholeFile(path, ResultsToJson(record));
 }
 
 SavedRecord ReadResultsFile(const std::string& path)
 {
     constexpr std::size_t kMaxBytes = 16u << 20;
     std::FILE* raw = std::fopen(path.c_str(), "rb");
-    if (raw == nullptr) throw FileError(path, "gelesen", errno);
+    if (raw == nullptr) throw ReadError(path, errno);
     const std::unique_ptr<std::FILE, FileCloser> file(raw);
     std::string text;
     char buffer[65536];
@@ -266,7 +263,7 @@ SavedRecord ReadResultsFile(const std::string& path)
         text.append(buffer, got);
         if (text.size() > kMaxBytes) throw RecordFormatError("Die Datei \"" + path + "\" ist zu groß für einen Ergebnis-Datensatz");
     }
-    if (std::ferror(raw)) throw FileError(path, "gelesen", errno);
+    if (std::ferror(raw)) throw ReadError(path, errno);
     try {
         return ResultsFromJson(text);
     } catch (const RecordFormatError& e) {

@@ -16,6 +16,7 @@
 
 #include "app/core/rating.h"
 #include "app/core/report.h"
+#include "app/core/report_export.h"
 #include "app/core/run_all.h"
 #include "app/core/score_bar.h"
 #include "app/gui/child_widget.h"
@@ -75,8 +76,8 @@ MainWindow::MainWindow(BenchResults& results, TestDrivers drivers)
     SaveDialog1 = MakeChild<QFileDialog>(this);
     SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
     SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
-    SaveDialog1->setDefaultSuffix(QStringLiteral("txt"));
-    SaveDialog1->setNameFilter(QStringLiteral("Text-Dateien (*.txt)"));
+    SaveDialog1->setDefaultSuffix(QString::fromUtf8(kReportDefaultSuffix));
+    SaveDialog1->setNameFilter(QString::fromUtf8(kReportFileFilter));
     SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
 
     form2_ = MakeChild<ProgressWindow>(this);

@@ -6,6 +6,7 @@
 
 #include "app/core/rating.h"
 #include "app/core/report.h"
+#include "tests/app/rating_example.h"
 
 namespace tarvok {
 namespace {
@@ -256,18 +257,7 @@ TEST(Report, OtherFactsLinesDependOnTheirValues)
     EXPECT_EQ(BuildReport(r, "", ',')[3], "ERR bei Kein AA            5 x -1");
 }
 
-BenchResults RatingExample()
-{
-    BenchResults r = Machine();
-    r.CpuScore = 800;
-    r.GpuScore = 1200;
-    r.RamScore = 900;
-    r.DiskScore = 600;
-    r.MemSizeScore = 500;
-    r.RamLatencyScore = 700;
-    r.GlLoadScore = 400;
-    return r;
-}
+BenchResults RatingExample() { return testing::WithRatingExample(Machine()); }
 
 TEST(Rating, WorkedExamples)
 {

@@ -16,6 +16,7 @@
 #include "app/gui/panel.h"
 #include "app/gui/progress_window.h"
 #include "cpu/fractal.h"
+#include "tests/app/rating_example.h"
 #include "window_fixture.h"
 
 namespace tarvok::gui::testing {
@@ -331,13 +332,7 @@ TEST_F(MainWindowTest, AMissingDriverSaysSo)
 
 TEST_F(MainWindowTest, OverallRatingIsShownBeforeTheReportLines)
 {
-    results.CpuScore = 800;
-    results.GpuScore = 1200;
-    results.RamScore = 900;
-    results.DiskScore = 600;
-    results.MemSizeScore = 500;
-    results.RamLatencyScore = 700;
-    results.GlLoadScore = 400;
+    results = tarvok::testing::WithRatingExample(results);
     window->RebuildReport(true);
     EXPECT_EQ(Button("GradientButton2000X10")->text().trimmed(), QStringLiteral("689"));
     EXPECT_EQ(Button("GradientButton2000X10")->width(), 689 / 4);

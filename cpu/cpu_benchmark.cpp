@@ -22,14 +22,6 @@ namespace {
 constexpr std::uint32_t kSettleMs = 2000;       // before the first workload
 constexpr std::uint32_t kEncoderPauseMs = 3000;  // before the encoder
 
-void UnpackDataFiles(Host& host)
-{
-    SaveEmbeddedArchive(kCpuArchiveFile);
-    tcarc archive(host);
-    archive.SetArchive(kCpuArchiveFile);
-    archive.ExtractArchive("");
-}
-
 void CopyProcessorGroup(const BenchResults& from, BenchResults& to)
 {
     to.QuicksortScore = from.QuicksortScore;
@@ -43,6 +35,14 @@ void CopyProcessorGroup(const BenchResults& from, BenchResults& to)
 }
 
 }  // namespace
+
+void UnpackCpuDataFiles(Host& host)
+{
+    SaveEmbeddedArchive(kCpuArchiveFile);
+    tcarc archive(host);
+    archive.SetArchive(kCpuArchiveFile);
+    archive.ExtractArchive("");
+}
 
 CpuWorkloads StandardCpuWorkloads()
 {
@@ -65,7 +65,7 @@ void RunCpuBenchmarkWith(BenchResults& results, Host& host, const Options& optio
     // Everything below uses paths relative to the work folder; nothing is written before it is
     // entered.
     const WorkFolderScope workFolder(options.WorkFolder);
-    UnpackDataFiles(host);
+    UnpackCpuDataFiles(host);
 
     host.ShowProgressForm(kCpuProgressCaption);
     SleepMs(kSettleMs);

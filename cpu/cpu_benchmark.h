@@ -28,6 +28,10 @@ struct CpuWorkloads {
 
 CpuWorkloads StandardCpuWorkloads();
 
+// Saves the embedded archive as kCpuArchiveFile in the current folder and unpacks it there, which
+// makes the "tv9" folder with the test pictures and the encoder.
+void UnpackCpuDataFiles(Host& host);
+
 // The processor test: enters the work folder, unpacks the data files there, runs the workloads
 // under the progress window, combines CpuScore, runs the stability check when options.CpuStability
 // is set, removes the data files, shows the score and rebuilds the report. The processor group of

@@ -18,13 +18,11 @@
 #include <filesystem>
 #include <string>
 
-#include "archive/embedded_archive.h"
 #include "archive/folder_tree.h"
-#include "archive/tcarc.h"
 #include "common/bench_results.h"
 #include "common/host.h"
 #include "common/random.h"
-#include "cpu/cpu_scores.h"
+#include "cpu/cpu_benchmark.h"
 #include "cpu/fractal.h"
 #include "cpu/heap_reserve.h"
 #include "cpu/image_filters.h"
@@ -204,16 +202,13 @@ void BenchEncoder()
     const auto scratch = std::filesystem::temp_directory_path() / "tarvok-cpu-bench";
     {
         const WorkFolderScope inside(scratch.string());
-        SaveEmbeddedArchive("tv9.tc");
-        tcarc archive(host);
-        archive.SetArchive("tv9.tc");
-        archive.ExtractArchive("");
+        UnpackCpuDataFiles(host);
         BenchResults results;
         const auto start = Clock::now();
         RunMp3Workload(results);
         std::printf("Encoder, tv9/gogo.exe -test -silent\n");
         std::printf("  run                           %8.0f ms   Mp3Score %u\n", MsSince(start), results.Mp3Score);
-        DeleteFolderTree("tv9*", host);
+        DeleteFolderTree(kCpuDataMask, host);
     }
     std::filesystem::remove(scratch);
 }

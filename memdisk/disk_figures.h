@@ -3,11 +3,12 @@
 #include <cstdint>
 #include <span>
 
+#include "common/work_buffers.h"
 #include "platform/memory_status.h"
 
 namespace tarvok {
 
-constexpr std::uint32_t kDiskBlockBytes = 10485760;  // 10 MiB, the block written and read
+constexpr std::size_t kDiskBlockBytes = kTestBufferBytes;  // 10 MiB: TestBuffer is the block written and read
 constexpr int kRateTableEntries = 1000;
 constexpr int kDiskAccesses = 200;
 constexpr std::uint32_t kDiskSettleMs = 5000;

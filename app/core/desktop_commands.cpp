@@ -1,10 +1,10 @@
 #include "app/core/desktop_commands.h"
 
+#include "platform/program_path.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace tarvok {
 namespace {
@@ -54,12 +54,6 @@ std::vector<std::string> DesktopNames(std::string_view desktop)
     return names;
 }
 
-bool IsExecutableFile(const std::string& path)
-{
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0;
-}
-
 }  // namespace
 
 std::vector<std::string> OpenWebAddressCommand(const std::string& address) { return {"xdg-open", address}; }
@@ -89,27 +83,6 @@ std::optional<std::vector<std::string>> DisplaySettingsCommand()
 {
     const char* desktop = std::getenv("XDG_CURRENT_DESKTOP");
     return DisplaySettingsCommandFor(desktop != nullptr ? desktop : "", FindProgramInPath);
-}
-
-std::optional<std::string> FindProgramInPath(const std::string& program)
-{
-    if (program.empty()) return std::nullopt;
-    if (program.find('/') != std::string::npos) {
-        if (IsExecutableFile(program)) return program;
-        return std::nullopt;
-    }
-    const char* path = std::getenv("PATH");
-    const std::string_view dirs = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
-    std::size_t start = 0;
-    while (start <= dirs.size()) {
-        const std::size_t colon = std::min(dirs.find(':', start), dirs.size());
-        if (colon > start) {
-            const std::string candidate = std::string(dirs.substr(start, colon - start)) + "/" + program;
-            if (IsExecutableFile(candidate)) return candidate;
-        }
-        start = colon + 1;
-    }
-    return std::nullopt;
 }
 
 }  // namespace tarvok

@@ -26,8 +26,4 @@ std::optional<std::vector<std::string>> DisplaySettingsCommandFor(std::string_vi
 // The same for this session: XDG_CURRENT_DESKTOP and the programs in PATH.
 std::optional<std::vector<std::string>> DisplaySettingsCommand();
 
-// The full path of the executable file of this name in the folders of PATH (empty entries, which
-// would mean the current folder, are skipped); a name with "/" is checked as it stands.
-std::optional<std::string> FindProgramInPath(const std::string& program);
-
 }  // namespace tarvok

@@ -1,27 +1,19 @@
 #include "tool_output.h"
 
+#include "platform/program_path.h"
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <sstream>
 
 extern char** environ;
 
 namespace tarvok::bench {
 
-bool ToolInstalled(const std::string& program)
-{
-    const char* path = std::getenv("PATH");
-    std::istringstream folders(path ? path : "/usr/bin:/bin");
-    std::string folder;
-    while (std::getline(folders, folder, ':')) {
-        if (!folder.empty() && access((folder + "/" + program).c_str(), X_OK) == 0) return true;
-    }
-    return false;
-}
+bool ToolInstalled(const std::string& program) { return FindProgramInPath(program).has_value(); }
 
 std::optional<std::string> RunAndCapture(const std::vector<std::string>& argv)
 {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "app/core/desktop_commands.h"
+#include "platform/program_path.h"
 
 namespace tarvok {
 namespace {

@@ -6,31 +6,20 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
+#include "scratch_folder.h"
 
 namespace tarvok::testing {
 
-// A fresh folder below the system's temporary folder, removed with everything in it at the end.
-class TempFolder {
+// A scratch folder (made fresh, removed with everything in it at the end) and the listing the
+// processor tests check.
+class TempFolder : public ScratchFolder {
 public:
-    explicit TempFolder(const std::string& tag)
-    {
-        path_ = std::filesystem::temp_directory_path() / ("tarvok-cpu-" + tag + "-" + std::to_string(getpid()));
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~TempFolder()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
+    explicit TempFolder(const std::string& tag) : ScratchFolder("cpu-" + tag) {}
 
-    const std::filesystem::path& Path() const { return path_; }
+    std::filesystem::path Path() const { return ScratchFolder::Path(); }
 
     // Names in the folder, sorted.
-    std::vector<std::string> Names() const { return NamesOf(path_); }
+    std::vector<std::string> Names() const { return NamesOf(Path()); }
     static std::vector<std::string> NamesOf(const std::filesystem::path& folder)
     {
         std::vector<std::string> names;
@@ -38,9 +27,6 @@ public:
         std::sort(names.begin(), names.end());
         return names;
     }
-
-private:
-    std::filesystem::path path_;
 };
 
 // Writes an uncompressed 24-bit bottom-up BMP. rgb holds red, green, blue triplets of the rows from

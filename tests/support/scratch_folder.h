@@ -12,13 +12,14 @@
 
 namespace tarvok::testing {
 
-// A fresh folder under the system's temporary folder, removed with everything in it (links are
-// removed, not followed) when the test ends. Path() is empty when the folder could not be made.
+// A fresh folder under the system's temporary folder, named "tarvok-<tag>-" and a random part,
+// removed with everything in it (links are removed, not followed) when the test ends. Path() is
+// empty when the folder could not be made.
 class ScratchFolder {
 public:
-    ScratchFolder()
+    explicit ScratchFolder(const std::string& tag = "test")
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tarvok-test-XXXXXX").string();
+        std::string pattern = (std::filesystem::temp_directory_path() / ("tarvok-" + tag + "-XXXXXX")).string();
         path_ = ::mkdtemp(pattern.data()) ? pattern : std::string();
     }
     ScratchFolder(const ScratchFolder&) = delete;

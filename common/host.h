@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 
+#include "common/graphics_settings_view.h"
+
 namespace tarvok {
 
 class Picture;
@@ -44,6 +46,12 @@ public:
 
     // Rebuilds the report from the record; with switchPage the report page is selected first.
     virtual void RebuildReport(bool switchPage) = 0;
+
+    // The graphics settings that the probe writes and the "Optionen" and "Extras" pages show.
+    virtual GraphicsSettingsView& GraphicsSettings() = 0;
+
+    // Shows the graphics settings as they now stand and lets all queued window messages run.
+    virtual void ShowGraphicsSettings() = 0;
 };
 
 }  // namespace tarvok

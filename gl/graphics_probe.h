@@ -5,16 +5,9 @@
 #include <vector>
 
 #include "common/bench_results.h"
+#include "common/graphics_settings_view.h"
 
 namespace tarvok {
-
-// The parts of the main window that the graphics probe writes. The window owns one and shows it.
-struct GraphicsSettingsView {
-    std::vector<std::string> ExtensionLines;  // Memo2 on the "Extras" page
-    std::string Label9Caption;                // current mode beside "Aktuell", e.g. "32 Bit,4x AA"
-    bool RestartButtonVisible = true;         // once hidden it stays hidden
-    std::uint8_t ColourDepthBits = 0;
-};
 
 // Probes the graphics driver: opens an 800 × 600 full-screen GL window when none is open (timing
 // it into GlLoadSeconds and GlLoadScore, and closing it again at the end), reads the renderer and

@@ -20,12 +20,10 @@ namespace tarvok {
 namespace {
 
 // The GL runtime's graphics probe as start-up runs it (OpenGL load time and score, renderer,
-// anti-aliasing); it opens and closes its own GL window. The window's parts that it fills
-// (extension list, current-mode caption) have no place on the terminal.
+// anti-aliasing); it opens and closes its own GL window.
 void ProbeGraphics(BenchResults& results, Host& host)
 {
-    GraphicsSettingsView view;
-    ProbeGraphicsSettings(results, view, [&host] { host.FlushPendingInput(); });
+    ProbeGraphicsSettings(results, host.GraphicsSettings(), [&host] { host.ShowGraphicsSettings(); });
 }
 
 bool EnvironmentSet(const char* name)

@@ -24,12 +24,17 @@ public:
     void ShowMessageBox(const std::string& caption, const std::string& text) override;
     void ShowScore(ResultButton button, std::int32_t score) override;
     void RebuildReport(bool) override {}
+    GraphicsSettingsView& GraphicsSettings() override { return graphicsSettings_; }
+    void ShowGraphicsSettings() override { FlushPendingInput(); }
 
 private:
     void Print(const std::string& text);
 
     std::ostream& out_;
     std::function<void()> processEvents_;
+    // The probe's extension list and mode caption have no place on the terminal; the graphics
+    // test still reads the caption to file its scores under the right mode.
+    GraphicsSettingsView graphicsSettings_;
 };
 
 }  // namespace tarvok

@@ -1,6 +1,7 @@
 #include "app/core/test_drivers.h"
 
 #include "cpu/cpu_benchmark.h"
+#include "gfx/gpu_benchmark.h"
 #include "memdisk/disk_benchmark.h"
 #include "memdisk/ram_benchmark.h"
 
@@ -10,6 +11,7 @@ TestDrivers AvailableDrivers()
 {
     TestDrivers drivers;
     drivers.cpu = RunCpuBenchmark;
+    drivers.gpu = RunGpuBenchmark;
     drivers.ram = RunRamBenchmark;
     drivers.disk = RunDiskBenchmark;
     return drivers;

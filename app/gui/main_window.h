@@ -62,6 +62,8 @@ public:
     void ShowMessageBox(const std::string& caption, const std::string& text) override;
     void ShowScore(ResultButton button, std::int32_t score) override;
     void RebuildReport(bool switchPage) override;
+    GraphicsSettingsView& GraphicsSettings() override { return graphicsView_; }
+    void ShowGraphicsSettings() override;
 
     // Event handlers of the window.
     void TabbedNotebook1Change(int newPage);
@@ -109,8 +111,7 @@ private:
 
     // Graphics probe of start-up and of the restart command, and showing what it found.
     void ProbeGraphics();
-    void ShowGraphicsSettings();
-    void ProcessProbeMessages();
+    void FillGraphicsSettingsWidgets();
 
     // Commands of the report and Info pages and of the options.
     void CopyReport();

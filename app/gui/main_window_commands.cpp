@@ -48,17 +48,17 @@ void MainWindow::FormCreate()
 
 void MainWindow::ProbeGraphics()
 {
-    ProbeGraphicsSettings(results_, graphicsView_, [this] { ProcessProbeMessages(); });
-    ShowGraphicsSettings();
-}
-
-void MainWindow::ProcessProbeMessages()
-{
-    ShowGraphicsSettings();
-    QApplication::processEvents(QEventLoop::AllEvents);
+    ProbeGraphicsSettings(results_, graphicsView_, [this] { ShowGraphicsSettings(); });
+    FillGraphicsSettingsWidgets();
 }
 
 void MainWindow::ShowGraphicsSettings()
+{
+    FillGraphicsSettingsWidgets();
+    QApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void MainWindow::FillGraphicsSettingsWidgets()
 {
     QStringList lines;
     for (const std::string& line : graphicsView_.ExtensionLines) lines.push_back(QString::fromStdString(line));
@@ -114,8 +114,8 @@ void MainWindow::OpenDisplaySettings()
 
 void MainWindow::RestartProgram()
 {
-    const RestartOutcome outcome = RestartForNewSettings(results_, graphicsView_, [this] { ProcessProbeMessages(); });
-    ShowGraphicsSettings();
+    const RestartOutcome outcome = RestartForNewSettings(results_, graphicsView_, [this] { ShowGraphicsSettings(); });
+    FillGraphicsSettingsWidgets();
     // The new instance runs on its own; this one ends once the command handler has returned.
     if (outcome == RestartOutcome::NewInstanceStarted) QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }

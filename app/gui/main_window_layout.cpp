@@ -133,7 +133,7 @@ void MainWindow::BuildOptionsPage(QWidget* page)
     Button2->setObjectName(QStringLiteral("Button2"));
     Button2->setGeometry(10, 75, 261, 26);
     MakeLabel(QStringLiteral("Label7"), QStringLiteral("Standard"), 10, 105, general);
-    Label10 = MakeLabel(QStringLiteral("Label10"), QStringLiteral("32 Bit,4x AA"), 65, 105, general);
+    Label10 = MakeLabel(QStringLiteral("Label10"), QString::fromUtf8(kStandardModeCaption), 65, 105, general);
     MakeLabel(QStringLiteral("Label8"), QStringLiteral("Aktuell"), 10, 120, general);
     Label9 = MakeLabel(QStringLiteral("Label9"), QStringLiteral("---"), 65, 120, general);
     RestartButton = MakeChild<QPushButton>(QStringLiteral("Programm neustarten, um AA-Einstellungen zu übernehmen"), general);

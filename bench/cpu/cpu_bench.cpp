@@ -54,6 +54,11 @@ public:
     }
     void ShowScore(ResultButton, std::int32_t) override {}
     void RebuildReport(bool) override {}
+    GraphicsSettingsView& GraphicsSettings() override { return settings_; }
+    void ShowGraphicsSettings() override {}
+
+private:
+    GraphicsSettingsView settings_;
 };
 
 void BenchQuicksort()

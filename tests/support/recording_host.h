@@ -37,10 +37,13 @@ public:
         Record("score " + std::to_string(static_cast<int>(button)) + " " + std::to_string(score));
     }
     void RebuildReport(bool switchPage) override { Record(switchPage ? "report page" : "report"); }
+    GraphicsSettingsView& GraphicsSettings() override { return graphicsSettings; }
+    void ShowGraphicsSettings() override { Record("settings " + graphicsSettings.Label9Caption); }
 
     std::vector<std::string> calls;
     std::vector<std::string> messages;
     std::vector<std::pair<ResultButton, std::int32_t>> scores;
+    GraphicsSettingsView graphicsSettings;
     int picturesShown = 0;
     Picture lastPicture;
 

@@ -44,6 +44,11 @@ public:
     }
     void ShowScore(tarvok::ResultButton, std::int32_t) override {}
     void RebuildReport(bool) override {}
+    tarvok::GraphicsSettingsView& GraphicsSettings() override { return settings_; }
+    void ShowGraphicsSettings() override {}
+
+private:
+    tarvok::GraphicsSettingsView settings_;
 };
 
 void PrintUsage()

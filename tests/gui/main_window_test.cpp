@@ -216,6 +216,20 @@ TEST_F(MainWindowTest, StartButtonsRunTheirDriverWithTheWindowsOptions)
     EXPECT_EQ(Child<QTabWidget>("TabbedNotebook1")->currentIndex(), 1);
 }
 
+TEST_F(MainWindowTest, ADriversProbeShowsOnTheOptionsAndExtrasPages)
+{
+    duringTest = [](Host& host) {
+        host.GraphicsSettings().Label9Caption = "16 Bit,kein AA";
+        host.GraphicsSettings().ExtensionLines = {"GL_ARB_multitexture", "GL_EXT_bgra"};
+        host.ShowGraphicsSettings();
+    };
+    Button("GradientButton2000X2")->click();
+    EXPECT_EQ(ran, (std::vector<std::string>{"gpu"}));
+    EXPECT_EQ(Child<QLabel>("Label9")->text(), QStringLiteral("16 Bit,kein AA"));
+    EXPECT_EQ(Child<QPlainTextEdit>("Memo2")->toPlainText(), QStringLiteral("GL_ARB_multitexture\nGL_EXT_bgra"));
+    EXPECT_EQ(Child<QLabel>("Label10")->text(), QStringLiteral("32 Bit,4x AA"));
+}
+
 TEST_F(MainWindowTest, EnterOnAStartButtonClicksIt)
 {
     GradientButton* disk = Button("GradientButton2000X4");

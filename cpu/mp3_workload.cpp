@@ -15,15 +15,20 @@ void RunMp3Workload(BenchResults& results) { RunMp3WorkloadWith(results, Standar
 void RunMp3WorkloadWith(BenchResults& results, const std::vector<std::string>& encoderCommand)
 {
     const std::uint32_t start = TickCount();
-    const int status = RunAndWait(encoderCommand);
+    const ProcessEnd end = RunToEnd(encoderCommand);
     const std::uint32_t elapsed = ElapsedMs(start);
     // An encoder that did not run, or broke off, measured nothing: scoring its few milliseconds
     // would hand out the largest score there is.
-    const std::string program = encoderCommand.empty() ? std::string() : encoderCommand.front();
-    if (status < 0) throw std::runtime_error("Der MP3-Encoder \"" + program + "\" konnte nicht gestartet werden.");
-    if (status != 0) {
-        throw std::runtime_error("Der MP3-Encoder \"" + program + "\" ist mit dem Fehlercode " + std::to_string(status) +
-                                 " abgebrochen.");
+    const std::string encoder = "Der MP3-Encoder \"" + (encoderCommand.empty() ? std::string() : encoderCommand.front()) + "\"";
+    switch (end.way) {
+    case ProcessEnd::Way::NotStarted:
+        throw std::runtime_error(encoder + " konnte nicht gestartet werden.");
+    case ProcessEnd::Way::Signalled:
+        throw std::runtime_error(encoder + " wurde durch Signal " + std::to_string(end.code) + " (" +
+                                 SignalDescription(end.code) + ") beendet.");
+    case ProcessEnd::Way::Exited:
+        if (end.code != 0) throw std::runtime_error(encoder + " ist mit dem Fehlercode " + std::to_string(end.code) + " abgebrochen.");
+        break;
     }
     results.Mp3Score = Mp3ScoreFor(elapsed);
 }

@@ -12,7 +12,8 @@ std::vector<std::string> StandardEncoderCommand();
 
 // Runs the encoder at this process's priority, with no window and no terminal output, waits for it
 // without a time limit and sets Mp3Score from the elapsed time. An encoder that cannot be started,
-// or that ends with a non-zero status, ends the processor test with an error instead of a score.
+// that ends with a non-zero status or that is ended by a signal ends the processor test with an
+// error that says which of these happened, instead of a score.
 void RunMp3Workload(BenchResults& results);
 void RunMp3WorkloadWith(BenchResults& results, const std::vector<std::string>& encoderCommand);
 

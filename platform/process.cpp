@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <signal.h>
+#include <string.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -40,14 +42,17 @@ pid_t Spawn(const std::vector<std::string>& argv, bool quiet)
     return rc == 0 ? pid : -1;
 }
 
-int WaitFor(pid_t pid)
+ProcessEnd WaitForEnd(pid_t pid)
 {
     int status = 0;
     while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) return -1;
+        if (errno != EINTR) return {};
     }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (WIFSIGNALED(status)) return {ProcessEnd::Way::Signalled, WTERMSIG(status)};
+    return {ProcessEnd::Way::Exited, WEXITSTATUS(status)};
 }
+
+int ExitStatus(const ProcessEnd& end) { return end.way == ProcessEnd::Way::Exited ? end.code : -1; }
 
 }  // namespace
 
@@ -62,14 +67,23 @@ bool RunCommand(const std::vector<std::string>& argv)
         setsid();
         _exit(Spawn(argv, false) > 0 ? 0 : 1);
     }
-    return WaitFor(middle) == 0;
+    return ExitStatus(WaitForEnd(middle)) == 0;
 }
 
-int RunAndWait(const std::vector<std::string>& argv)
+ProcessEnd RunToEnd(const std::vector<std::string>& argv)
 {
     const pid_t pid = Spawn(argv, true);
-    if (pid <= 0) return -1;
-    return WaitFor(pid);
+    if (pid <= 0) return {};
+    return WaitForEnd(pid);
+}
+
+int RunAndWait(const std::vector<std::string>& argv) { return ExitStatus(RunToEnd(argv)); }
+
+std::string SignalDescription(int signal)
+{
+    // Unlike strsignal, the same English text in every locale and safe in any thread.
+    const char* description = sigdescr_np(signal);
+    return description != nullptr ? description : "unbekannt";
 }
 
 std::string OwnExecutablePath()

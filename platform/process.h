@@ -8,10 +8,26 @@ namespace tarvok {
 // True when the program could be started.
 bool RunCommand(const std::vector<std::string>& argv);
 
+// How a program that was waited for ended: not started at all, exited with a status, or ended by
+// a signal.
+struct ProcessEnd {
+    enum class Way { NotStarted, Exited, Signalled };
+    Way way = Way::NotStarted;
+    int code = 0;  // the exit status, or the number of the signal
+    bool operator==(const ProcessEnd&) const = default;
+};
+
 // Starts a program from an argument vector at this process's priority, its standard input, output
-// and error connected to /dev/null, and blocks until it has ended. Returns the exit status, or -1
-// when the program could not be started (or ended by a signal).
+// and error connected to /dev/null, and blocks until it has ended.
+ProcessEnd RunToEnd(const std::vector<std::string>& argv);
+
+// As RunToEnd, with the exit status as the result, or -1 when the program could not be started or
+// was ended by a signal.
 int RunAndWait(const std::vector<std::string>& argv);
+
+// The system's description of a signal ("Killed" for 9), or "unbekannt" for a number it does not
+// know.
+std::string SignalDescription(int signal);
 
 // Full path of this program's executable.
 std::string OwnExecutablePath();

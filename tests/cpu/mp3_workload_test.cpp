@@ -63,5 +63,32 @@ TEST(Mp3Workload, AnEncoderThatBreaksOffIsAnError)
     EXPECT_EQ(results.Mp3Score, 0u);
 }
 
+struct SignalCase {
+    const char* signal;
+    const char* message;
+};
+
+class Mp3WorkloadSignal : public ::testing::TestWithParam<SignalCase> {};
+
+TEST_P(Mp3WorkloadSignal, AnEncoderEndedByASignalIsReportedAsSuch)
+{
+    FakeTickSource ticks(0, 5);
+    ScopedTickSource scope(ticks);
+    BenchResults results;
+    try {
+        RunMp3WorkloadWith(results, {"/bin/sh", "-c", std::string("kill -") + GetParam().signal + " $$"});
+        FAIL() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), std::string("Der MP3-Encoder \"/bin/sh\" ") + GetParam().message);
+    }
+    EXPECT_EQ(results.Mp3Score, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, Mp3WorkloadSignal,
+                         ::testing::Values(SignalCase{"KILL", "wurde durch Signal 9 (Killed) beendet."},
+                                           SignalCase{"TERM", "wurde durch Signal 15 (Terminated) beendet."},
+                                           SignalCase{"SEGV", "wurde durch Signal 11 (Segmentation fault) beendet."}),
+                         [](const ::testing::TestParamInfo<SignalCase>& param) { return std::string(param.param.signal); });
+
 }  // namespace
 }  // namespace tarvok

@@ -58,6 +58,9 @@ bool LoadTextureFile(const std::string& path, GLuint& texture)
         EndProgram();
     }
     texture = 0;
+    // Without a window the texture calls have no effect; the mipmap builder would even fail on the
+    // missing context.
+    if (GlWindow.RenderContext == nullptr) return true;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);

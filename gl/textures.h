@@ -10,7 +10,8 @@ class Picture;
 
 // Loads a BMP file as a new mipmapped RGB texture in modulate mode and leaves it bound. A file that
 // cannot be loaded shows the reader's box and "Unable to load " + path, then ends the program with
-// exit code 1. Returns true.
+// exit code 1. Without an open window the file is still read, but no texture is made (the name is
+// 0). Returns true.
 bool LoadTextureFile(const std::string& path, GLuint& texture);
 
 // Uploads a 24-bit picture as an RGB texture (linear filters, modulate): square pictures whose side

@@ -4,7 +4,7 @@ namespace tarvok {
 
 alignas(4096) std::array<std::uint8_t, kTestBufferBytes> TestBuffer{};
 alignas(64) std::array<std::uint32_t, kChaseBufferWords> ChaseBuffer{};
-std::array<float, kWaveHeightsSide * kWaveHeightsSide> WaveHeights{};
-std::array<WaveNormal, kWaveNormalsSide * kWaveNormalsSide> WaveNormals{};
+WaveHeightGrid WaveHeights;
+WaveNormalGrid WaveNormals;
 
 }  // namespace tarvok

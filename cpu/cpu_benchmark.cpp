@@ -11,6 +11,7 @@
 #include "cpu/image_workload.h"
 #include "cpu/mp3_workload.h"
 #include "cpu/quicksort.h"
+#include "cpu/wave_demo.h"
 #include "cpu/work_folder.h"
 #include "cpu/zip_workload.h"
 #include "memdisk/stability.h"
@@ -51,6 +52,7 @@ CpuWorkloads StandardCpuWorkloads()
     workloads.zip = [](BenchResults& results) { RunZipWorkload(results); };
     workloads.image = RunImageWorkload;
     workloads.fractal = RunFractalWorkload;
+    workloads.mysticWave = [](BenchResults& results, Host&) { RunMysticWaveWorkload(results); };
     workloads.mp3 = RunMp3Workload;
     return workloads;
 }

@@ -21,7 +21,7 @@ struct CpuWorkloads {
     std::function<void(BenchResults&)> zip;
     std::function<void(BenchResults&, Host&, const Options&)> image;
     std::function<void(BenchResults&)> fractal;
-    // The wave demo in its full-screen GL window. Empty while this build has none: its score is 0.
+    // The wave demo in its full-screen GL window. Left empty, the demo does not run and scores 0.
     std::function<void(BenchResults&, Host&)> mysticWave;
     std::function<void(BenchResults&)> mp3;
 };

@@ -30,6 +30,12 @@ constexpr std::uint32_t BrightenScoreFor(std::uint32_t elapsedMs) { return 81000
 // The 4096 x 4096 fractal picture.
 constexpr std::uint32_t FractalScoreFor(std::uint32_t elapsedMs) { return 1100000u / elapsedMs; }
 
+// The wave demo's grid size reached: N x N div 305 in signed arithmetic (N is at most 1000).
+constexpr std::uint32_t MysticWaveScoreFor(std::int32_t gridSize)
+{
+    return static_cast<std::uint32_t>(gridSize * gridSize / 305);
+}
+
 // The external encoder's run.
 constexpr std::uint32_t Mp3ScoreFor(std::uint32_t elapsedMs) { return 5080000u / elapsedMs; }
 

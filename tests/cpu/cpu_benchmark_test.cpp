@@ -252,7 +252,10 @@ TEST(CpuBenchmarkEndToEnd, RunsTheWholeTestAndLeavesNoDataFilesBehind)
     for (std::uint32_t score : results.ImageFilterScores) EXPECT_GT(score, 0u);
     EXPECT_EQ(results.ImageScore, ImageScoreFor(results.ImageFilterScores));
     EXPECT_GT(results.FractalScore, 0u);
-    EXPECT_EQ(results.MysticWaveScore, 0u);
+    // No GUI application here: the wave demo's window cannot open, and the demo computes its
+    // frames for the 20 seconds all the same. From 50 x 50 (8) to 1000 x 1000 (3278).
+    EXPECT_GE(results.MysticWaveScore, 8u);
+    EXPECT_LE(results.MysticWaveScore, 3278u);
     // The real encoder ran for far longer than 5 ms.
     EXPECT_GT(results.Mp3Score, 0u);
     EXPECT_LT(results.Mp3Score, 50000u);

@@ -1,0 +1,34 @@
+#pragma once
+#include <cstdint>
+
+#include "common/work_buffers.h"
+
+namespace tarvok {
+
+// The rippling surface of the wave demo: a square height grid recomputed from a formula in every
+// frame and one normal per grid point, in the static grids WaveHeights and WaveNormals. The grid is
+// N x N cells, N from 50 to 1000 in steps of 5; a frame of size N uses rows and columns -h..h + 1
+// of the heights and -h..h of the normals, h = N / 2.
+inline constexpr std::int32_t kWaveStartSize = 50;
+inline constexpr std::int32_t kWaveSizeStep = 5;
+inline constexpr std::int32_t kWaveMaxSize = 1000;
+inline constexpr int kWaveMaxHalf = kWaveMaxSize / 2;
+static_assert(kWaveMaxHalf == kWaveGridHalf, "the largest frame fills the static grids");
+
+// 0.6 (sin(u/4 + phase) + sin(v/4 - phase)) + 10 sin(sqrt((u² + v²)/4) - phase) / sqrt((u² + v²)/2 + 15),
+// angles in radians, evaluated in double precision and rounded to a float.
+float WaveHeight(double u, double v, float phase);
+
+// Unit vector of (p0 - p2) x (p1 - p2), all in floats: every component is multiplied by the float
+// 1 / |n|.
+Vector3f FaceNormal(const Vector3f& p0, const Vector3f& p1, const Vector3f& p2);
+
+// One frame's computation for grid size n (a multiple of 5 from 50 to 1000) and phase:
+// WaveHeights[r][k] = WaveHeight(r·100/n, k·100/n, phase) · n / 100 for r, k in -h..h + 1, then
+// WaveNormals[r][k] = -FaceNormal((r, H[r][k], k), (r + 1, H[r + 1][k], k), (r, H[r][k + 1], k + 1))
+// for r, k in -h..h. The stored normals point upward.
+void ComputeWaveHeights(std::int32_t n, float phase);
+void ComputeWaveNormals(std::int32_t n);
+void ComputeWaveFrame(std::int32_t n, float phase);
+
+}  // namespace tarvok

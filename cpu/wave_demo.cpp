@@ -1,0 +1,80 @@
+#include "cpu/wave_demo.h"
+
+#include <cmath>
+
+#include "cpu/cpu_scores.h"
+#include "cpu/mystic_wave.h"
+#include "cpu/wave_surface.h"
+#include "gl/gl_window.h"
+#include "gl/textures.h"
+#include "platform/file_names.h"
+
+namespace tarvok {
+namespace {
+
+struct GlQuadSink {
+    static void BeginQuad() { glBegin(GL_QUADS); }
+    static void Corner(const Vector3f& normal, float x, float y, float z)
+    {
+        glNormal3f(normal.x, normal.y, normal.z);
+        glVertex3f(x, y, z);
+    }
+    static void EndQuad() { glEnd(); }
+};
+
+// The demo's window: open while the demo runs, closed however it ends.
+class WaveWindow {
+public:
+    WaveWindow() { OpenGlWindow16(1024, 768); }
+    ~WaveWindow() { CloseGlWindow(); }
+    WaveWindow(const WaveWindow&) = delete;
+    WaveWindow& operator=(const WaveWindow&) = delete;
+};
+
+}  // namespace
+
+void SetUpWaveScene()
+{
+    glEnable(GL_TEXTURE_2D);
+    glTexGenf(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+    glTexGenf(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+    glEnable(GL_TEXTURE_GEN_S);
+    glEnable(GL_TEXTURE_GEN_T);
+    GLuint texture = 0;
+    LoadTextureFile(ResolvePathIgnoringCase(kWaveTextureFile), texture);
+    glColor3f(0.5f, 0.7f, 1.0f);
+}
+
+void BeginWaveFrame()
+{
+    ClearFrame();
+    glTranslatef(0, 0, -10);
+    glRotatef(static_cast<float>(80 - 10 * std::cos(GlMillis() / 5000.0)), 1, 0, 0);
+}
+
+void DrawWaveSurface(std::int32_t n)
+{
+    GlQuadSink sink;
+    ForEachWaveQuad(n, sink);
+}
+
+WaveFrame GlWaveFrame()
+{
+    return {BeginWaveFrame, ComputeWaveFrame, [](std::int32_t size) {
+                DrawWaveSurface(size);
+                PresentFrame();
+            }};
+}
+
+void RunMysticWaveWorkload(BenchResults& results)
+{
+    std::int32_t size = 0;
+    {
+        const WaveWindow window;
+        SetUpWaveScene();
+        size = RunWaveLoop(GlWaveFrame());
+    }
+    results.MysticWaveScore = MysticWaveScoreFor(size);
+}
+
+}  // namespace tarvok

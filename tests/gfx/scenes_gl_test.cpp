@@ -2,14 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <cstdlib>
 
+#include "common/halftone.h"
 #include "common/picture.h"
 #include "cpu/fractal.h"
 #include "fake_tick_source.h"
 #include "gfx/mirrorball_scene.h"
 #include "gfx/radial_blur_scene.h"
 #include "gfx/texture_units.h"
+#include "gl/logo_picture.h"
 #include "gl/textures.h"
 #include "gl_test_support.h"
 
@@ -205,6 +208,40 @@ TEST_F(MirrorballTest, RunCountsFramesOverTwentyTwoSeconds)
     const std::uint32_t frames = RunMirrorballScene();
     EXPECT_GE(frames, 1u);
     EXPECT_GT(ticks.Peek() - kOpenTick, 22000u);
+}
+
+TEST(LogoPicture, WhiteLetteringInItsCellAndAnAlphaOfZeroOutside)
+{
+    testing::RequireGuiApplication();
+    const Picture logo = MakeLogoPicture();
+    ASSERT_EQ(logo.Width(), 256);
+    ASSERT_EQ(logo.BitsPerPixel(), 24);
+    const Picture alpha = ReduceToHalftone(logo);
+    int letters = 0;
+    int left = 256, top = 256, bottom = 0;
+    for (int y = 0; y < 256; ++y) {
+        for (int x = 0; x < 256; ++x) {
+            const Rgb p = PixelAt(logo, x, y);
+            ASSERT_TRUE(p.red == p.green && p.green == p.blue) << x << "," << y;  // white on black only
+            if (p.red == 0) {
+                ASSERT_EQ(alpha.ScanLine(y)[x], 0);
+            } else if (p.red == 255) {
+                ASSERT_EQ(alpha.ScanLine(y)[x], 255);
+                ++letters;
+                left = std::min(left, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    EXPECT_GT(letters, 1000);
+    // The cell's top-left corner is (30, 92); the glyphs start a little inside it, and the
+    // capitals are about 38 pixels high at 40 points.
+    EXPECT_GE(left, 30);
+    EXPECT_LE(left, 36);
+    EXPECT_GE(top, 92);
+    EXPECT_LE(top, 104);
+    EXPECT_NEAR(bottom - top, 48, 8);  // from the capitals' tops to the descender of "p"
 }
 
 TEST_F(SceneTest, SphereListIsClosedForEveryShape)

@@ -12,9 +12,11 @@ export QT_QPA_PLATFORM=xcb
 export ASAN_OPTIONS=detect_leaks=0
 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build --output-on-failure -j 1
 
-# The archive extractor and the BMP reader read outside input: run their tests once more under
+# The archive extractor and the BMP reader read outside input, and the wave demo's largest frame
+# reaches the last row and column of its static grids: run their tests once more under
 # AddressSanitizer and UndefinedBehaviorSanitizer.
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVOK_SANITIZE=ON -DTARVOK_WERROR=ON >/dev/null
-cmake --build build-asan --target tarvok_archive_tests tarvok_gl_tests -j "$(nproc)"
+cmake --build build-asan --target tarvok_archive_tests tarvok_gl_tests tarvok_cpu_tests -j "$(nproc)"
 build-asan/tests/tarvok_archive_tests
 xvfb-run -a -s "-screen 0 1280x1024x24" build-asan/tests/tarvok_gl_tests --gtest_filter='*Bmp*'
+build-asan/tests/tarvok_cpu_tests --gtest_filter='WaveGrids*'

@@ -45,15 +45,6 @@ float WaveHeight(double u, double v, float phase)
     return HeightFrom(RowWave(u, phase), ColumnWave(v, phase), RadialWave(u * u + v * v, phase));
 }
 
-Vector3f FaceNormal(const Vector3f& p0, const Vector3f& p1, const Vector3f& p2)
-{
-    const Vector3f a{p0.x - p2.x, p0.y - p2.y, p0.z - p2.z};
-    const Vector3f b{p1.x - p2.x, p1.y - p2.y, p1.z - p2.z};
-    const Vector3f n{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-    const float factor = 1.0f / std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
-    return {n.x * factor, n.y * factor, n.z * factor};
-}
-
 void ComputeWaveHeights(std::int32_t n, float phase)
 {
     const int half = n / 2;

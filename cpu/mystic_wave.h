@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 #include <cstdint>
 
 #include "common/work_buffers.h"
@@ -20,8 +21,15 @@ static_assert(kWaveMaxHalf == kWaveGridHalf, "the largest frame fills the static
 float WaveHeight(double u, double v, float phase);
 
 // Unit vector of (p0 - p2) x (p1 - p2), all in floats: every component is multiplied by the float
-// 1 / |n|.
-Vector3f FaceNormal(const Vector3f& p0, const Vector3f& p1, const Vector3f& p2);
+// 1 / |n|. Inline, so the normals' loop keeps the points in registers.
+inline Vector3f FaceNormal(const Vector3f& p0, const Vector3f& p1, const Vector3f& p2)
+{
+    const Vector3f a{p0.x - p2.x, p0.y - p2.y, p0.z - p2.z};
+    const Vector3f b{p1.x - p2.x, p1.y - p2.y, p1.z - p2.z};
+    const Vector3f n{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+    const float factor = 1.0f / std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+    return {n.x * factor, n.y * factor, n.z * factor};
+}
 
 // One frame's computation for grid size n (a multiple of 5 from 50 to 1000) and phase:
 // WaveHeights[r][k] = WaveHeight(r·100/n, k·100/n, phase) · n / 100 for r, k in -h..h + 1, then

@@ -66,7 +66,7 @@ WaveFrame GlWaveFrame()
             }};
 }
 
-void RunMysticWaveWorkload(BenchResults& results)
+std::int32_t RunMysticWaveWorkload(BenchResults& results)
 {
     std::int32_t size = 0;
     {
@@ -75,6 +75,7 @@ void RunMysticWaveWorkload(BenchResults& results)
         size = RunWaveLoop(GlWaveFrame());
     }
     results.MysticWaveScore = MysticWaveScoreFor(size);
+    return size;
 }
 
 }  // namespace tarvok

@@ -26,7 +26,7 @@ WaveFrame GlWaveFrame();
 
 // The processor test's wave demo: a full-screen 1024 x 768 window at 16 bits per pixel, 20 seconds
 // of frames, and MysticWaveScore from the grid size reached. The data files must be unpacked in
-// the current folder.
-void RunMysticWaveWorkload(BenchResults& results);
+// the current folder. Returns the size reached.
+std::int32_t RunMysticWaveWorkload(BenchResults& results);
 
 }  // namespace tarvok

@@ -20,7 +20,6 @@
 
 #include "archive/folder_tree.h"
 #include "common/bench_results.h"
-#include "common/host.h"
 #include "common/random.h"
 #include "cpu/cpu_benchmark.h"
 #include "cpu/fractal.h"
@@ -31,6 +30,7 @@
 #include "cpu/quicksort.h"
 #include "cpu/work_folder.h"
 #include "cpu/zip_workload.h"
+#include "null_host.h"
 
 namespace tarvok::bench {
 namespace {
@@ -38,28 +38,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double MsSince(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
-
-// The workloads ask the window for nothing that matters here.
-class NullHost final : public Host {
-public:
-    void ShowProgressForm(const std::string&) override {}
-    void SetProgressCaption(const std::string&) override {}
-    void HideProgressForm() override {}
-    void FlushPendingInput() override {}
-    void ShowPicture(const Picture&) override {}
-    void ShowMessage(const std::string& text) override { std::printf("  message: %s\n", text.c_str()); }
-    void ShowMessageBox(const std::string& caption, const std::string& text) override
-    {
-        std::printf("  box %s: %s\n", caption.c_str(), text.c_str());
-    }
-    void ShowScore(ResultButton, std::int32_t) override {}
-    void RebuildReport(bool) override {}
-    GraphicsSettingsView& GraphicsSettings() override { return settings_; }
-    void ShowGraphicsSettings() override {}
-
-private:
-    GraphicsSettingsView settings_;
-};
 
 void BenchQuicksort()
 {

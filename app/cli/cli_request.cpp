@@ -4,16 +4,51 @@
 #include <array>
 #include <cctype>
 #include <map>
+#include <vector>
 
 namespace tarvok {
 namespace {
 
-constexpr std::array<const char*, 11> kOptionNames = {
-    "--help", "-h", "--run", "--report-from", "--workdir", "--drive",
-    "--precision", "--stability", "--picture", "--json", "--report",
+constexpr std::array<const char*, 20> kOptionNames = {
+    "--help", "-h", "--run", "--report-from", "--workdir", "--drive", "--precision",
+    "--stability", "--picture", "--json", "--report", "--db", "--no-store", "--repeat",
+    "--history", "--limit", "--machine", "--compare", "--version", "-V",
 };
 
-bool TakesValue(const std::string& name) { return name != "--help" && name != "-h"; }
+constexpr std::array<const char*, 6> kFlags = {"--help", "-h", "--no-store", "--history", "--version", "-V"};
+
+bool TakesValue(const std::string& name) { return std::find(kFlags.begin(), kFlags.end(), name) == kFlags.end(); }
+
+// Which options go with which command; the others are refused with it.
+struct CommandOptions {
+    const char* command;
+    std::vector<const char*> allowed;
+};
+
+const std::vector<CommandOptions>& OptionsByCommand()
+{
+    static const std::vector<CommandOptions> table = {
+        {"--run", {"--workdir", "--drive", "--precision", "--stability", "--picture", "--json", "--report", "--db", "--no-store", "--repeat"}},
+        {"--report-from", {"--report"}},
+        {"--history", {"--limit", "--machine", "--db"}},
+        {"--compare", {"--db"}},
+        {"--version", {}},
+        {"-V", {}},
+    };
+    return table;
+}
+
+int ReadWholeNumber(const std::string& text, const char* option, int least, int most)
+{
+    const bool digits = !text.empty() && text.size() <= 6 &&
+                        std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
+    const int value = digits ? std::stoi(text) : 0;
+    if (!digits || value < least || value > most) {
+        throw UsageError("Ungültige Zahl \"" + text + "\" bei " + option + " (erlaubt: " + std::to_string(least) + " bis " +
+                         std::to_string(most) + ").");
+    }
+    return value;
+}
 
 bool IsOurOption(const std::string& arg)
 {
@@ -108,11 +143,22 @@ std::optional<CliRequest> ParseCommandLine(const std::vector<std::string>& args)
         }
         if (!TakesValue(name)) {
             if (equals != std::string::npos) throw UsageError("Die Option " + name + " nimmt keinen Wert.");
-            help = true;
+            if (name == "--help" || name == "-h") {
+                help = true;
+            } else if (!values.emplace(name, std::string()).second) {
+                throw UsageError("Die Option " + name + " ist doppelt angegeben.");
+            }
             continue;
         }
         std::string value;
-        if (equals != std::string::npos) {
+        if (name == "--compare") {
+            // Two runs: ids or files, as the next two arguments.
+            if (equals != std::string::npos || i + 2 >= args.size() || IsOurOption(args[i + 1]) || IsOurOption(args[i + 2])) {
+                throw UsageError("--compare braucht zwei Läufe: Nummern aus --history oder --json-Dateien.");
+            }
+            value = args[i + 1] + '\n' + args[i + 2];
+            i += 2;
+        } else if (equals != std::string::npos) {
             value = arg.substr(equals + 1);
         } else if (i + 1 < args.size() && !IsOurOption(args[i + 1])) {
             value = args[++i];
@@ -127,20 +173,51 @@ std::optional<CliRequest> ParseCommandLine(const std::vector<std::string>& args)
     if (help) return request;
 
     const auto has = [&values](const char* name) { return values.count(name) != 0; };
-    if (has("--run") && has("--report-from")) {
-        throw UsageError("--run und --report-from gehen nicht zusammen.");
+    std::vector<const char*> commands;
+    for (const CommandOptions& command : OptionsByCommand()) {
+        if (has(command.command)) commands.push_back(command.command);
     }
-    if (!has("--run") && !has("--report-from")) {
-        throw UsageError("Es fehlt --run LISTE oder --report-from DATEI (siehe tarvok --help).");
+    if (commands.size() > 1) throw UsageError(std::string(commands[0]) + " und " + commands[1] + " gehen nicht zusammen.");
+    if (commands.empty()) {
+        throw UsageError("Es fehlt --run LISTE, --report-from DATEI, --history oder --compare A B (siehe tarvok --help).");
+    }
+    const std::string command = commands.front();
+    for (const CommandOptions& entry : OptionsByCommand()) {
+        if (command != entry.command) continue;
+        for (const auto& [name, value] : values) {
+            if (name == command || std::find_if(entry.allowed.begin(), entry.allowed.end(), [&](const char* allowed) {
+                                       return name == allowed;
+                                   }) != entry.allowed.end()) {
+                continue;
+            }
+            const auto& runOptions = OptionsByCommand().front().allowed;
+            const bool runOption = std::find_if(runOptions.begin(), runOptions.end(), [&](const char* o) { return name == o; }) != runOptions.end();
+            throw UsageError(name + (runOption ? " gehört zu --run, nicht zu " : " gehört nicht zu ") + command + ".");
+        }
     }
     if (has("--report")) request.reportPath = values["--report"];
+    if (has("--db")) request.dbAddress = values["--db"];
 
-    if (has("--report-from")) {
-        for (const char* runOnly : {"--workdir", "--drive", "--precision", "--stability", "--picture", "--json"}) {
-            if (has(runOnly)) throw UsageError(std::string(runOnly) + " gehört zu --run, nicht zu --report-from.");
-        }
+    if (command == "--version" || command == "-V") {
+        request.mode = CliMode::Version;
+        return request;
+    }
+    if (command == "--report-from") {
         request.mode = CliMode::ReportFrom;
         request.reportFromPath = values["--report-from"];
+        return request;
+    }
+    if (command == "--history") {
+        request.mode = CliMode::History;
+        if (has("--limit")) request.historyLimit = ReadWholeNumber(values["--limit"], "--limit", 1, 100000);
+        if (has("--machine")) request.historyMachine = values["--machine"];
+        return request;
+    }
+    if (command == "--compare") {
+        request.mode = CliMode::Compare;
+        const std::string& both = values["--compare"];
+        request.compareFirst = both.substr(0, both.find('\n'));
+        request.compareSecond = both.substr(both.find('\n') + 1);
         return request;
     }
 
@@ -152,6 +229,8 @@ std::optional<CliRequest> ParseCommandLine(const std::vector<std::string>& args)
     if (has("--stability")) ReadStability(values["--stability"], request.options);
     if (has("--picture")) request.options.TestPicture = ReadPicture(values["--picture"]);
     if (has("--json")) request.jsonPath = values["--json"];
+    if (has("--no-store")) request.store = false;
+    if (has("--repeat")) request.repeat = ReadWholeNumber(values["--repeat"], "--repeat", 1, 100);
     // The slider at "Schnell" greys out the disk stability test.
     if (request.options.Precision == 1 && request.options.DiskStability) {
         throw UsageError("Der Festplatten-Stabilitätstest ist bei --precision 1 nicht möglich.");

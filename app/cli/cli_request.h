@@ -15,7 +15,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-enum class CliMode { Help, Run, ReportFrom };
+enum class CliMode { Help, Version, Run, ReportFrom, History, Compare };
 
 // What the headless front end was asked to do.
 struct CliRequest {
@@ -33,6 +33,20 @@ struct CliRequest {
     std::string jsonPath;        // --json
     std::string reportPath;      // --report
     std::string reportFromPath;  // --report-from
+
+    // The results store: --db (else TARVOK_DB, else the SQLite file in the data folder); --no-store
+    // keeps a run out of it.
+    std::string dbAddress;
+    bool store = true;
+    int repeat = 1;  // --repeat: how many times the tests run
+
+    // --history
+    int historyLimit = 20;
+    std::string historyMachine;
+
+    // --compare: run ids from the history or --json files
+    std::string compareFirst;
+    std::string compareSecond;
 };
 
 // Reads the arguments after the program name. Returns nothing when none of them is an option of the

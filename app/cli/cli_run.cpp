@@ -3,16 +3,21 @@
 #include <QDir>
 #include <QString>
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <unistd.h>
 
+#include "app/cli/cli_store.h"
 #include "app/cli/help_text.h"
 #include "app/cli/terminal_host.h"
 #include "app/core/rating.h"
 #include "app/core/report.h"
 #include "app/core/report_export.h"
 #include "app/core/results_json.h"
+#include "app/core/run_record.h"
+#include "store/run_keeper.h"
 
 namespace tarvok {
 namespace {
@@ -37,13 +42,6 @@ constexpr NamedTest kTests[] = {
 bool WillRun(const CliRequest& request, const CliEnvironment& environment, const NamedTest& test)
 {
     return request.*test.requested && static_cast<bool>(environment.drivers.*test.driver);
-}
-
-void PrintText(std::ostream& stream, const std::string& text) { stream << EncodeForUserLocale(text) << std::flush; }
-
-void PrintError(const CliEnvironment& environment, const std::string& message)
-{
-    PrintText(*environment.err, "tarvok: " + message + "\n");
 }
 
 void PrintReport(const CliEnvironment& environment, const std::vector<std::string>& lines)
@@ -148,23 +146,57 @@ int RunTests(const CliRequest& given, CliEnvironment& environment)
 
     if (environment.beforeStart) environment.beforeStart();
     TerminalHost host(*environment.err, environment.processEvents);
-    BenchResults results;
-    if (environment.startUp) environment.startUp(results, host);
+    BenchResults startState;
+    if (environment.startUp) environment.startUp(startState, host);
 
-    for (const NamedTest& test : kTests) {
-        if (!WillRun(request, environment, test)) continue;
+    std::optional<RunKeeper> keeper;
+    if (request.store) {
         try {
-            (environment.drivers.*test.driver)(results, host, request.options);
+            keeper.emplace(CliStoreLocation(request, environment));
         } catch (const std::exception& e) {
-            // As in the window: the failed test ends, the others still run.
-            host.ShowMessageBox(std::string("Fehler im Test \"") + test.caption + "\"", e.what());
-            status = 1;
+            PrintError(environment, std::string(e.what()) + " Der Lauf wird nicht gespeichert.");
         }
     }
-    if (const auto rating = ComputeOverallRating(results)) {
-        host.ShowScore(ResultButton::Overall, static_cast<std::int32_t>(rating->OverallScore));
+    const std::string repeatGroup = request.repeat > 1 ? UtcNow() + "-" + environment.machine.machineHash : std::string();
+
+    // Every repetition starts from the machine as start-up found it.
+    std::vector<BenchResults> runs;
+    for (int repetition = 1; repetition <= request.repeat; ++repetition) {
+        if (request.repeat > 1) {
+            PrintText(*environment.err, "Durchgang " + std::to_string(repetition) + " von " + std::to_string(request.repeat) + "\n");
+        }
+        BenchResults& results = runs.emplace_back(startState);
+        std::string finished;
+        for (const NamedTest& test : kTests) {
+            if (!WillRun(request, environment, test)) continue;
+            try {
+                (environment.drivers.*test.driver)(results, host, request.options);
+                finished += (finished.empty() ? "" : ",") + std::string(test.name);
+            } catch (const std::exception& e) {
+                // As in the window: the failed test ends, the others still run.
+                host.ShowMessageBox(std::string("Fehler im Test \"") + test.caption + "\"", e.what());
+                status = 1;
+            }
+        }
+        if (const auto rating = ComputeOverallRating(results)) {
+            host.ShowScore(ResultButton::Overall, static_cast<std::int32_t>(rating->OverallScore));
+        }
+        if (keeper && !finished.empty()) {
+            StoredRun run = StoredRunOf(SavedRecord{results, environment.cpuName}, finished, environment.machine, UtcNow());
+            run.repeatGroup = repeatGroup;
+            const RunKeeper::Outcome kept = keeper->Keep(run);
+            if (!kept.notice.empty()) PrintError(environment, kept.notice);
+            if (kept.id != 0) PrintText(*environment.err, "Gespeichert als Lauf " + std::to_string(kept.id) + "\n");
+        }
     }
 
+    const std::size_t chosen = MedianRunIndex(runs);
+    const BenchResults& results = runs[chosen];
+    if (runs.size() > 1) {
+        std::string summary;
+        for (const std::string& line : RepeatSummary(runs, chosen, environment.decimalSeparator)) summary += line + "\n";
+        PrintText(*environment.err, summary);
+    }
     const auto lines = BuildReport(results, environment.cpuName, environment.decimalSeparator);
     PrintReport(environment, lines);
     try {
@@ -183,6 +215,15 @@ int RunTests(const CliRequest& given, CliEnvironment& environment)
 }
 
 }  // namespace
+
+void PrintText(std::ostream& stream, const std::string& text) { stream << EncodeForUserLocale(text) << std::flush; }
+
+void PrintError(const CliEnvironment& environment, const std::string& message)
+{
+    std::string text = message;
+    std::replace(text.begin(), text.end(), '\r', '\n');
+    PrintText(*environment.err, "tarvok: " + text + "\n");
+}
 
 CliRequest ValidateRun(CliRequest request, const CliEnvironment& environment)
 {
@@ -217,6 +258,13 @@ CliRequest ValidateRun(CliRequest request, const CliEnvironment& environment)
 
     if (!request.jsonPath.empty()) CheckOutputPath(request.jsonPath, "--json");
     if (!request.reportPath.empty()) CheckOutputPath(request.reportPath, "--report");
+    if (request.store) {
+        try {
+            CliStoreLocation(request, environment);
+        } catch (const StoreAddressError& e) {
+            throw UsageError(e.what());
+        }
+    }
 
     const bool needsWindows = WillRun(request, environment, kTests[0]) || WillRun(request, environment, kTests[1]);
     if (needsWindows && !environment.haveDisplay) {
@@ -236,6 +284,13 @@ int RunCli(const CliRequest& request, CliEnvironment& environment)
         return RunReportFrom(request, environment);
     case CliMode::Run:
         return RunTests(request, environment);
+    case CliMode::Version:
+        PrintText(*environment.out, "Tarvok " + ProgramVersion() + "\n");
+        return 0;
+    case CliMode::History:
+        return RunHistory(request, environment);
+    case CliMode::Compare:
+        return RunCompare(request, environment);
     }
     return 2;
 }

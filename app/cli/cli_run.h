@@ -9,6 +9,7 @@
 #include "common/bench_results.h"
 #include "common/host.h"
 #include "platform/volumes.h"
+#include "store/machine_identity.h"
 
 namespace tarvok {
 
@@ -29,7 +30,16 @@ struct CliEnvironment {
     char decimalSeparator = '.';
     std::ostream* out = nullptr;  // the report
     std::ostream* err = nullptr;  // progress, warnings, errors
+    // The results store: the address TARVOK_DB gives, the user's data folder for the default
+    // SQLite file, and who this machine is.
+    std::string dbAddressFromEnvironment;
+    std::string dataFolder;
+    MachineIdentity machine;
 };
+
+// Text in the user's character set; errors as "tarvok: " and the message, its "\r" as line breaks.
+void PrintText(std::ostream& stream, const std::string& text);
+void PrintError(const CliEnvironment& environment, const std::string& message);
 
 // Checks the run's options against the machine and fills the defaults (drive, work folder left to
 // the run). Throws UsageError.

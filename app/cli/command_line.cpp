@@ -15,6 +15,8 @@
 #include "gl/graphics_probe.h"
 #include "platform/locale_info.h"
 #include "platform/priority.h"
+#include "store/machine_identity.h"
+#include "store/store_location.h"
 
 namespace tarvok {
 namespace {
@@ -55,7 +57,21 @@ std::optional<int> MaybeRunCommandLine(int argc, char** argv)
     environment.out = &std::cout;
     environment.err = &std::cerr;
     environment.decimalSeparator = LocaleDecimalSeparator();
-    if (request->mode != CliMode::Run) return RunCli(*request, environment);
+    if (const char* address = std::getenv("TARVOK_DB")) environment.dbAddressFromEnvironment = address;
+    environment.dataFolder = DefaultDataFolder();
+    environment.machine = ReadMachineIdentity();
+
+    // The application must outlive every GL window and database connection; Qt keeps a reference
+    // to the argument count. Qt SQL loads its drivers through the application object.
+    static int qtArgc = 0;
+    qtArgc = argc;
+    std::unique_ptr<QCoreApplication> application;
+    if (request->mode != CliMode::Run) {
+        if (request->mode == CliMode::History || request->mode == CliMode::Compare) {
+            application = std::make_unique<QCoreApplication>(qtArgc, argv);
+        }
+        return RunCli(*request, environment);
+    }
 
     environment.drivers = AvailableDrivers();
     environment.volumes = ListVolumes();
@@ -64,13 +80,13 @@ std::optional<int> MaybeRunCommandLine(int argc, char** argv)
     environment.cpuName = ReadCpuName();
     environment.haveDisplay = HaveDisplay();
 
-    // The application must outlive every GL window; Qt keeps a reference to the argument count.
     // Start-up's graphics probe opens a GL window on every run, so any display gets one.
-    static int qtArgc = 0;
-    qtArgc = argc;
-    std::unique_ptr<QGuiApplication> application;
     environment.beforeStart = [&] {
-        if (environment.haveDisplay) application = std::make_unique<QGuiApplication>(qtArgc, argv);
+        if (environment.haveDisplay) {
+            application = std::make_unique<QGuiApplication>(qtArgc, argv);
+        } else {
+            application = std::make_unique<QCoreApplication>(qtArgc, argv);
+        }
     };
     environment.processEvents = [] {
         if (QCoreApplication::instance() != nullptr) QCoreApplication::processEvents();

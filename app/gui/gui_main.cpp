@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QStyleFactory>
+#include <cstdlib>
+#include <optional>
 
 #include "app/core/test_drivers.h"
 #include "app/gui/main_window.h"
@@ -9,6 +11,9 @@
 #include "app/gui/window_fonts.h"
 #include "common/bench_results.h"
 #include "gl/gl_messages.h"
+#include "store/machine_identity.h"
+#include "store/run_keeper.h"
+#include "store/store_location.h"
 
 namespace tarvok {
 
@@ -37,6 +42,17 @@ int RunGui(int argc, char** argv)
     // The one record of every measurement, alive until the program ends.
     static BenchResults results;
     gui::MainWindow form1(results, AvailableDrivers());
+
+    // Every finished test goes into the results store that TARVOK_DB names, else the SQLite file
+    // in the user's data folder.
+    std::optional<RunKeeper> keeper;
+    try {
+        const char* address = std::getenv("TARVOK_DB");
+        keeper.emplace(ParseStoreAddress(address != nullptr ? address : "", DefaultDataFolder()));
+        form1.KeepRunsIn(&*keeper, ReadMachineIdentity());
+    } catch (const StoreAddressError& error) {
+        gui::ShowOkBox(nullptr, gui::kApplicationTitle, std::string(error.what()) + "\rDie Läufe werden nicht gespeichert.", false);
+    }
     form1.FormCreate();
     form1.show();
     form1.raise();

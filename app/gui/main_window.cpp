@@ -1,5 +1,7 @@
 #include "app/gui/main_window.h"
 
+#include "app/core/run_record.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -102,10 +104,10 @@ void MainWindow::ConnectHandlers()
                                   GradientButton2000X5}) {
         connect(start, &GradientButton::keyDown, this, [this, start](int key) { GradientButton2000X5KeyDown(start, key); });
     }
-    connect(GradientButton2000X1, &QAbstractButton::clicked, this, [this] { StartTestClick(drivers_.cpu); });
-    connect(GradientButton2000X2, &QAbstractButton::clicked, this, [this] { StartTestClick(drivers_.gpu); });
-    connect(GradientButton2000X3, &QAbstractButton::clicked, this, [this] { StartTestClick(drivers_.ram); });
-    connect(GradientButton2000X4, &QAbstractButton::clicked, this, [this] { StartTestClick(drivers_.disk); });
+    connect(GradientButton2000X1, &QAbstractButton::clicked, this, [this] { StartTestClick(drivers_.cpu, "cpu"); });
+    connect(GradientButton2000X2, &QAbstractButton::clicked, this, [this] { StartTestClick(drivers_.gpu, "gpu"); });
+    connect(GradientButton2000X3, &QAbstractButton::clicked, this, [this] { StartTestClick(drivers_.ram, "ram"); });
+    connect(GradientButton2000X4, &QAbstractButton::clicked, this, [this] { StartTestClick(drivers_.disk, "disk"); });
     connect(GradientButton2000X5, &QAbstractButton::clicked, this, &MainWindow::GradientButton2000X5Click);
 
     connect(GradientButton2000X11, &QAbstractButton::clicked, this, [this] { RunGuarded([this] { CopyReport(); }); });
@@ -223,10 +225,10 @@ void MainWindow::GradientButton2000X5Click()
 {
     RunGuarded([this] {
         const RunAllSteps steps{
-            [this] { RunTest(drivers_.cpu); },
-            [this] { RunTest(drivers_.gpu); },
-            [this] { RunTest(drivers_.ram); },
-            [this] { RunTest(drivers_.disk); },
+            [this] { RunTest(drivers_.cpu, "cpu"); },
+            [this] { RunTest(drivers_.gpu, "gpu"); },
+            [this] { RunTest(drivers_.ram, "ram"); },
+            [this] { RunTest(drivers_.disk, "disk"); },
         };
         RunAllTests(results_, !GradientButton2000X10->isHidden(),
                     [this] { return DriveComboBox1->currentText().toStdString(); }, steps);
@@ -264,6 +266,20 @@ Options MainWindow::CurrentOptions() const
     return options;
 }
 
+void MainWindow::KeepRunsIn(RunKeeper* keeper, MachineIdentity machine)
+{
+    keeper_ = keeper;
+    machine_ = std::move(machine);
+}
+
+void MainWindow::KeepRun(const char* testName)
+{
+    if (keeper_ == nullptr) return;
+    const SavedRecord record{results_, ReadCpuName()};
+    const RunKeeper::Outcome kept = keeper_->Keep(StoredRunOf(record, testName, machine_, UtcNow()));
+    if (!kept.notice.empty()) ShowMessageBox(kApplicationTitle, kept.notice);
+}
+
 void MainWindow::RunGuarded(const std::function<void()>& body)
 {
     // Clicks that reach the window while a test runs (a message box of a test runs its own event
@@ -282,20 +298,21 @@ void MainWindow::RunGuarded(const std::function<void()>& body)
     testRunning_ = false;
 }
 
-void MainWindow::RunTest(const TestDriver& driver)
+void MainWindow::RunTest(const TestDriver& driver, const char* testName)
 {
     if (!driver) {
         ShowMessage("Dieser Test ist in dieser Version nicht verfügbar.");
         return;
     }
     driver(results_, *this, CurrentOptions());
+    KeepRun(testName);
     // Clicks given during the last stretch of the test are dropped, not run afterwards.
     FlushPendingInput();
 }
 
-void MainWindow::StartTestClick(const TestDriver& driver)
+void MainWindow::StartTestClick(const TestDriver& driver, const char* testName)
 {
-    RunGuarded([this, &driver] { RunTest(driver); });
+    RunGuarded([this, &driver, testName] { RunTest(driver, testName); });
 }
 
 GradientButton* MainWindow::ResultButtonOf(ResultButton button) const

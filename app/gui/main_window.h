@@ -8,6 +8,8 @@
 #include "common/host.h"
 #include "common/options.h"
 #include "gl/graphics_probe.h"
+#include "store/machine_identity.h"
+#include "store/run_keeper.h"
 
 class QCheckBox;
 class QComboBox;
@@ -51,6 +53,10 @@ public:
     // Start-up before the window is shown: loading notice, machine probe, graphics probe, the
     // Info caption, the option defaults, the priorities. An error ends it early (after its box).
     void FormCreate();
+
+    // Keeps the record in the results store after each finished test; without a keeper nothing is
+    // stored.
+    void KeepRunsIn(RunKeeper* keeper, MachineIdentity machine);
 
     // Host.
     void ShowProgressForm(const std::string& caption) override;
@@ -106,8 +112,10 @@ private:
     // shown in the standard error box.
     void RunGuarded(const std::function<void()>& body);
     // One test through its driver; throws what the driver throws.
-    void RunTest(const TestDriver& driver);
-    void StartTestClick(const TestDriver& driver);
+    void RunTest(const TestDriver& driver, const char* testName);
+    void StartTestClick(const TestDriver& driver, const char* testName);
+    // Keeps the record as it stands after a finished test in the results store.
+    void KeepRun(const char* testName);
 
     // Graphics probe of start-up and of the restart command, and showing what it found.
     void ProbeGraphics();
@@ -129,6 +137,8 @@ private:
     TestDrivers drivers_;
     bool testRunning_ = false;
     GraphicsSettingsView graphicsView_;
+    RunKeeper* keeper_ = nullptr;
+    MachineIdentity machine_;
 
     Panel* Panel2 = nullptr;
     Panel* Panel1 = nullptr;

@@ -100,6 +100,8 @@ protected:
         environment_.decimalSeparator = ',';
         environment_.out = &out_;
         environment_.err = &err_;
+        environment_.dataFolder = (folder_ / "daten").string();
+        environment_.machine = {"prüfstand", "0123456789abcdef", "Linux 6.1"};
     }
     void TearDown() override
     {

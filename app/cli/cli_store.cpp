@@ -1,0 +1,170 @@
+#include "app/cli/cli_store.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <numeric>
+#include <optional>
+
+#include "app/core/results_json.h"
+#include "app/core/score_list.h"
+#include "store/results_store.h"
+
+namespace tarvok {
+namespace {
+
+constexpr double kSpreadFlagPercent = 5.0;
+
+std::string Padded(std::string text, std::size_t width, bool right)
+{
+    // Widths count characters, not bytes: the names hold umlauts.
+    std::size_t shown = 0;
+    for (const unsigned char c : text) shown += (c & 0xC0) != 0x80 ? 1 : 0;
+    if (shown >= width) return text;
+    const std::string fill(width - shown, ' ');
+    return right ? fill + text : text + fill;
+}
+
+std::string Decimal(double value, int digits, char separator, bool sign)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, sign ? "%+.*f" : "%.*f", digits, value);
+    std::string text = buffer;
+    std::replace(text.begin(), text.end(), '.', separator);
+    return text;
+}
+
+std::string Column(const std::optional<std::uint32_t>& value) { return value ? std::to_string(*value) : "-"; }
+
+bool AllDigits(const std::string& text)
+{
+    return !text.empty() && text.size() <= 18 && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
+}
+
+// A run to compare: a stored run by its id, or a --json file.
+struct ComparedRun {
+    std::string label;
+    SavedRecord record;
+};
+
+ComparedRun ReadCompared(const std::string& which, std::optional<ResultsStore>& store, const StoreLocation& location)
+{
+    if (!AllDigits(which)) return {which, ReadResultsFile(which)};
+    if (!store) store.emplace(location);
+    const auto run = store->Load(std::stoll(which));
+    if (!run) throw StoreError("Einen Lauf " + which + " gibt es in der Ergebnis-Datenbank nicht (" + location.Describe() + ").");
+    return {"Lauf " + which + " (" + run->timeUtc + ", " + run->hostName + ")", ResultsFromJson(run->recordJson)};
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+}  // namespace
+
+StoreLocation CliStoreLocation(const CliRequest& request, const CliEnvironment& environment)
+{
+    const std::string& address = !request.dbAddress.empty() ? request.dbAddress : environment.dbAddressFromEnvironment;
+    return ParseStoreAddress(address, environment.dataFolder);
+}
+
+int RunHistory(const CliRequest& request, CliEnvironment& environment)
+{
+    std::vector<StoredRun> runs;
+    try {
+        ResultsStore store(CliStoreLocation(request, environment));
+        runs = store.History({request.historyLimit, request.historyMachine});
+    } catch (const std::exception& e) {
+        PrintError(environment, e.what());
+        return 2;
+    }
+    std::string text = Padded("Nr.", 6, true) + "  " + Padded("Zeit (UTC)", 20, false) + "  " + Padded("Rechner", 24, false) + "  " +
+                       Padded("Tests", 16, false) + Padded("Prozessor", 10, true) + Padded("Grafik", 8, true) +
+                       Padded("RAM", 8, true) + Padded("Festplatte", 11, true) + Padded("Gesamt", 8, true) + "\n";
+    for (const StoredRun& run : runs) {
+        text += Padded(std::to_string(run.id), 6, true) + "  " + Padded(run.timeUtc, 20, false) + "  " +
+                Padded(MachineLabel(run), 24, false) + "  " + Padded(run.tests, 16, false) +
+                Padded(std::to_string(run.cpuScore), 10, true) + Padded(std::to_string(run.gpuScore), 8, true) +
+                Padded(std::to_string(run.ramScore), 8, true) + Padded(std::to_string(run.diskScore), 11, true) +
+                Padded(Column(run.overallScore), 8, true) + "\n";
+    }
+    if (runs.empty()) text += "(keine gespeicherten Läufe)\n";
+    PrintText(*environment.out, text);
+    return 0;
+}
+
+int RunCompare(const CliRequest& request, CliEnvironment& environment)
+{
+    ComparedRun first;
+    ComparedRun second;
+    try {
+        const StoreLocation location = CliStoreLocation(request, environment);
+        std::optional<ResultsStore> store;
+        first = ReadCompared(request.compareFirst, store, location);
+        second = ReadCompared(request.compareSecond, store, location);
+    } catch (const std::exception& e) {
+        PrintError(environment, e.what());
+        return 2;
+    }
+    const char separator = environment.decimalSeparator;
+    std::string text = "A: " + first.label + "\nB: " + second.label + "\n\n" + Padded("", 30, false) + Padded("A", 10, true) +
+                       Padded("B", 10, true) + Padded("Differenz", 12, true) + Padded("Prozent", 10, true) + "\n";
+    const std::vector<NamedScore> a = ScoresOf(first.record.results);
+    const std::vector<NamedScore> b = ScoresOf(second.record.results);
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        std::string difference = "-";
+        std::string percent = "-";
+        if (a[i].value && b[i].value) {
+            const double change = static_cast<double>(*b[i].value) - static_cast<double>(*a[i].value);
+            difference = Decimal(change, 0, separator, true);
+            if (*a[i].value != 0) percent = Decimal(100 * change / *a[i].value, 1, separator, true) + " %";
+        }
+        text += Padded(a[i].name, 30, false) + Padded(Column(a[i].value), 10, true) + Padded(Column(b[i].value), 10, true) +
+                Padded(difference, 12, true) + Padded(percent, 10, true) + "\n";
+    }
+    PrintText(*environment.out, text);
+    return 0;
+}
+
+std::size_t MedianRunIndex(const std::vector<BenchResults>& runs)
+{
+    std::vector<std::size_t> order(runs.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    const auto total = [&runs](std::size_t i) {
+        const BenchResults& r = runs[i];
+        return static_cast<std::uint64_t>(r.CpuScore) + r.GpuScore + r.RamScore + r.DiskScore;
+    };
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) { return total(x) < total(y); });
+    return order.empty() ? 0 : order[(order.size() - 1) / 2];
+}
+
+std::vector<std::string> RepeatSummary(const std::vector<BenchResults>& runs, std::size_t chosen, char separator)
+{
+    std::vector<std::string> lines;
+    lines.push_back("Wiederholte Messung: " + std::to_string(runs.size()) + " Durchgänge; Bericht und Ergebnis von Durchgang " +
+                    std::to_string(chosen + 1) + " (dem mittleren nach der Summe der Gesamtpunkte)");
+    lines.push_back(Padded("", 30, false) + Padded("Median", 12, true) + Padded("Spanne", 10, true));
+    std::vector<std::vector<NamedScore>> scores;
+    for (const BenchResults& run : runs) scores.push_back(ScoresOf(run));
+    for (std::size_t i = 0; i < scores.front().size(); ++i) {
+        std::vector<double> values;
+        for (const auto& run : scores) {
+            if (run[i].value) values.push_back(*run[i].value);
+        }
+        if (values.empty() || *std::max_element(values.begin(), values.end()) == 0) continue;
+        const double median = Median(values);
+        const auto [least, most] = std::minmax_element(values.begin(), values.end());
+        const double spread = median > 0 ? 100 * (*most - *least) / median : 0;
+        std::string line = Padded(scores.front()[i].name, 30, false) + Padded(Decimal(median, 1, separator, false), 12, true) +
+                           Padded(Decimal(spread, 1, separator, false) + " %", 10, true);
+        if (spread > kSpreadFlagPercent) line += "   schwankt mehr als 5 %";
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+}  // namespace tarvok

@@ -1,0 +1,18 @@
+#pragma once
+#include <string>
+
+#include "app/core/results_json.h"
+#include "store/machine_identity.h"
+#include "store/stored_run.h"
+
+namespace tarvok {
+
+// The program's version as runs are stored with it.
+std::string ProgramVersion();
+
+// A finished run as the results store keeps it: the record's totals and overall rating as columns,
+// the whole record as JSON.
+StoredRun StoredRunOf(const SavedRecord& record, const std::string& tests, const MachineIdentity& machine,
+                      const std::string& timeUtc);
+
+}  // namespace tarvok

@@ -1,0 +1,88 @@
+#include "store/store_schema.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+#include <algorithm>
+#include <vector>
+
+namespace tarvok {
+namespace {
+
+// Any number of the program's own choosing, the same in every process.
+constexpr const char* kMigrationLock = "SELECT pg_advisory_xact_lock(724370921)";
+
+std::vector<QStringList> Steps(bool sqlite)
+{
+    const QString key = sqlite ? QStringLiteral("id INTEGER PRIMARY KEY AUTOINCREMENT") : QStringLiteral("id BIGSERIAL PRIMARY KEY");
+    return {
+        {QStringLiteral("CREATE TABLE runs (") + key +
+         QStringLiteral(", run_time TEXT NOT NULL, host_name TEXT NOT NULL, machine_hash TEXT NOT NULL, "
+                        "cpu_name TEXT NOT NULL, renderer TEXT NOT NULL, kernel TEXT NOT NULL, program_version TEXT NOT NULL, "
+                        "tests TEXT NOT NULL, cpu_score BIGINT NOT NULL, gpu_score BIGINT NOT NULL, ram_score BIGINT NOT NULL, "
+                        "disk_score BIGINT NOT NULL, overall_score BIGINT, record TEXT NOT NULL)")},
+        {QStringLiteral("ALTER TABLE runs ADD COLUMN repeat_group TEXT NOT NULL DEFAULT ''"),
+         QStringLiteral("CREATE INDEX runs_by_host ON runs (host_name, run_time)")},
+    };
+}
+
+bool Exec(QSqlQuery& query, const QString& statement, QString& error)
+{
+    if (query.exec(statement)) return true;
+    error = query.lastError().text();
+    return false;
+}
+
+bool Migrate(QSqlDatabase& db, bool sqlite, int targetVersion, QString& error)
+{
+    QSqlQuery query(db);
+    if (!sqlite && !Exec(query, QString::fromLatin1(kMigrationLock), error)) return false;
+    if (!Exec(query, QStringLiteral("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)"), error)) return false;
+    if (!Exec(query, QStringLiteral("SELECT version FROM schema_version"), error)) return false;
+    int version = 0;
+    if (query.next()) {
+        version = query.value(0).toInt();
+    } else if (!Exec(query, QStringLiteral("INSERT INTO schema_version (version) VALUES (0)"), error)) {
+        return false;
+    }
+    const std::vector<QStringList> steps = Steps(sqlite);
+    const int target = std::min(targetVersion, static_cast<int>(steps.size()));
+    for (int next = version + 1; next <= target; ++next) {
+        for (const QString& statement : steps[static_cast<std::size_t>(next - 1)]) {
+            if (!Exec(query, statement, error)) return false;
+        }
+    }
+    if (target > version) {
+        query.prepare(QStringLiteral("UPDATE schema_version SET version = ?"));
+        query.addBindValue(target);
+        if (!query.exec()) {
+            error = query.lastError().text();
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool MigrateStoreSchema(QSqlDatabase& db, bool sqlite, int targetVersion, QString& error)
+{
+    QSqlQuery begin(db);
+    // SQLite: take the write lock at once, so two new stores are not both made.
+    if (!begin.exec(sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"))) {
+        error = begin.lastError().text();
+        return false;
+    }
+    if (!Migrate(db, sqlite, targetVersion, error)) {
+        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+        return false;
+    }
+    QSqlQuery commit(db);
+    if (!commit.exec(QStringLiteral("COMMIT"))) {
+        error = commit.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace tarvok

@@ -1,0 +1,38 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace tarvok {
+
+// One finished run as the results store keeps it: the facts to query by as columns, and the whole
+// record in its JSON form, from which every report can be made again.
+struct StoredRun {
+    std::int64_t id = 0;       // given by the store; 0 before storing
+    std::string timeUtc;       // ISO 8601, e.g. "2026-12-15T20:10:05Z"
+    std::string hostName;
+    std::string machineHash;   // 16 hex digits of the SHA-256 of the machine id, never the id itself
+    std::string cpuName;
+    std::string renderer;
+    std::string kernel;
+    std::string programVersion;
+    std::string tests;         // the tests run, e.g. "cpu,gpu"
+    std::uint32_t cpuScore = 0;
+    std::uint32_t gpuScore = 0;
+    std::uint32_t ramScore = 0;
+    std::uint32_t diskScore = 0;
+    std::optional<std::uint32_t> overallScore;  // only with all four totals
+    std::string repeatGroup;   // runs of one repeated measurement share it; empty otherwise
+    std::string recordJson;
+
+    bool operator==(const StoredRun&) const = default;
+};
+
+// The machine a run was made on, as the history shows it: the host name, with the hash's first
+// digits to tell machines of the same name apart.
+inline std::string MachineLabel(const StoredRun& run)
+{
+    return run.hostName + " (" + run.machineHash.substr(0, 6) + ")";
+}
+
+}  // namespace tarvok

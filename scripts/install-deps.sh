@@ -8,6 +8,7 @@ packages=(
   zlib1g-dev libmp3lame-dev libgtest-dev
   xvfb xauth fonts-liberation fonts-dejavu-core
   imagemagick
+  librsvg2-bin desktop-file-utils appstream dpkg-dev file
 )
 
 missing=()

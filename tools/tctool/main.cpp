@@ -18,6 +18,7 @@
 #include "archive/tcarc.h"
 #include "archive/zlib_buffer.h"
 #include "common/host.h"
+#include "tools/tctool/usage_text.h"
 
 namespace {
 
@@ -51,16 +52,9 @@ private:
     tarvok::GraphicsSettingsView settings_;
 };
 
-void PrintUsage()
+void PrintUsage(std::FILE* stream)
 {
-    std::fputs("usage: tctool list ARCHIVE\n"
-               "       tctool extract ARCHIVE DIR\n"
-               "       tctool pack [--form whole|zlib|lzrw] [--block-size N] ARCHIVE\n"
-               "                   (--dir NAME | --file NAME SOURCE)...\n"
-               "Names are archive paths; \"/\" is stored as \"\\\". The form \"whole\" (default) packs the\n"
-               "entry list into one zlib stream; \"zlib\" and \"lzrw\" store each file in blocks of at most\n"
-               "N bytes (default and most 28672), as zlib streams or as stored LZRW1-KH blocks.\n",
-               stderr);
+    std::fputs(kTctoolUsageText, stream);
 }
 
 std::vector<std::uint8_t> ReadFile(const std::string& path)
@@ -188,13 +182,13 @@ int main(int argc, char** argv)
         if (command == "extract") return Extract(args);
         if (command == "pack") return Pack(args);
         if (command == "--help" || command == "-h") {
-            PrintUsage();
+            PrintUsage(stdout);
             return 0;
         }
         throw UsageError(command.empty() ? "no command" : "unknown command " + command);
     } catch (const UsageError& e) {
         std::fprintf(stderr, "tctool: %s\n", e.what());
-        PrintUsage();
+        PrintUsage(stderr);
         return ExitUsage;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "tctool: %s\n", e.what());

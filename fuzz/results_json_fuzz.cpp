@@ -1,0 +1,34 @@
+// The reader of saved results records. A record it accepts is written again and read back to the
+// same text, so a report made from a saved file always matches the run that saved it.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "app/core/results_json.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view json(reinterpret_cast<const char*>(data), size);
+    tarvok::SavedRecord record;
+    try {
+        record = tarvok::ResultsFromJson(json);
+    } catch (const tarvok::RecordFormatError&) {
+        return 0;
+    }
+    const std::string written = tarvok::ResultsToJson(record);
+    std::string again;
+    try {
+        again = tarvok::ResultsToJson(tarvok::ResultsFromJson(written));
+    } catch (const tarvok::RecordFormatError& e) {
+        std::fprintf(stderr, "a written record is refused: %s\n%s\n", e.what(), written.c_str());
+        std::abort();
+    }
+    if (again != written) {
+        std::fprintf(stderr, "a written record reads back differently:\n%s\n%s\n", written.c_str(), again.c_str());
+        std::abort();
+    }
+    return 0;
+}

@@ -1,0 +1,201 @@
+// Writes the fuzz targets' seed corpora into one folder per target below the folder given:
+//   tarvok_fuzz_seeds OUTPUT
+// The archives are made from the program's own embedded archive (unpacked by the extractor, packed
+// again by the archive writer in every form, with short files so that the fuzzer works on small
+// inputs), the pictures by the program's own painter and BMP writer, the records by the record
+// writer, and the command lines are the ones the help text and README show.
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <stdexcept>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "archive/archive_listing.h"
+#include "archive/archive_writer.h"
+#include "archive/embedded_archive.h"
+#include "archive/entry_names.h"
+#include "archive/tcarc.h"
+#include "archive/zlib_buffer.h"
+#include "app/core/results_json.h"
+#include "rating_example.h"
+#include "recording_host.h"
+#include "scratch_folder.h"
+#include "tools/pictures/pictures.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tarvok::ArchiveItem;
+using Bytes = std::vector<std::uint8_t>;
+
+class SeedFolder {
+public:
+    SeedFolder(const fs::path& root, const std::string& target) : folder_(root / target)
+    {
+        fs::create_directories(folder_);
+    }
+
+    void Add(const std::string& name, std::span<const std::uint8_t> bytes) const
+    {
+        tarvok::testing::WriteBytes(folder_ / name, bytes);
+    }
+    void Add(const std::string& name, const std::string& text) const { Add(name, tarvok::testing::Bytes(text)); }
+    fs::path operator/(const std::string& name) const { return folder_ / name; }
+
+private:
+    fs::path folder_;
+};
+
+// The embedded archive's entries as the extractor unpacks them.
+std::vector<ArchiveItem> EmbeddedItems()
+{
+    const tarvok::testing::ScratchFolder scratch("fuzz-seeds");
+    tarvok::SaveEmbeddedArchive(scratch / "tv9.tc");
+    tarvok::testing::RecordingHost host;
+    tarvok::tcarc extractor(host);
+    extractor.SetArchive(scratch / "tv9.tc");
+    extractor.ExtractArchive(scratch.Path());
+    if (!extractor.ExtractOk) throw std::runtime_error("the embedded archive does not unpack");
+
+    std::vector<ArchiveItem> items;
+    for (const tarvok::ArchiveEntryInfo& entry : tarvok::ListArchive(tarvok::EmbeddedArchiveBytes()).entries) {
+        ArchiveItem item{entry.name, entry.type == tarvok::DirectoryEntry, {}};
+        if (!item.folder) item.content = tarvok::testing::ReadBytes(scratch / *tarvok::EntryRelativePath(entry.name));
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
+std::vector<ArchiveItem> Shortened(std::vector<ArchiveItem> items, std::size_t length)
+{
+    for (ArchiveItem& item : items) {
+        if (item.content.size() > length) item.content.resize(length);
+    }
+    return items;
+}
+
+// Entries that aim at the links the extract targets plant in their target folder.
+const std::vector<ArchiveItem>& LinkBait()
+{
+    static const std::vector<ArchiveItem> items{
+        {"lnk\\x.bmp", false, {1, 2, 3}},
+        {"lnkfile", false, {4, 5}},
+        {"lnkgone", false, {6}},
+        {"lnk\\sub", true, {}},
+    };
+    return items;
+}
+
+void WriteArchiveSeeds(const fs::path& root)
+{
+    const std::vector<ArchiveItem> embedded = EmbeddedItems();
+    const std::vector<ArchiveItem> small = Shortened(embedded, 1500);
+
+    const SeedFolder whole(root, "archive_whole");
+    whole.Add("embedded.tc", tarvok::EmbeddedArchiveBytes());
+    for (const auto& [name, items] : {std::pair{"short", small}, std::pair{"links", LinkBait()}}) {
+        const Bytes archive = tarvok::WriteWholeArchive(items);
+        whole.Add(std::string(name) + ".tc", archive);
+        // The entry list alone: the target packs it into the zlib stream itself.
+        whole.Add(std::string(name) + ".list", tarvok::InflateBuffer(std::span(archive).subspan(1), 0));
+    }
+
+    const SeedFolder entries(root, "archive_entries");
+    const SeedFolder blocks(root, "lzrw1kh");
+    for (const auto& [name, items] : {std::pair{"short", small}, std::pair{"links", LinkBait()}}) {
+        entries.Add(std::string(name) + "-zlib.tc", tarvok::WritePerEntryArchive(items, tarvok::ZlibFileEntry, 512));
+        entries.Add(std::string(name) + "-lzrw.tc", tarvok::WritePerEntryArchive(items, tarvok::LzrwFileEntry, 512));
+    }
+
+    // LZRW1-KH: stored blocks of the archive's files, and packed blocks with each kind of item.
+    for (const ArchiveItem& item : small) {
+        if (item.folder || item.content.empty()) continue;
+        Bytes stored{tarvok::LzrwStoredBlockFlag};
+        stored.insert(stored.end(), item.content.begin(), item.content.begin() + std::min<std::ptrdiff_t>(700, std::ssize(item.content)));
+        std::string name = "stored-" + *tarvok::EntryRelativePath(item.name);
+        std::replace(name.begin(), name.end(), '/', '-');
+        blocks.Add(name, stored);
+    }
+    // Literals "abc", then a copy of 6 bytes from 3 back: "abcabcabc".
+    blocks.Add("copy", Bytes{0x00, 0x10, 0x00, 'a', 'b', 'c', 0x00, 0x33});
+    // A run of 20 times "z".
+    blocks.Add("run", Bytes{0x00, 0x80, 0x00, 0x00, 0x00, 0x04, 'z'});
+    // Seventeen literals: the second control word follows the sixteenth.
+    Bytes literals{0x00, 0x00, 0x00};
+    for (std::uint8_t c = 'a'; c < 'a' + 16; ++c) literals.push_back(c);
+    literals.insert(literals.end(), {0x00, 0x00, 'q'});
+    blocks.Add("two-control-words", literals);
+}
+
+void WritePictureSeeds(const fs::path& root)
+{
+    const SeedFolder bmp(root, "bmp");
+    const std::pair<const char*, tarvok::Picture> paintings[] = {
+        {"rainbow", pictures::PaintRainbow()}, {"nebula", pictures::PaintNebula()}, {"spark", pictures::PaintSpark()}};
+    const std::pair<int, int> sizes[] = {{1, 1}, {3, 2}, {5, 5}, {17, 4}};
+    for (const auto& [name, painting] : paintings) {
+        for (const auto& [width, height] : sizes) {
+            tarvok::Picture cut = painting;
+            cut.SetSize(width, height);
+            pictures::WriteBmp(cut, bmp / (std::string(name) + "-" + std::to_string(width) + "x" + std::to_string(height) + ".bmp"));
+        }
+    }
+}
+
+void WriteRecordSeeds(const fs::path& root)
+{
+    const SeedFolder json(root, "results_json");
+    json.Add("empty.json", tarvok::ResultsToJson({}));
+    tarvok::SavedRecord record{tarvok::testing::WithRatingExample({}), "Test CPU @ 3 GHz"};
+    record.results.ImageFilterScores = {1, 2, 3, 4294967295u};
+    record.results.StdModeScores = {5, 6, 7};
+    record.results.CurModeLabel = "16 Bit";
+    record.results.VSyncOn = true;
+    record.results.GpuRenderer = "llvmpipe \"quoted\" \xc3\xbc";
+    record.results.GlLoadSeconds = 1.0L / 3.0L;
+    record.results.AaShadesVert = -2147483647 - 1;
+    record.results.MemStatus = {11, 12, 13, 14};
+    json.Add("full.json", tarvok::ResultsToJson(record));
+    json.Add("plain-load-time.json", R"({"GlLoadSeconds": 0.5, "MemStatus": {"dwTotalPhys": 5}})");
+}
+
+void WriteCommandLineSeeds(const fs::path& root)
+{
+    const SeedFolder cli(root, "cli_request");
+    const std::vector<std::vector<std::string>> lines{
+        {"--run", "all", "--json", "ergebnis.json", "--report", "bericht.txt"},
+        {"--report-from", "ergebnis.json"},
+        {"--help"},
+        {"--run", "disk,CPU", "--workdir=/tmp", "--drive", "/home", "--precision", "10", "--stability", "ram,disk",
+         "--picture", "orion-nebel", "--json", "r.json", "--report", "r.txt"},
+        {"-platform", "offscreen"},
+    };
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::string bytes;
+        for (const std::string& arg : lines[i]) bytes += arg + '\0';
+        cli.Add("line-" + std::to_string(i), bytes);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fputs("usage: tarvok_fuzz_seeds OUTPUT\n", stderr);
+        return 2;
+    }
+    try {
+        const fs::path root = argv[1];
+        WriteArchiveSeeds(root);
+        WritePictureSeeds(root);
+        WriteRecordSeeds(root);
+        WriteCommandLineSeeds(root);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tarvok_fuzz_seeds: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

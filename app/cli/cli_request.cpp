@@ -184,7 +184,9 @@ std::optional<CliRequest> ParseCommandLine(const std::vector<std::string>& args)
     const std::string command = commands.front();
     for (const CommandOptions& entry : OptionsByCommand()) {
         if (command != entry.command) continue;
-        for (const auto& [name, value] : values) {
+        for (const auto& option : values) {
+            // A plain reference, not a structured binding: clang before 16 cannot capture one.
+            const std::string& name = option.first;
             if (name == command || std::find_if(entry.allowed.begin(), entry.allowed.end(), [&](const char* allowed) {
                                        return name == allowed;
                                    }) != entry.allowed.end()) {

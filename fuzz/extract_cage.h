@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 // lands in it too.
 class ExtractCage {
 public:
-    ExtractCage() : cage_("fuzz-cage"), current_(Cage())
+    ExtractCage() : cage_("fuzz-cage")
     {
         fs::create_directory(Cage() + "/outside");
         testing::WriteBytes(Cage() + "/outside.txt", testing::Bytes(kBait));
@@ -41,6 +41,7 @@ public:
         fs::create_directory(work);
         for (const auto& [name, target] : kLinks) fs::create_symlink(target, work + "/" + name);
 
+        const testing::CurrentFolder inCage(Cage());
         testing::RecordingHost host;
         tcarc extractor(host);
         extractor.SetArchive(input);
@@ -99,7 +100,6 @@ private:
     }
 
     testing::ScratchFolder cage_;
-    testing::CurrentFolder current_;
 };
 
 }  // namespace tarvok::fuzzing

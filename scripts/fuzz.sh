@@ -10,6 +10,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 cd "$here/.."
+root="$(pwd)"
 
 seconds="${1:-60}"
 shift || true
@@ -45,15 +46,15 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 failed=()
 printf '%-16s %12s %9s %20s %8s\n' target executions exec/s coverage corpus
 for target in "${targets[@]}"; do
-  corpus=build-fuzz/corpus/$target
-  findings=build-fuzz/findings/$target
+  corpus=$root/build-fuzz/corpus/$target
+  findings=$root/build-fuzz/findings/$target
   log=build-fuzz/logs/$target.log
   mkdir -p "$corpus" "$findings" "$(dirname "$log")"
   options=(-max_total_time="$seconds" -max_len="${max_len[$target]}" -timeout=30 -print_final_stats=1
            -artifact_prefix="$findings/")
-  [ -n "${dict[$target]:-}" ] && options+=(-dict="fuzz/dict/${dict[$target]}.dict")
+  [ -n "${dict[$target]:-}" ] && options+=(-dict="$root/fuzz/dict/${dict[$target]}.dict")
   status=0
-  build-fuzz/fuzz/fuzz_"$target" "${options[@]}" "$corpus" "build-fuzz/seeds/$target" >"$log" 2>&1 || status=$?
+  build-fuzz/fuzz/fuzz_"$target" "${options[@]}" "$corpus" "$root/build-fuzz/seeds/$target" >"$log" 2>&1 || status=$?
 
   first=$(grep -m1 -oE 'INITED cov: [0-9]+' "$log" | grep -oE '[0-9]+$' || echo 0)
   last=$(grep -oE '(DONE|pulse|NEW|REDUCE|INITED) +cov: [0-9]+' "$log" | tail -1 | grep -oE '[0-9]+$' || echo 0)

@@ -20,3 +20,6 @@ cmake --build build-asan --target tarvok_archive_tests tarvok_gl_tests tarvok_cp
 build-asan/tests/tarvok_archive_tests
 xvfb-run -a -s "-screen 0 1280x1024x24" build-asan/tests/tarvok_gl_tests --gtest_filter='*Bmp*'
 build-asan/tests/tarvok_cpu_tests --gtest_filter='WaveGrids*'
+
+# Every reader of outside input under coverage-guided fuzzing, 20 seconds each (installs clang).
+bash "$here/fuzz.sh" 20

@@ -1,0 +1,274 @@
+#include "store/results_store.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QUuid>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "platform/process.h"
+#include "store/run_keeper.h"
+#include "store/run_spool.h"
+#include "store_test_support.h"
+
+namespace tarvok {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::SampleRun;
+using testing::StoreScratchFolder;
+
+enum class Backend { Sqlite, Postgres };
+
+// Every test here runs against both stores: the SQLite file in a scratch folder and a fresh
+// database on the tests' own PostgreSQL server.
+class StoreTest : public ::testing::TestWithParam<Backend> {
+protected:
+    void SetUp() override
+    {
+        folder_ = StoreScratchFolder();
+        if (GetParam() == Backend::Sqlite) {
+            address_ = folder_ + "/ergebnisse.sqlite";
+            return;
+        }
+        testing::PostgresServer* server = testing::SharedPostgres();
+        if (server == nullptr) {
+            if (std::getenv("TARVOK_REQUIRE_POSTGRES") != nullptr) FAIL() << "no PostgreSQL server for the store tests";
+            GTEST_SKIP() << "no PostgreSQL server installed";
+        }
+        static int serial = 0;
+        address_ = server->NewDatabase("ergebnisse_" + std::to_string(++serial));
+    }
+
+    StoreLocation Location() const { return ParseStoreAddress(address_, folder_); }
+
+    std::string folder_;
+    std::string address_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Stores, StoreTest, ::testing::Values(Backend::Sqlite, Backend::Postgres),
+                         [](const auto& backend) { return backend.param == Backend::Sqlite ? "SQLite" : "PostgreSQL"; });
+
+TEST_P(StoreTest, ARunComesBackFieldForField)
+{
+    ResultsStore store(Location());
+    StoredRun run = SampleRun("prüfstand-1", 1234);
+    run.id = store.Insert(run);
+    EXPECT_GT(run.id, 0);
+    EXPECT_EQ(store.Load(run.id), std::optional<StoredRun>(run));
+
+    StoredRun withoutRating = SampleRun("prüfstand-1", 7);
+    withoutRating.overallScore.reset();
+    withoutRating.repeatGroup.clear();
+    withoutRating.id = store.Insert(withoutRating);
+    EXPECT_NE(withoutRating.id, run.id);
+    EXPECT_EQ(store.Load(withoutRating.id), std::optional<StoredRun>(withoutRating));
+    EXPECT_EQ(store.Load(run.id + withoutRating.id + 100), std::nullopt);
+    EXPECT_EQ(store.SchemaVersion(), kStoreSchemaVersion);
+}
+
+TEST_P(StoreTest, HistoryIsNewestFirstWithLimitAndMachineFilter)
+{
+    ResultsStore store(Location());
+    const auto insert = [&](const std::string& host, const std::string& time) {
+        StoredRun run = SampleRun(host, 1);
+        run.timeUtc = time;
+        return store.Insert(run);
+    };
+    const auto a = insert("Labor-A", "2026-12-01T08:00:00Z");
+    const auto b = insert("labor-b", "2026-12-03T08:00:00Z");
+    const auto c = insert("Labor-A", "2026-12-02T08:00:00Z");
+    const auto percent = insert("100%_sicher", "2026-12-04T08:00:00Z");
+    const auto ids = [](const std::vector<StoredRun>& runs) {
+        std::vector<std::int64_t> list;
+        for (const StoredRun& run : runs) list.push_back(run.id);
+        return list;
+    };
+    EXPECT_EQ(ids(store.History({20, ""})), (std::vector<std::int64_t>{percent, b, c, a}));
+    EXPECT_EQ(ids(store.History({2, ""})), (std::vector<std::int64_t>{percent, b}));
+    EXPECT_EQ(ids(store.History({20, "LABOR-a"})), (std::vector<std::int64_t>{c, a}));
+    // The filter's text stands for itself: "%" and "_" are no wildcards.
+    EXPECT_EQ(ids(store.History({20, "0%_"})), (std::vector<std::int64_t>{percent}));
+    EXPECT_TRUE(store.History({20, "o_a"}).empty());
+}
+
+TEST_P(StoreTest, FourProcessesWritingAtOnceLoseNothing)
+{
+    const std::string writer = std::string(TARVOK_BINARY_DIR) + "/tests/tarvok_store_writer";
+    std::vector<pid_t> children;
+    for (int n = 0; n < 4; ++n) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const std::string tag = "schreiber-" + std::to_string(n);
+            ::execl(writer.c_str(), writer.c_str(), address_.c_str(), folder_.c_str(), "50", tag.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        children.push_back(child);
+    }
+    for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    ResultsStore store(Location());
+    const std::vector<StoredRun> runs = store.History({1000, ""});
+    EXPECT_EQ(runs.size(), 200u);
+    std::set<std::int64_t> ids;
+    for (const StoredRun& run : runs) ids.insert(run.id);
+    EXPECT_EQ(ids.size(), 200u);
+    EXPECT_EQ(store.History({1000, "schreiber-3"}).size(), 50u);
+}
+
+TEST_P(StoreTest, MigrationFromTheFirstVersionKeepsEveryRow)
+{
+    {
+        ResultsStore first(Location(), 1);
+        EXPECT_EQ(first.SchemaVersion(), 1);
+    }
+    // Rows as the first version wrote them, through a connection of the test's own.
+    {
+        const StoreLocation location = Location();
+        const QString name = QUuid::createUuid().toString();
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(GetParam() == Backend::Sqlite ? "QSQLITE" : "QPSQL", name);
+            if (GetParam() == Backend::Sqlite) {
+                db.setDatabaseName(QString::fromStdString(location.sqlitePath));
+            } else {
+                db.setHostName(QString::fromStdString(location.host));
+                db.setPort(location.port);
+                db.setDatabaseName(QString::fromStdString(location.database));
+                db.setUserName(QString::fromStdString(location.user));
+            }
+            ASSERT_TRUE(db.open());
+            QSqlQuery query(db);
+            for (int n = 1; n <= 3; ++n) {
+                ASSERT_TRUE(query.exec(QStringLiteral("INSERT INTO runs (run_time, host_name, machine_hash, cpu_name, renderer, "
+                                                      "kernel, program_version, tests, cpu_score, gpu_score, ram_score, "
+                                                      "disk_score, overall_score, record) VALUES ('2026-01-0%1T00:00:00Z', "
+                                                      "'alt', 'abc', 'cpu', 'gl', 'k', '9.4', 'cpu', %1, 0, 0, 0, NULL, '{}')")
+                                           .arg(n)));
+            }
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+    ResultsStore store(Location());
+    EXPECT_EQ(store.SchemaVersion(), 2);
+    const std::vector<StoredRun> runs = store.History({20, "alt"});
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[0].cpuScore, 3u);
+    EXPECT_EQ(runs[2].cpuScore, 1u);
+    EXPECT_EQ(runs[0].repeatGroup, "");
+    EXPECT_EQ(runs[0].overallScore, std::nullopt);
+    // The new version's columns take new rows.
+    EXPECT_GT(store.Insert(SampleRun("neu", 9)), runs[0].id);
+}
+
+TEST_P(StoreTest, KeeperMovesWaitingRunsInFirst)
+{
+    const StoreLocation location = Location();
+    RunSpool(location.spoolFolder).Put(SampleRun("gewartet", 11));
+    RunKeeper keeper(location);
+    const RunKeeper::Outcome outcome = keeper.Keep(SampleRun("neu", 12));
+    EXPECT_EQ(outcome.movedIn, 1);
+    EXPECT_TRUE(outcome.notice.empty());
+    EXPECT_TRUE(RunSpool(location.spoolFolder).Pending().empty());
+    ResultsStore store(location);
+    const std::vector<StoredRun> runs = store.History({20, ""});
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(store.Load(outcome.id)->cpuScore, 12u);
+}
+
+TEST(SqliteStore, FileIsOwnerOnly)
+{
+    const std::string folder = StoreScratchFolder() + "/neu";
+    ResultsStore store(ParseStoreAddress("", folder));
+    struct stat file {};
+    ASSERT_EQ(::stat((folder + "/ergebnisse.sqlite").c_str(), &file), 0);
+    EXPECT_EQ(file.st_mode & 0777, 0600u);
+    ASSERT_EQ(::stat(folder.c_str(), &file), 0);
+    EXPECT_EQ(file.st_mode & 0777, 0700u);
+}
+
+TEST(SqliteStore, ACorruptFileSpoolsTheRunsWithOneMessageUntilItIsMended)
+{
+    const std::string folder = StoreScratchFolder();
+    const std::string file = folder + "/ergebnisse.sqlite";
+    std::ofstream(file) << std::string(8192, 'x');
+    const StoreLocation location = ParseStoreAddress(file, folder);
+    RunKeeper keeper(location);
+
+    const RunKeeper::Outcome first = keeper.Keep(SampleRun("a", 1));
+    EXPECT_EQ(first.id, 0);
+    EXPECT_NE(first.notice.find("beschädigt"), std::string::npos) << first.notice;
+    EXPECT_NE(first.notice.find(location.spoolFolder), std::string::npos);
+    const RunKeeper::Outcome second = keeper.Keep(SampleRun("b", 2));
+    EXPECT_EQ(second.id, 0);
+    EXPECT_TRUE(second.notice.empty());  // told once
+    const auto waiting = RunSpool(location.spoolFolder).Pending();
+    ASSERT_EQ(waiting.size(), 2u);
+    EXPECT_EQ(waiting[0].run.recordJson, SampleRun("a", 1).recordJson);
+
+    fs::remove(file);
+    const RunKeeper::Outcome mended = keeper.Keep(SampleRun("c", 3));
+    EXPECT_EQ(mended.movedIn, 2);
+    EXPECT_GT(mended.id, 0);
+    EXPECT_EQ(ResultsStore(location).History({20, ""}).size(), 3u);
+}
+
+TEST(PostgresStore, AServerStoppedMidwaySpoolsTheRunsAndTheNextRunMovesThemIn)
+{
+    testing::PostgresServer* server = testing::SharedPostgres();
+    if (server == nullptr) {
+        if (std::getenv("TARVOK_REQUIRE_POSTGRES") != nullptr) FAIL() << "no PostgreSQL server for the store tests";
+        GTEST_SKIP() << "no PostgreSQL server installed";
+    }
+    const StoreLocation location = ParseStoreAddress(server->NewDatabase("unterbrochen"), StoreScratchFolder());
+    RunKeeper keeper(location);
+    EXPECT_GT(keeper.Keep(SampleRun("vorher", 1)).id, 0);
+
+    server->Stop();
+    const RunKeeper::Outcome down = keeper.Keep(SampleRun("waehrend", 2));
+    keeper.Keep(SampleRun("waehrend", 3));
+    const bool restarted = server->Start();
+    ASSERT_TRUE(restarted) << server->Error();
+    EXPECT_EQ(down.id, 0);
+    EXPECT_NE(down.notice.find("nicht verfügbar"), std::string::npos) << down.notice;
+    EXPECT_EQ(down.notice.find("geheim"), std::string::npos);
+
+    // The server comes back on another port: the same database at the new address.
+    const StoreLocation moved = ParseStoreAddress("postgresql://tarvok@127.0.0.1:" + std::to_string(server->Port()) + "/unterbrochen",
+                                                  fs::path(location.spoolFolder).parent_path().string());
+    RunKeeper after(moved);
+    const RunKeeper::Outcome back = after.Keep(SampleRun("nachher", 4));
+    EXPECT_EQ(back.movedIn, 2);
+    EXPECT_GT(back.id, 0);
+    EXPECT_EQ(ResultsStore(moved).History({20, ""}).size(), 4u);
+}
+
+TEST(RunSpool, IncompleteRunsAreLeftAloneAndAClaimIsTakenOnce)
+{
+    const RunSpool spool(StoreScratchFolder() + "/warteschlange");
+    spool.Put(SampleRun("a", 1));
+    std::ofstream(spool.Folder() + "/halb.json") << "{}";  // its facts were never written
+    const auto waiting = spool.Pending();
+    ASSERT_EQ(waiting.size(), 1u);
+    StoredRun expected = SampleRun("a", 1);
+    EXPECT_EQ(waiting[0].run, expected);
+    EXPECT_TRUE(spool.Claim(waiting[0].name));
+    EXPECT_FALSE(spool.Claim(waiting[0].name));
+    EXPECT_TRUE(spool.Pending().empty());
+    spool.Release(waiting[0].name);
+    EXPECT_EQ(spool.Pending().size(), 1u);
+    ASSERT_TRUE(spool.Claim(waiting[0].name));
+    spool.Finish(waiting[0].name);
+    EXPECT_TRUE(spool.Pending().empty());
+    EXPECT_TRUE(fs::exists(spool.Folder() + "/halb.json"));
+}
+
+}  // namespace
+}  // namespace tarvok

@@ -10,6 +10,7 @@ packages=(
   xvfb xauth fonts-liberation fonts-dejavu-core
   imagemagick
   librsvg2-bin desktop-file-utils appstream dpkg-dev file
+  libqt6sql6-sqlite libqt6sql6-psql postgresql
 )
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang libclang-rt-14-dev llvm-14)

@@ -10,6 +10,8 @@ bash "$here/build.sh" -DTARVOK_WERROR=ON
 export LIBGL_ALWAYS_SOFTWARE=1
 export QT_QPA_PLATFORM=xcb
 export ASAN_OPTIONS=detect_leaks=0
+# The store tests start their own PostgreSQL server; here it must be there.
+export TARVOK_REQUIRE_POSTGRES=1
 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build --output-on-failure -j 1
 
 # The archive extractor and the BMP reader read outside input, and the wave demo's largest frame

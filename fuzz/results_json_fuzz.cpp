@@ -1,4 +1,5 @@
-// The reader of saved results records. A record it accepts is written again and read back to the
+// The reader of saved results records and what --report-from makes of a record it accepts: the
+// report and the overall rating. An accepted record is also written again and read back to the
 // same text, so a report made from a saved file always matches the run that saved it.
 #include <cstddef>
 #include <cstdint>
@@ -7,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/core/rating.h"
+#include "app/core/report.h"
 #include "app/core/results_json.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -18,6 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const tarvok::RecordFormatError&) {
         return 0;
     }
+    tarvok::BuildReport(record.results, record.cpuName, ',');
+    tarvok::ComputeOverallRating(record.results);
+
     const std::string written = tarvok::ResultsToJson(record);
     std::string again;
     try {

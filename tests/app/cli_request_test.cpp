@@ -61,6 +61,31 @@ TEST(CliRequest, ReportFromTakesOnlyAReportFile)
     EXPECT_EQ(request->reportPath, "r.txt");
 }
 
+TEST(CliRequest, StoreCommandsAndOptions)
+{
+    const auto history = ParseCommandLine({"--history", "--limit", "5", "--machine", "labor", "--db", "x.sqlite"});
+    ASSERT_TRUE(history);
+    EXPECT_EQ(history->mode, CliMode::History);
+    EXPECT_EQ(history->historyLimit, 5);
+    EXPECT_EQ(history->historyMachine, "labor");
+    EXPECT_EQ(history->dbAddress, "x.sqlite");
+
+    const auto compare = ParseCommandLine({"--compare", "12", "alt.json"});
+    ASSERT_TRUE(compare);
+    EXPECT_EQ(compare->mode, CliMode::Compare);
+    EXPECT_EQ(compare->compareFirst, "12");
+    EXPECT_EQ(compare->compareSecond, "alt.json");
+
+    const auto run = ParseCommandLine({"--run", "ram", "--repeat", "3", "--no-store"});
+    ASSERT_TRUE(run);
+    EXPECT_EQ(run->repeat, 3);
+    EXPECT_FALSE(run->store);
+    EXPECT_EQ(ParseCommandLine({"--run", "ram"})->repeat, 1);
+    EXPECT_TRUE(ParseCommandLine({"--run", "ram"})->store);
+    EXPECT_EQ(ParseCommandLine({"--version"})->mode, CliMode::Version);
+    EXPECT_EQ(ParseCommandLine({"-V"})->mode, CliMode::Version);
+}
+
 TEST(CliRequest, BadCommandLinesAreRefused)
 {
     const std::vector<Args> bad = {
@@ -85,6 +110,19 @@ TEST(CliRequest, BadCommandLinesAreRefused)
         {"--report-from", "r.json", "--drive", "/"},
         {"--json", "r.json"},
         {"--help=yes"},
+        {"--run", "ram", "--limit", "3"},
+        {"--run", "ram", "--repeat", "0"},
+        {"--run", "ram", "--repeat", "101"},
+        {"--run", "ram", "--no-store", "--no-store"},
+        {"--history", "--limit", "0"},
+        {"--history", "--json", "r.json"},
+        {"--history", "--run", "ram"},
+        {"--compare", "1"},
+        {"--compare", "1", "--db", "x.sqlite"},
+        {"--compare=1", "2"},
+        {"--report-from", "r.json", "--db", "x.sqlite"},
+        {"--version", "--run", "ram"},
+        {"--history", "--lmit", "3"},
     };
     for (const Args& args : bad) {
         std::string line;

@@ -257,6 +257,88 @@ TEST_F(CliRun, ReportFromRefusesABrokenRecord)
     EXPECT_FALSE(fs::exists(Path("r.txt")));
 }
 
+TEST_F(CliRun, RunsAreStoredAndListedNewestFirst)
+{
+    ASSERT_EQ(Run({"--run", "ram"}), 0);
+    EXPECT_NE(err_.str().find("Gespeichert als Lauf 1\n"), std::string::npos) << err_.str();
+    ASSERT_EQ(Run({"--run", "ram,disk"}), 0);
+    EXPECT_NE(err_.str().find("Gespeichert als Lauf 2\n"), std::string::npos);
+    ASSERT_EQ(Run({"--run", "ram", "--no-store"}), 0);
+    EXPECT_EQ(err_.str().find("Gespeichert"), std::string::npos);
+    EXPECT_TRUE(fs::exists(folder_ / "daten" / "ergebnisse.sqlite"));
+
+    ASSERT_EQ(Run({"--history"}), 0);
+    const std::string history = out_.str();
+    const std::size_t second = history.find("\n     2  ");
+    const std::size_t first = history.find("\n     1  ");
+    ASSERT_NE(second, std::string::npos) << history;
+    EXPECT_LT(second, first);
+    EXPECT_NE(history.find("prüfstand (012345)"), std::string::npos);
+    EXPECT_NE(history.find("ram,disk"), std::string::npos);
+    EXPECT_EQ(history.find("\n     3  "), std::string::npos);
+
+    ASSERT_EQ(Run({"--history", "--limit", "1"}), 0);
+    EXPECT_EQ(out_.str().find("\n     1  "), std::string::npos);
+    ASSERT_EQ(Run({"--history", "--machine", "anderer"}), 0);
+    EXPECT_NE(out_.str().find("(keine gespeicherten Läufe)"), std::string::npos);
+    EXPECT_EQ(Run({"--history", "--db", "postgresql://x:geheim@h/d"}), 2);
+    EXPECT_EQ(err_.str().find("geheim"), std::string::npos);
+}
+
+TEST_F(CliRun, CompareTakesIdsAndFiles)
+{
+    ASSERT_EQ(Run({"--run", "ram"}), 0);
+    environment_.drivers.ram = [](BenchResults& r, Host&, const Options&) {
+        r.RamScore = 1100;
+        r.RamLatencyScore = 1200;
+    };
+    ASSERT_EQ(Run({"--run", "ram", "--json", Path("neu.json"), "--no-store"}), 0);
+
+    ASSERT_EQ(Run({"--compare", "1", Path("neu.json")}), 0);
+    const std::string table = out_.str();
+    EXPECT_NE(table.find("A: Lauf 1 ("), std::string::npos) << table;
+    EXPECT_NE(table.find("B: " + Path("neu.json")), std::string::npos);
+    EXPECT_NE(table.find("RAM                                 1000      1100        +100   +10,0 %\n"), std::string::npos) << table;
+    EXPECT_NE(table.find("  Zugriffszeit" + std::string(22, ' ') + "1000      1200        +200   +20,0 %\n"), std::string::npos) << table;
+    EXPECT_NE(table.find("Gesamtwertung                          -         -           -         -\n"), std::string::npos);
+
+    EXPECT_EQ(Run({"--compare", "1", "99"}), 2);
+    EXPECT_NE(err_.str().find("Einen Lauf 99 gibt es in der Ergebnis-Datenbank nicht"), std::string::npos) << err_.str();
+    EXPECT_TRUE(out_.str().empty());
+    EXPECT_EQ(Run({"--compare", Path("fehlt.json"), "1"}), 2);
+}
+
+TEST_F(CliRun, RepeatedRunsReportTheMedianRunAndFlagSpread)
+{
+    int pass = 0;
+    environment_.drivers.ram = [&pass](BenchResults& r, Host&, const Options&) {
+        static constexpr std::uint32_t kScores[] = {1000, 1100, 1050};
+        r.RamScore = kScores[pass % 3];
+        r.RamThroughputScore = 500 + static_cast<std::uint32_t>(pass);  // spreads less than 5 %
+        ++pass;
+    };
+    ASSERT_EQ(Run({"--run", "ram", "--repeat", "3", "--json", Path("r.json")}), 0);
+    EXPECT_EQ(pass, 3);
+    EXPECT_EQ(startUps_, 1);
+    const std::string err = err_.str();
+    EXPECT_NE(err.find("Durchgang 3 von 3"), std::string::npos);
+    EXPECT_NE(err.find("Wiederholte Messung: 3 Durchgänge; Bericht und Ergebnis von Durchgang 3"), std::string::npos) << err;
+    EXPECT_NE(err.find("RAM                                 1050,0     9,5 %   schwankt mehr als 5 %\n"), std::string::npos) << err;
+    EXPECT_NE(err.find("  Durchsatz                          501,0     0,4 %\n"), std::string::npos) << err;
+    EXPECT_EQ(ResultsFromJson(ReadBytes(Path("r.json"))).results.RamScore, 1050u);
+    EXPECT_NE(out_.str().find("Gesamt                                   1050"), std::string::npos);
+
+    ASSERT_EQ(Run({"--history"}), 0);
+    EXPECT_NE(out_.str().find("\n     3  "), std::string::npos);
+}
+
+TEST_F(CliRun, VersionAndUnknownOptions)
+{
+    EXPECT_EQ(Run({"--version"}), 0);
+    EXPECT_EQ(out_.str(), "Tarvok 9.4\n");
+    EXPECT_THROW(Run({"--history", "--lmit", "3"}), UsageError);
+}
+
 TEST_F(CliRun, HelpAndReportFromNeedNoApplication)
 {
     std::vector<std::string> args = {"tarvok", "--help"};

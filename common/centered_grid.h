@@ -16,17 +16,11 @@ inline constexpr bool kCheckedGridAccess = false;
 namespace detail {
 
 template <int First, int Last>
-constexpr bool IndexInside(int index)
-{
-    return First <= index && index <= Last;
-}
-
-template <int First, int Last>
-inline void CheckIndices(int row, int column)
+inline void CheckIndex(int index)
 {
     if constexpr (kCheckedGridAccess) {
-        if (!IndexInside<First, Last>(row) || !IndexInside<First, Last>(column)) {
-            std::fprintf(stderr, "grid index [%d][%d] outside %d..%d\n", row, column, First, Last);
+        if (index < First || index > Last) {
+            std::fprintf(stderr, "grid index %d outside %d..%d\n", index, First, Last);
             std::abort();
         }
     }
@@ -46,12 +40,14 @@ public:
 
     T& At(int row, int column)
     {
-        detail::CheckIndices<First, Last>(row, column);
+        detail::CheckIndex<First, Last>(row);
+        detail::CheckIndex<First, Last>(column);
         return cells_[Position(row, column)];
     }
     const T& At(int row, int column) const
     {
-        detail::CheckIndices<First, Last>(row, column);
+        detail::CheckIndex<First, Last>(row);
+        detail::CheckIndex<First, Last>(column);
         return cells_[Position(row, column)];
     }
 
@@ -72,7 +68,7 @@ class CenteredLine {
 public:
     T& At(int index)
     {
-        detail::CheckIndices<First, Last>(index, First);
+        detail::CheckIndex<First, Last>(index);
         return cells_[static_cast<std::size_t>(index - First)];
     }
 

@@ -15,28 +15,6 @@ std::function<MemoryStatus()>& Provider()
     return provider;
 }
 
-// Value of one "Key:   1234 kB" line in bytes; 0 when missing.
-std::uint64_t MeminfoBytes(std::string_view text, std::string_view key)
-{
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        const std::size_t end = std::min(text.find('\n', pos), text.size());
-        const std::string_view line = text.substr(pos, end - pos);
-        if (line.size() > key.size() && line.substr(0, key.size()) == key && line[key.size()] == ':') {
-            std::string_view rest = line.substr(key.size() + 1);
-            const std::size_t first = rest.find_first_not_of(' ');
-            if (first == std::string_view::npos) return 0;
-            rest.remove_prefix(first);
-            std::uint64_t value = 0;
-            std::from_chars(rest.data(), rest.data() + rest.size(), value);
-            const bool kilobytes = rest.find("kB") != std::string_view::npos;
-            return kilobytes ? value * 1024u : value;
-        }
-        pos = end + 1;
-    }
-    return 0;
-}
-
 constexpr std::uint64_t kMax32 = 0xFFFFFFFFu;
 
 // Clamps total and available to 32 bits so that total - available stays the amount in use.
@@ -58,6 +36,27 @@ MemoryStatus KernelMemoryStatus()
 }
 
 }  // namespace
+
+std::uint64_t MeminfoBytes(std::string_view text, std::string_view key)
+{
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t end = std::min(text.find('\n', pos), text.size());
+        const std::string_view line = text.substr(pos, end - pos);
+        if (line.size() > key.size() && line.substr(0, key.size()) == key && line[key.size()] == ':') {
+            std::string_view rest = line.substr(key.size() + 1);
+            const std::size_t first = rest.find_first_not_of(' ');
+            if (first == std::string_view::npos) return 0;
+            rest.remove_prefix(first);
+            std::uint64_t value = 0;
+            std::from_chars(rest.data(), rest.data() + rest.size(), value);
+            const bool kilobytes = rest.find("kB") != std::string_view::npos;
+            return kilobytes ? value * 1024u : value;
+        }
+        pos = end + 1;
+    }
+    return 0;
+}
 
 MemoryStatus MemoryStatusFromMeminfo(std::string_view meminfo)
 {

@@ -25,4 +25,7 @@ void SetMemoryStatusProvider(std::function<MemoryStatus()> provider);
 // still tells how much is used.
 MemoryStatus MemoryStatusFromMeminfo(std::string_view meminfo);
 
+// The value of one "Key:   1234 kB" line of /proc/meminfo in bytes; 0 when the key is missing.
+std::uint64_t MeminfoBytes(std::string_view meminfo, std::string_view key);
+
 }  // namespace tarvok

@@ -1,0 +1,51 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "conditions/finding.h"
+#include "platform/system_files.h"
+
+namespace tarvok {
+
+// The single checks of the measuring conditions, each over the kernel's files. A file that is
+// missing or cannot be read gives no finding.
+
+// Processor time over a short sample, from /proc/stat and our own process's /proc/self/stat, in
+// the kernel's clock ticks.
+struct LoadSample {
+    std::uint64_t busy = 0;   // all processors, working (idle, waiting and stolen time left out)
+    std::uint64_t total = 0;  // all processors, every kind of time
+    std::uint64_t own = 0;    // our own process, all its threads
+};
+std::optional<LoadSample> SampleLoad(const SystemFiles& files);
+// Other processes keeping the processor busy between the two samples.
+std::optional<Finding> BusyFinding(const LoadSample& before, const LoadSample& after);
+
+// The frequency governor of a processor not set to "performance" where the kernel offers it.
+std::optional<Finding> GovernorFinding(const SystemFiles& files);
+
+// The sum of the kernel's heat-throttle counters over all processors; nothing without any.
+std::optional<std::uint64_t> ThrottleCount(const SystemFiles& files);
+// The processor throttled by heat: the counters went up from the earlier reading.
+std::optional<Finding> ThrottleFinding(std::optional<std::uint64_t> earlier, std::optional<std::uint64_t> now);
+
+// Running on battery (a system battery discharging, or mains adapters all offline).
+std::optional<Finding> BatteryFinding(const SystemFiles& files);
+
+// A virtual machine: the processor's hypervisor flag, the kernel's hypervisor type or the
+// firmware's maker and model.
+std::optional<Finding> VirtualMachineFinding(const SystemFiles& files);
+
+// A software OpenGL renderer by the name the driver gives.
+std::optional<Finding> SoftwareRendererFinding(const std::string& renderer);
+
+// The folder of the disk test's file on a RAM-backed or network file system (by the mount table).
+std::optional<Finding> VolumeKindFinding(const SystemFiles& files, const std::string& folder);
+// Less free space in the folder than the test file needs.
+std::optional<Finding> FreeSpaceFinding(const SystemFiles& files, const std::string& folder, std::uint64_t fileBytes);
+
+// Less available memory than a block of the given size.
+std::optional<Finding> MemoryFinding(const SystemFiles& files, std::uint64_t blockBytes);
+
+}  // namespace tarvok

@@ -1,0 +1,44 @@
+#pragma once
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "conditions/finding.h"
+#include "platform/system_files.h"
+
+namespace tarvok {
+
+// What the test about to run needs beyond the machine-wide checks. Empty fields skip their check.
+struct ConditionRequest {
+    std::string renderer = {};          // the OpenGL renderer the graphics test will draw with
+    std::string diskFolder = {};        // where the disk test will write its file
+    std::uint64_t diskFileBytes = 0;    // the size of that file
+    std::uint64_t memoryBlockBytes = 0; // the largest block the RAM stability part takes at once
+};
+
+// The check of the measuring conditions just before a test: other processes keeping the processor
+// busy (a sample of about 200 ms), the frequency governor, heat throttling, battery, a virtual
+// machine, and what the request names. Costs the sample and a few small file reads.
+class ConditionsCheck {
+public:
+    using Sleep = std::function<void(std::chrono::milliseconds)>;
+
+    static constexpr std::chrono::milliseconds kSample{200};
+
+    // The files must outlive the check. By default the sample sleeps the calling thread.
+    explicit ConditionsCheck(const SystemFiles& files, Sleep sleep = {});
+
+    // The findings, warnings first. The throttle counters are compared across the sample and
+    // with those of the check before.
+    std::vector<Finding> Run(const ConditionRequest& request);
+
+private:
+    const SystemFiles& files_;
+    Sleep sleep_;
+    std::optional<std::uint64_t> lastThrottleCount_;
+};
+
+}  // namespace tarvok

@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "conditions/conditions_check.h"
+#include "fixed_system_files.h"
+
+namespace tarvok::testing {
+namespace {
+
+using Files = std::map<std::string, std::string>;
+
+constexpr std::uint64_t kGiB = 1u << 30;
+constexpr std::uint64_t kMiB = 1u << 20;
+
+const std::string kCpu0 = "/sys/devices/system/cpu/cpu0";
+const std::string kStatBefore = "cpu  1000 0 500 8000 100 0 0 0 0 0\ncpu0 500 0 250 4000 50 0 0 0 0 0\n";
+// 200 ticks later: 10 working, 190 idle.
+const std::string kStatQuiet = "cpu  1005 0 505 8190 100 0 0 0 0 0\ncpu0 503 0 252 4095 50 0 0 0 0 0\n";
+// 200 ticks later: 100 working.
+const std::string kStatBusy = "cpu  1080 0 520 8100 100 0 0 0 0 0\ncpu0 540 0 260 4050 50 0 0 0 0 0\n";
+const std::string kSelfStat = "4242 (tarvok (gl)) S 1 4242 4242 0 -1 4194304 100 0 0 0 20 5 0 0 20 0 3 0 100 0 0\n";
+const std::string kSelfStatBusy = "4242 (tarvok (gl)) S 1 4242 4242 0 -1 4194304 100 0 0 0 110 15 0 0 20 0 3 0 100 0 0\n";
+
+// An idle laptop on mains, bare hardware, governor "performance", nothing throttled.
+Files QuietMachine()
+{
+    return {
+        {"/proc/stat", kStatBefore},
+        {"/proc/self/stat", kSelfStat},
+        {kCpu0 + "/cpufreq/scaling_governor", "performance\n"},
+        {kCpu0 + "/cpufreq/scaling_available_governors", "performance powersave\n"},
+        {kCpu0 + "/thermal_throttle/core_throttle_count", "7\n"},
+        {kCpu0 + "/thermal_throttle/package_throttle_count", "3\n"},
+        {"/sys/devices/system/cpu/cpufreq/policy0/scaling_governor", "powersave\n"},
+        {"/sys/class/power_supply/AC/type", "Mains\n"},
+        {"/sys/class/power_supply/AC/online", "1\n"},
+        {"/sys/class/power_supply/BAT0/type", "Battery\n"},
+        {"/sys/class/power_supply/BAT0/status", "Charging\n"},
+        {"/proc/cpuinfo", "processor\t: 0\nflags\t\t: fpu vme sse sse2 avx2\n\nprocessor\t: 1\nflags\t\t: fpu vme sse sse2 avx2\n"},
+        {"/sys/class/dmi/id/sys_vendor", "LENOVO\n"},
+        {"/sys/class/dmi/id/product_name", "20HRCTO1WW\n"},
+        {"/proc/self/mountinfo",
+         "22 1 8:2 / / rw,relatime shared:1 - ext4 /dev/sda2 rw\n"
+         "23 22 0:21 / /tmp rw,nosuid shared:2 - tmpfs tmpfs rw\n"
+         "24 22 0:40 / /mnt/nas rw,relatime shared:3 - nfs4 nas:/export rw\n"
+         "25 22 0:41 / /mnt/kiste rw shared:4 - fuse.sshfs kiste: rw\n"},
+        {"/proc/meminfo", "MemTotal:       16384000 kB\nMemFree:   1000 kB\nMemAvailable:    8388608 kB\n"},
+    };
+}
+
+struct Row {
+    const char* name;
+    Files changes;            // over the quiet machine; an empty text removes the file
+    Files afterSample;        // what the files hold once the sample has waited
+    ConditionRequest request;
+    std::vector<std::string> expected;  // "Severity kind", warnings first
+    std::string textPart = {};          // found in the first finding's text
+};
+
+const std::vector<Row>& Table()
+{
+    static const std::vector<Row> rows = {
+        {"quiet", {}, {{"/proc/stat", kStatQuiet}}, {}, {}},
+        {"busy", {}, {{"/proc/stat", kStatBusy}}, {}, {"Warnung busy"}, "50 % der Prozessorzeit"},
+        {"busy with our own work", {}, {{"/proc/stat", kStatBusy}, {"/proc/self/stat", kSelfStatBusy}}, {}, {}},
+        {"governor powersave", {{kCpu0 + "/cpufreq/scaling_governor", "powersave"}}, {}, {}, {"Hinweis governor"},
+         "„powersave“ statt „performance“"},
+        {"governor without performance on offer",
+         {{kCpu0 + "/cpufreq/scaling_governor", "schedutil"}, {kCpu0 + "/cpufreq/scaling_available_governors", "schedutil"}},
+         {},
+         {},
+         {}},
+        {"throttle rising", {}, {{kCpu0 + "/thermal_throttle/core_throttle_count", "9"}}, {}, {"Warnung throttle"}},
+        {"throttle standing", {}, {{kCpu0 + "/thermal_throttle/core_throttle_count", "7"}}, {}, {}},
+        {"on battery", {{"/sys/class/power_supply/AC/online", "0"}, {"/sys/class/power_supply/BAT0/status", "Discharging"}},
+         {}, {}, {"Warnung battery"}},
+        {"mains offline, battery reports no status", {{"/sys/class/power_supply/AC/online", "0"}, {"/sys/class/power_supply/BAT0/status", ""}},
+         {}, {}, {"Warnung battery"}},
+        {"mouse battery discharging on mains",
+         {{"/sys/class/power_supply/hidpp_battery_0/type", "Battery"},
+          {"/sys/class/power_supply/hidpp_battery_0/scope", "Device"},
+          {"/sys/class/power_supply/hidpp_battery_0/status", "Discharging"}},
+         {}, {}, {}},
+        {"software renderer llvmpipe", {}, {}, {.renderer = "llvmpipe (LLVM 15.0.6, 256 bits)"}, {"Warnung software-renderer"},
+         "„llvmpipe (LLVM 15.0.6, 256 bits)“"},
+        {"software renderer softpipe", {}, {}, {.renderer = "softpipe"}, {"Warnung software-renderer"}},
+        {"software rasterizer", {}, {}, {.renderer = "Software Rasterizer"}, {"Warnung software-renderer"}},
+        {"hardware renderer", {}, {}, {.renderer = "Mesa Intel(R) UHD Graphics 620 (KBL GT2)"}, {}},
+        {"hardware renderer of a virtual card", {}, {}, {.renderer = "SVGA3D; build: RELEASE; LLVM;"}, {}},
+        {"hypervisor flag", {{"/proc/cpuinfo", "processor\t: 0\nflags\t\t: fpu sse2 hypervisor avx2\n"}}, {}, {},
+         {"Hinweis virtual-machine"}, "virtuelle Maschine (LENOVO 20HRCTO1WW)"},
+        {"virtual machine by its firmware",
+         {{"/sys/class/dmi/id/sys_vendor", "QEMU"}, {"/sys/class/dmi/id/product_name", "Standard PC (Q35 + ICH9, 2009)"}},
+         {}, {}, {"Hinweis virtual-machine"}, "(QEMU Standard PC (Q35 + ICH9, 2009))"},
+        {"virtual machine by the kernel's word",
+         {{"/sys/hypervisor/type", "xen"}, {"/sys/class/dmi/id/sys_vendor", ""}, {"/sys/class/dmi/id/product_name", ""}},
+         {}, {}, {"Hinweis virtual-machine"}, "(xen)"},
+        {"tmpfs volume", {}, {}, {.diskFolder = "/tmp", .diskFileBytes = kGiB}, {"Warnung ram-volume"}, "„/tmp“ (tmpfs)"},
+        {"nfs volume", {}, {}, {.diskFolder = "/mnt/nas/messung", .diskFileBytes = kGiB}, {"Warnung network-volume"}, "(nfs4)"},
+        {"sshfs volume", {}, {}, {.diskFolder = "/mnt/kiste", .diskFileBytes = kGiB}, {"Warnung network-volume"}},
+        {"ext4 volume", {}, {}, {.diskFolder = "/mnt/nasse", .diskFileBytes = kGiB}, {}},
+        {"free space short", {}, {}, {.diskFolder = "/home/anna", .diskFileBytes = 8 * kGiB}, {"Warnung disk-space"},
+         "nur 3,0 GB frei, der Festplatten-Test braucht 8,0 GB"},
+        {"free space enough", {}, {}, {.diskFolder = "/home/anna", .diskFileBytes = 3 * kGiB}, {}},
+        {"memory short", {{"/proc/meminfo", "MemTotal: 1024000 kB\nMemAvailable:  307200 kB\n"}}, {},
+         {.memoryBlockBytes = 512 * kMiB}, {"Warnung memory"}, "nur 300 MB Arbeitsspeicher verfügbar, er belegt einen Block von 512 MB"},
+        {"memory enough", {}, {}, {.memoryBlockBytes = 512 * kMiB}, {}},
+        {"several at once, warnings first",
+         {{"/proc/cpuinfo", "flags : hypervisor\n"}, {kCpu0 + "/cpufreq/scaling_governor", "powersave"}},
+         {{"/proc/stat", kStatBusy}},
+         {.renderer = "llvmpipe"},
+         {"Warnung busy", "Warnung software-renderer", "Hinweis governor", "Hinweis virtual-machine"}},
+    };
+    return rows;
+}
+
+class ConditionsTable : public ::testing::TestWithParam<Row> {};
+
+TEST_P(ConditionsTable, GivesTheExpectedFindings)
+{
+    const Row& row = GetParam();
+    FixedSystemFiles machine;
+    machine.files = QuietMachine();
+    machine.freeBytes = {{"/home/anna", 3 * kGiB}, {"/mnt/nasse", 100 * kGiB}, {"/tmp", 100 * kGiB},
+                         {"/mnt/nas/messung", 100 * kGiB}, {"/mnt/kiste", 100 * kGiB}};
+    const auto apply = [&machine](const Files& changes) {
+        for (const auto& [path, text] : changes) {
+            if (text.empty()) {
+                machine.files.erase(path);
+            } else {
+                machine.files[path] = text;
+            }
+        }
+    };
+    apply(row.changes);
+    std::vector<std::chrono::milliseconds> slept;
+    ConditionsCheck check(machine, [&](std::chrono::milliseconds time) {
+        slept.push_back(time);
+        apply(row.afterSample);
+    });
+
+    const std::vector<Finding> findings = check.Run(row.request);
+
+    std::vector<std::string> got;
+    for (const Finding& finding : findings) got.push_back(std::string(SeverityName(finding.severity)) + " " + finding.kind);
+    EXPECT_EQ(got, row.expected);
+    if (!row.textPart.empty() && !findings.empty()) {
+        EXPECT_NE(findings.front().text.find(row.textPart), std::string::npos) << findings.front().text;
+    }
+    EXPECT_EQ(slept, std::vector<std::chrono::milliseconds>{std::chrono::milliseconds(200)});
+}
+
+INSTANTIATE_TEST_SUITE_P(Machines, ConditionsTable, ::testing::ValuesIn(Table()), [](const auto& row) {
+    std::string name;
+    for (const char c : std::string(row.param.name)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
+});
+
+ConditionRequest EverythingRequested()
+{
+    return {.renderer = "AMD Radeon RX 6600 (radeonsi, navi23)", .diskFolder = "/home/anna",
+            .diskFileBytes = 8 * kGiB, .memoryBlockBytes = 512 * kMiB};
+}
+
+TEST(ConditionsCheck, MissingFilesGiveNoFinding)
+{
+    const FixedSystemFiles nothing;
+    EXPECT_TRUE(ConditionsCheck(nothing, [](auto) {}).Run(EverythingRequested()).empty());
+}
+
+TEST(ConditionsCheck, FilesThatSayNothingUsefulGiveNoFinding)
+{
+    FixedSystemFiles garbled;
+    for (const auto& [path, text] : QuietMachine()) garbled.files[path] = "\x01 ) kaputt -";
+    garbled.files["/proc/stat"] = "cpu 1 2\n";
+    EXPECT_TRUE(ConditionsCheck(garbled, [](auto) {}).Run(EverythingRequested()).empty());
+}
+
+TEST(ConditionsCheck, AMissingRootFolderGivesNoFinding)
+{
+    const RootedSystemFiles missing((std::filesystem::temp_directory_path() / "tarvok-gibt-es-nicht").string());
+    EXPECT_TRUE(ConditionsCheck(missing, [](auto) {}).Run(EverythingRequested()).empty());
+}
+
+TEST(ConditionsCheck, ThrottlingSinceTheCheckBeforeIsNamed)
+{
+    FixedSystemFiles machine;
+    machine.files = QuietMachine();
+    ConditionsCheck check(machine, [](auto) {});
+    EXPECT_TRUE(check.Run({}).empty());
+    // During the test between the two checks.
+    machine.files[kCpu0 + "/thermal_throttle/package_throttle_count"] = "4";
+    const std::vector<Finding> findings = check.Run({});
+    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_EQ(findings[0].kind, "throttle");
+    EXPECT_TRUE(check.Run({}).empty());
+}
+
+}  // namespace
+}  // namespace tarvok::testing

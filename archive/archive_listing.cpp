@@ -101,10 +101,11 @@ std::vector<ArchiveEntryInfo> ListPerEntryArchive(std::span<const std::uint8_t> 
                         throw EArchiveFormat("malformed LZRW1-KH block at offset " + std::to_string(blockStart));
                     length = *result;
                 } else {
-                    length = InflateBuffer(block, MaxDecodedBlockLength).size();
-                    if (length > MaxDecodedBlockLength)
+                    const auto inflated = InflateBlock(block, MaxDecodedBlockLength);
+                    if (!inflated)
                         throw EArchiveFormat("zlib block decodes to more than 28672 bytes at offset " +
                                              std::to_string(blockStart));
+                    length = inflated->size();
                 }
                 entry.size += length;
             }

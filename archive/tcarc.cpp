@@ -167,10 +167,10 @@ private:
     std::optional<std::size_t> Decode(std::uint8_t type, std::span<const std::uint8_t> block)
     {
         if (type == LzrwFileEntry) return codec_.DecompressBlock(block, decodedBlock_);
-        const std::vector<std::uint8_t> inflated = InflateBuffer(block, MaxDecodedBlockLength);
-        if (inflated.size() > decodedBlock_.size()) return std::nullopt;
-        std::copy(inflated.begin(), inflated.end(), decodedBlock_.begin());
-        return inflated.size();
+        const std::optional<std::vector<std::uint8_t>> inflated = InflateBlock(block, decodedBlock_.size());
+        if (!inflated) return std::nullopt;
+        std::copy(inflated->begin(), inflated->end(), decodedBlock_.begin());
+        return inflated->size();
     }
 
     Host& host_;

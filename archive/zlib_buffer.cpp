@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <new>
 
@@ -57,7 +58,9 @@ struct DeflateStream {
     }
 };
 
-std::vector<std::uint8_t> Inflate(std::span<const std::uint8_t> input, std::size_t outputEstimate)
+// Inflates until the stream ends; nothing once the output has passed limit.
+std::optional<std::vector<std::uint8_t>> Inflate(std::span<const std::uint8_t> input, std::size_t outputEstimate,
+                                                 std::size_t limit)
 {
     const std::size_t growth = std::max<std::size_t>((input.size() + GrowthGranule - 1) / GrowthGranule * GrowthGranule,
                                                      GrowthGranule);
@@ -84,6 +87,7 @@ std::vector<std::uint8_t> Inflate(std::span<const std::uint8_t> input, std::size
         const bool outputFull = z.stream.avail_out == 0;
         if (result < 0 && !(result == Z_BUF_ERROR && outputFull)) throw EDecompressionError();
         if (!outputFull) throw EDecompressionError();
+        if (produced > limit) return std::nullopt;
         if (output.Size() == produced) output.Grow(growth, produced);
     }
     return std::vector<std::uint8_t>(output.Data(), output.Data() + produced);
@@ -117,7 +121,20 @@ EDecompressionError::EDecompressionError() : std::runtime_error("error") {}
 std::vector<std::uint8_t> InflateBuffer(std::span<const std::uint8_t> input, std::size_t outputEstimate)
 {
     try {
-        return Inflate(input, outputEstimate);
+        return *Inflate(input, outputEstimate, std::numeric_limits<std::size_t>::max());
+    } catch (const std::bad_alloc&) {
+        throw EDecompressionError();
+    } catch (const std::length_error&) {
+        throw EDecompressionError();
+    }
+}
+
+std::optional<std::vector<std::uint8_t>> InflateBlock(std::span<const std::uint8_t> input, std::size_t maxOutput)
+{
+    try {
+        std::optional<std::vector<std::uint8_t>> output = Inflate(input, maxOutput, maxOutput);
+        if (output && output->size() > maxOutput) return std::nullopt;
+        return output;
     } catch (const std::bad_alloc&) {
         throw EDecompressionError();
     } catch (const std::length_error&) {

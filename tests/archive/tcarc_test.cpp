@@ -269,6 +269,20 @@ TEST_F(ExtractArchive, ZlibBlockThatDecodesPastTheBlockBufferFails)
     EXPECT_FALSE(Extract(archive, Target()));
 }
 
+TEST_F(ExtractArchive, ZlibBlockOfAHugeOutputFailsAfterOneBlockBuffer)
+{
+    // 3 KB that decode to 3 MB: the extractor gives up past its block buffer, so it never meets
+    // the damaged checksum at the stream's end (nor spends the time to inflate all of it).
+    fs::create_directory(Target());
+    std::vector<std::uint8_t> packed = DeflateBuffer(std::vector<std::uint8_t>(3'000'000, 0));
+    packed.back() ^= 0x01;
+    ASSERT_LE(packed.size(), MaxStoredBlockLength);
+    Archive archive{ZlibFileEntry, 1, 'f', 1, 0, static_cast<std::uint8_t>(packed.size()),
+                    static_cast<std::uint8_t>(packed.size() >> 8)};
+    archive.insert(archive.end(), packed.begin(), packed.end());
+    EXPECT_FALSE(Extract(archive, Target()));
+}
+
 TEST_F(ExtractArchive, PictureNamesAreFoundWithoutRegardToCase)
 {
     fs::create_directory(Target());

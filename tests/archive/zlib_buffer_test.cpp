@@ -78,5 +78,23 @@ INSTANTIATE_TEST_SUITE_P(Streams, BadStream,
                          ::testing::Values(Corrupted(), Truncated(), std::vector<std::uint8_t>{},
                                            std::vector<std::uint8_t>{0x12, 0x34, 0x56}));
 
+TEST(InflateBlock, GivesTheBlockUpToItsLimit)
+{
+    const std::vector<std::uint8_t> data = SampleData(5000);
+    EXPECT_EQ(InflateBlock(DeflateBuffer(data), 5000), data);
+    EXPECT_FALSE(InflateBlock(DeflateBuffer(data), 4999).has_value());
+    EXPECT_THROW(InflateBlock(Truncated(), 5000), EDecompressionError);
+}
+
+TEST(InflateBlock, StopsOnceTheLimitIsPassed)
+{
+    // About 3 KB that decode to 3 MB, with a damaged checksum at the very end: a block buffer's
+    // worth is refused before that end is reached, while the whole stream shows the damage.
+    std::vector<std::uint8_t> packed = DeflateBuffer(std::vector<std::uint8_t>(3'000'000, 0));
+    packed.back() ^= 0x01;
+    EXPECT_FALSE(InflateBlock(packed, 28'672).has_value());
+    EXPECT_THROW(InflateBlock(packed, 3'000'000), EDecompressionError);
+}
+
 }  // namespace
 }  // namespace tarvok

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "common/measurement_series.h"
 #include "platform/memory_status.h"
 
 namespace tarvok {
@@ -64,6 +65,9 @@ struct BenchResults {
     std::int32_t MemInUseAtStartMB = 0;
     std::int32_t MemSizeScore = 0;
     MemoryStatus MemStatus;
+
+    // Kept beside the scores for charts; no score and no report line reads it.
+    MeasurementSeries Series;
 };
 
 }  // namespace tarvok

@@ -102,8 +102,10 @@ void RunGpuBenchmarkWith(BenchResults& results, Host& host, const GpuSteps& step
     steps.probe(results, host);
     SleepMs(kPauseAfterProbeMs);
 
-    const std::uint32_t blurFrames = steps.radialBlur();
-    const std::uint32_t mirrorFrames = steps.mirrorball();
+    PerSecondCounter blurPerSecond;
+    PerSecondCounter mirrorPerSecond;
+    const std::uint32_t blurFrames = steps.radialBlur(blurPerSecond);
+    const std::uint32_t mirrorFrames = steps.mirrorball(mirrorPerSecond);
 
     bool vSyncOn = false;
     if (NeedsVSyncCheck(mirrorFrames) && EmptyFramesShowVSync(steps.emptyFrame)) {
@@ -117,6 +119,8 @@ void RunGpuBenchmarkWith(BenchResults& results, Host& host, const GpuSteps& step
     results.MirrorballScore = MirrorballScoreFor(mirrorFrames);
     results.GpuScore = GpuScoreFor(results.RadialBlurScore, results.MirrorballScore);
     results.VSyncOn = vSyncOn;
+    results.Series.RadialBlurFps = blurPerSecond.Series();
+    results.Series.MirrorballFps = mirrorPerSecond.Series();
     FileModeScores(results, host.GraphicsSettings().Label9Caption);
     host.ShowScore(ResultButton::Gpu, static_cast<std::int32_t>(results.GpuScore));
     host.RebuildReport(true);

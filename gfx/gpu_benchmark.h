@@ -4,6 +4,7 @@
 
 #include "common/bench_results.h"
 #include "common/host.h"
+#include "common/measurement_series.h"
 #include "common/options.h"
 
 namespace tarvok {
@@ -32,8 +33,9 @@ struct GpuSteps {
     // run in it.
     std::function<void()> openWindow;
     std::function<void(BenchResults&, Host&)> probe;
-    std::function<std::uint32_t()> radialBlur;
-    std::function<std::uint32_t()> mirrorball;
+    // Each scene returns its frames and counts them per second of the scene.
+    std::function<std::uint32_t(PerSecondCounter&)> radialBlur;
+    std::function<std::uint32_t(PerSecondCounter&)> mirrorball;
     std::function<void()> emptyFrame;  // one cleared frame presented
     std::function<void()> closeWindow;
 };

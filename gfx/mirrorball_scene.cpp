@@ -277,10 +277,10 @@ void MirrorballScene::DrawFloorAndSky() const
     DrawTexturedCube(kSkyRepeat, kSkyEdge, Vec3{});
 }
 
-std::uint32_t RunMirrorballScene()
+std::uint32_t RunMirrorballScene(PerSecondCounter& perSecond)
 {
     MirrorballScene scene;
-    return RunTimedFrames(kMirrorballSceneMs, [&scene](std::uint32_t) { scene.DrawFrame(); });
+    return RunTimedFrames(kMirrorballSceneMs, perSecond, [&scene](std::uint32_t) { scene.DrawFrame(); });
 }
 
 }  // namespace tarvok

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "gfx/mirrorball_geometry.h"
+#include "common/measurement_series.h"
 #include "gl/gl_window.h"
 
 namespace tarvok {
@@ -50,7 +51,7 @@ private:
 };
 
 // Runs the scene for 22 seconds and returns the frames presented, counting the first frame that
-// ends later than that.
-std::uint32_t RunMirrorballScene();
+// ends later than that; perSecond gets the frames of each second.
+std::uint32_t RunMirrorballScene(PerSecondCounter& perSecond);
 
 }  // namespace tarvok

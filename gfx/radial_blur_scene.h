@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 
+#include "common/measurement_series.h"
 #include "gl/gl_window.h"
 
 namespace tarvok {
@@ -36,7 +37,7 @@ private:
 };
 
 // Runs the scene for 15 seconds and returns the frames presented, counting the first frame that
-// ends later than that. Leaves blending off and one cleared frame on the screen.
-std::uint32_t RunRadialBlurScene();
+// ends later than that; perSecond gets the frames of each second. Leaves blending off and one cleared frame on the screen.
+std::uint32_t RunRadialBlurScene(PerSecondCounter& perSecond);
 
 }  // namespace tarvok

@@ -53,14 +53,15 @@ double MicrosecondsPerCall(const std::function<void()>& work)
     return std::chrono::duration<double, std::micro>(now - start).count() / static_cast<double>(calls);
 }
 
-void BenchScene(const char* name, std::uint32_t sceneMs, const std::function<std::uint32_t()>& scene,
+void BenchScene(const char* name, std::uint32_t sceneMs, const std::function<std::uint32_t(PerSecondCounter&)>& scene,
                 const std::function<std::uint32_t(std::uint32_t)>& score)
 {
     CountingTicks ticks;
     std::uint32_t frames = 0;
     {
         ScopedTickSource installed(ticks);
-        frames = scene();
+        PerSecondCounter perSecond;
+        frames = scene(perSecond);
     }
     const double fps = frames / (sceneMs / 1000.0);
     const double frameUs = 1e6 / fps;

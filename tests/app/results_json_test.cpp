@@ -62,6 +62,32 @@ TEST(ResultsJson, EveryFieldRoundTrips)
     EXPECT_NE(json.find("\"dwTotalPhys\": 11"), std::string::npos);
 }
 
+TEST(ResultsJson, SeriesRoundTripAndStayOutOfTheReport)
+{
+    SavedRecord saved{Distinct(), "Test CPU"};
+    const std::string withoutSeries = ResultsToJson(saved);
+    EXPECT_EQ(withoutSeries.find("Series"), std::string::npos);  // records without series look as before
+
+    MeasurementSeries& series = saved.results.Series;
+    series.DiskWriteMBs = {1999.5, 2000, 0.25};
+    series.DiskReadMBs = {1500};
+    series.DiskAccessMs = {0.125, 7.5};
+    series.RamLatencyNs = {85.25, 86};
+    series.RadialBlurFps = {1, 2, 3};
+    series.MirrorballFps = {60, 61};
+    series.WaveFps = {30};
+    series.WaveGridSize = {50, 1000};
+    series.CpuWorkloadMs = {290, 10000, 420.5, 3100, 20000, 9000};
+    const std::string json = ResultsToJson(saved);
+    const SavedRecord back = ResultsFromJson(json);
+    EXPECT_EQ(back.results.Series, series);
+    EXPECT_EQ(BuildReport(back.results, "Test CPU", ','), BuildReport(ResultsFromJson(withoutSeries).results, "Test CPU", ','));
+
+    for (const char* bad : {R"({"Series": [1, 2]})", R"({"Series": {"WaveFps": 3}})", R"({"Series": {"WaveFps": [1, "2"]}})"}) {
+        EXPECT_THROW(ResultsFromJson(bad), RecordFormatError) << bad;
+    }
+}
+
 TEST(ResultsJson, LoadTimeKeepsItsExtendedPrecision)
 {
     // A double holds 1/3 with 53 bits only; the extended value must come back bit for bit.

@@ -34,12 +34,14 @@ protected:
             r.GpuRenderer = "llvmpipe";
             h.GraphicsSettings().Label9Caption = caption;
         };
-        steps.radialBlur = [this] {
+        steps.radialBlur = [this](PerSecondCounter& perSecond) {
             order.push_back("blur");
+            perSecond.Count(0);
+            perSecond.Count(1500);
             EXPECT_EQ(ticks.Slept() - sleptBefore, 2000u);
             return blurFrames;
         };
-        steps.mirrorball = [this] {
+        steps.mirrorball = [this](PerSecondCounter&) {
             order.push_back("mirror");
             return mirrorFrames;
         };
@@ -84,6 +86,8 @@ TEST_F(GpuBenchmarkTest, RunsTheStepsInOrderAndShowsTheScores)
     EXPECT_EQ(results.MirrorballScore, 237u);
     EXPECT_EQ(results.GpuScore, 2593u);
     EXPECT_EQ(results.GpuRenderer, "llvmpipe");
+    EXPECT_EQ(results.Series.RadialBlurFps, (std::vector<double>{1, 1}));  // the scene's frames per second
+    EXPECT_TRUE(results.Series.MirrorballFps.empty());
     EXPECT_EQ(ticks.Slept(), 5000u);
     EXPECT_EQ(emptyFrames, 59u);
     EXPECT_TRUE(results.VSyncOn);
@@ -160,7 +164,7 @@ TEST_F(GpuBenchmarkTest, FailureClosesTheWindowAndLeavesTheScores)
     results.GpuScore = 8;
     results.VSyncOn = true;
     GpuSteps steps = StandIns();
-    steps.mirrorball = [this]() -> std::uint32_t {
+    steps.mirrorball = [this](PerSecondCounter&) -> std::uint32_t {
         order.push_back("mirror");
         throw std::runtime_error("scene failed");
     };

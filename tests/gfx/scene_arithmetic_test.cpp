@@ -183,14 +183,20 @@ TEST(SceneTiming, LastFrameEndsPastTheDurationAndCounts)
     FakeTickSource ticks(1000);
     ScopedTickSource installed(ticks);
     std::vector<std::uint32_t> starts;
+    PerSecondCounter perSecond;
     // Each frame takes 5000 ms: frames end at 5000, 10,000, 15,000 (not later than the scene's
     // 15,000 ms, so one more follows) and 20,000.
-    const std::uint32_t frames = RunTimedFrames(15000, [&](std::uint32_t start) {
+    const std::uint32_t frames = RunTimedFrames(15000, perSecond, [&](std::uint32_t start) {
         starts.push_back(start);
         ticks.Advance(5000);
     });
     EXPECT_EQ(frames, 4u);
     EXPECT_EQ(starts, (std::vector<std::uint32_t>(4, 1000)));
+    // Counted by the second in which each frame ended; the loop read the clock once per frame.
+    std::vector<double> expected(21, 0);
+    for (const std::size_t second : {5, 10, 15, 20}) expected[second] = 1;
+    EXPECT_EQ(perSecond.Series(), expected);
+    EXPECT_EQ(ticks.Reads(), 5u);
 }
 
 }  // namespace

@@ -98,7 +98,8 @@ TEST_F(SceneTest, RadialBlurFadesFromBlack)
 TEST_F(SceneTest, RunRadialBlurLeavesBlendingOffAndCountsFrames)
 {
     ticks.SetStep(700);
-    const std::uint32_t frames = RunRadialBlurScene();
+    PerSecondCounter perSecond;
+    const std::uint32_t frames = RunRadialBlurScene(perSecond);
     EXPECT_GE(frames, 1u);
     EXPECT_LE(frames, 15000u / 700);
     EXPECT_GT(ticks.Peek() - kOpenTick, 15000u);
@@ -205,7 +206,8 @@ TEST_F(MirrorballTest, FadesToBlackAtTheEnd)
 TEST_F(MirrorballTest, RunCountsFramesOverTwentyTwoSeconds)
 {
     ticks.SetStep(1000);
-    const std::uint32_t frames = RunMirrorballScene();
+    PerSecondCounter perSecond;
+    const std::uint32_t frames = RunMirrorballScene(perSecond);
     EXPECT_GE(frames, 1u);
     EXPECT_GT(ticks.Peek() - kOpenTick, 22000u);
 }

@@ -1,0 +1,53 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace tarvok {
+
+// What the tests measured along the way, for the history page, the charts and the HTML report.
+// The drivers fill it after their timed work; nothing here is read by a score or the text report.
+struct MeasurementSeries {
+    std::vector<double> DiskWriteMBs;   // each block's write rate in MiB/s, in block order
+    std::vector<double> DiskReadMBs;    // each block's read rate in MiB/s, in block order
+    std::vector<double> DiskAccessMs;   // each timed access in milliseconds, in order
+    std::vector<double> RamLatencyNs;   // each latency pass in nanoseconds
+    std::vector<double> RadialBlurFps;  // frames in each second of the scene
+    std::vector<double> MirrorballFps;
+    std::vector<double> WaveFps;        // the wave demo's frames in each second
+    std::vector<double> WaveGridSize;   // the wave demo's grid size at the end of each second
+    // The processor workloads' timed milliseconds, in the order they ran: Quicksort, ZIP, image,
+    // fractal, wave demo, encoder (0 for one that did not run).
+    std::vector<double> CpuWorkloadMs;
+
+    bool Empty() const
+    {
+        return DiskWriteMBs.empty() && DiskReadMBs.empty() && DiskAccessMs.empty() && RamLatencyNs.empty() &&
+               RadialBlurFps.empty() && MirrorballFps.empty() && WaveFps.empty() && WaveGridSize.empty() &&
+               CpuWorkloadMs.empty();
+    }
+    bool operator==(const MeasurementSeries&) const = default;
+};
+
+// Frames counted per whole second of a timed loop into a fixed array, so the loop neither
+// allocates nor locks; the seconds past the last slot count into it.
+class PerSecondCounter {
+public:
+    static constexpr std::size_t kSeconds = 64;
+
+    void Count(std::uint32_t elapsedMs)
+    {
+        const std::size_t second = elapsedMs / 1000;
+        ++slots_[second < kSeconds ? second : kSeconds - 1];
+        if (second + 1 > used_) used_ = second + 1 < kSeconds ? second + 1 : kSeconds;
+    }
+
+    // The counts of the seconds reached, as a series.
+    std::vector<double> Series() const { return std::vector<double>(slots_.begin(), slots_.begin() + static_cast<std::ptrdiff_t>(used_)); }
+
+private:
+    std::array<std::uint32_t, kSeconds> slots_{};
+    std::size_t used_ = 0;
+};
+
+}  // namespace tarvok

@@ -50,4 +50,25 @@ private:
     std::size_t used_ = 0;
 };
 
+// The latest value seen in each whole second of a timed loop, in a fixed array like
+// PerSecondCounter; a second without a value repeats the one before.
+class PerSecondLatest {
+public:
+    static constexpr std::size_t kSeconds = PerSecondCounter::kSeconds;
+
+    void Note(std::uint32_t elapsedMs, double value)
+    {
+        const std::size_t second = elapsedMs / 1000 < kSeconds ? elapsedMs / 1000 : kSeconds - 1;
+        for (std::size_t s = used_; s < second; ++s) slots_[s] = used_ > 0 ? slots_[used_ - 1] : value;
+        slots_[second] = value;
+        if (second + 1 > used_) used_ = second + 1;
+    }
+
+    std::vector<double> Series() const { return std::vector<double>(slots_.begin(), slots_.begin() + static_cast<std::ptrdiff_t>(used_)); }
+
+private:
+    std::array<double, kSeconds> slots_{};
+    std::size_t used_ = 0;
+};
+
 }  // namespace tarvok

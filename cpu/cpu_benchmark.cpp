@@ -33,6 +33,18 @@ void CopyProcessorGroup(const BenchResults& from, BenchResults& to)
     to.MysticWaveScore = from.MysticWaveScore;
     to.Mp3Score = from.Mp3Score;
     to.CpuScore = from.CpuScore;
+    to.Series.CpuWorkloadMs = from.Series.CpuWorkloadMs;
+    to.Series.WaveFps = from.Series.WaveFps;
+    to.Series.WaveGridSize = from.Series.WaveGridSize;
+}
+
+// Runs one workload and notes how long it took, set-up included, for the series of the record.
+template <typename Workload>
+void TimeWorkload(BenchResults& run, Workload&& workload)
+{
+    const std::uint32_t start = TickCount();
+    workload();
+    run.Series.CpuWorkloadMs.push_back(static_cast<double>(TickCount() - start));
 }
 
 }  // namespace
@@ -77,13 +89,18 @@ void RunCpuBenchmarkWith(BenchResults& results, Host& host, const Options& optio
     // leaves a mix of new workload scores and an old total in the record.
     BenchResults run = results;
     run.MysticWaveScore = 0;
-    workloads.quicksort(run);
-    workloads.zip(run);
-    workloads.image(run, host, options);
-    workloads.fractal(run);
-    if (workloads.mysticWave) workloads.mysticWave(run, host);
+    run.Series.CpuWorkloadMs.clear();
+    run.Series.WaveFps.clear();
+    run.Series.WaveGridSize.clear();
+    TimeWorkload(run, [&] { workloads.quicksort(run); });
+    TimeWorkload(run, [&] { workloads.zip(run); });
+    TimeWorkload(run, [&] { workloads.image(run, host, options); });
+    TimeWorkload(run, [&] { workloads.fractal(run); });
+    TimeWorkload(run, [&] {
+        if (workloads.mysticWave) workloads.mysticWave(run, host);
+    });
     SleepMs(kEncoderPauseMs);
-    workloads.mp3(run);
+    TimeWorkload(run, [&] { workloads.mp3(run); });
     run.CpuScore = CpuScoreFor(run);
     CopyProcessorGroup(run, results);
 

@@ -69,12 +69,15 @@ WaveFrame GlWaveFrame()
 std::int32_t RunMysticWaveWorkload(BenchResults& results)
 {
     std::int32_t size = 0;
+    WaveSeries series;
     {
         const WaveWindow window;
         SetUpWaveScene();
-        size = RunWaveLoop(GlWaveFrame());
+        size = RunWaveLoop(GlWaveFrame(), series);
     }
     results.MysticWaveScore = MysticWaveScoreFor(size);
+    results.Series.WaveFps = series.frames.Series();
+    results.Series.WaveGridSize = series.size.Series();
     return size;
 }
 

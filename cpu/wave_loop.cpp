@@ -7,11 +7,12 @@
 
 namespace tarvok {
 
-std::int32_t RunWaveLoop(const WaveFrame& frame)
+std::int32_t RunWaveLoop(const WaveFrame& frame, WaveSeries& series)
 {
     std::int32_t size = kWaveStartSize;
     bool grow = false;
     const std::uint32_t start = TickCount();
+    std::uint32_t elapsed = 0;
     do {
         const auto phase = static_cast<float>(TickCount() / 500.0);
         frame.begin();
@@ -24,7 +25,10 @@ std::int32_t RunWaveLoop(const WaveFrame& frame)
         frame.compute(size, phase);
         if (TickCount() - computeStart < kWaveGrowBelowMs) grow = true;
         frame.finish(size);
-    } while (ElapsedMs(start) <= kWaveRunMs);
+        elapsed = ElapsedMs(start);
+        series.frames.Count(elapsed);
+        series.size.Note(elapsed, size);
+    } while (elapsed <= kWaveRunMs);
     return size;
 }
 

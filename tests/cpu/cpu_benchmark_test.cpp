@@ -66,6 +66,7 @@ protected:
         };
         w.fractal = [this](BenchResults& r) {
             order.push_back("fractal");
+            ticks.Advance(3100);
             r.FractalScore = 400;
         };
         w.mysticWave = [this](BenchResults& r, Host&) {
@@ -101,6 +102,8 @@ TEST_F(CpuBenchmarkTest, RunsTheWorkloadsInOrderAndShowsTheWeightedTotal)
     EXPECT_EQ(results.CpuScore, 405u);
     EXPECT_EQ(results.ImageFilterScores, (std::array<std::uint32_t, 4>{1, 2, 3, 4}));
     EXPECT_EQ(results.RamScore, 1234u);
+    // Each workload's time goes into the series, the encoder's pause not counted.
+    EXPECT_EQ(results.Series.CpuWorkloadMs, (std::vector<double>{0, 0, 0, 3100, 0, 0}));
     EXPECT_EQ(host.calls, (std::vector<std::string>{kShow, "flush", "hide", "score 0 405", "report page"}));
     EXPECT_FALSE(CpuFaultFlag);
     EXPECT_FALSE(HasTv9Entry(folder));

@@ -19,6 +19,7 @@ struct LoopRun {
     std::vector<float> phases;
     std::int32_t reached = 0;
     std::uint32_t endTick = 0;
+    WaveSeries series;
 };
 
 // A machine whose computation of a frame of a given size takes computeMs(size) and whose drawing
@@ -38,7 +39,7 @@ LoopRun RunOn(std::uint32_t startTick, const std::function<std::uint32_t(std::in
                               EXPECT_EQ(size, run.sizes.back());
                               ticks.Advance(drawMs);
                           }};
-    run.reached = RunWaveLoop(frame);
+    run.reached = RunWaveLoop(frame, run.series);
     run.endTick = ticks.Peek();
     return run;
 }
@@ -79,6 +80,18 @@ TEST(WaveLoop, OnlyAComputationUnder50MsGrowsTheNextFrame)
     EXPECT_EQ(run.sizes.back(), 500);
     EXPECT_EQ(run.reached, 500);
     EXPECT_EQ(MysticWaveScoreFor(run.reached), 819u);
+    // Counted from the clock reading that ends each frame: 49 ms frames up to 500, then 50 ms ones;
+    // the frame that ends past 20,000 ms has a second of its own.
+    std::vector<double> frames(21, 20);
+    frames[2] = 21;
+    frames[20] = 1;
+    EXPECT_EQ(run.series.frames.Series(), frames);
+    std::vector<double> sizes(21, 500);
+    sizes[0] = 145;
+    sizes[1] = 245;
+    sizes[2] = 350;
+    sizes[3] = 450;
+    EXPECT_EQ(run.series.size.Series(), sizes);
 }
 
 TEST(WaveLoop, ThePhaseIsTheFramesStartTickOver500)

@@ -49,6 +49,10 @@ struct BenchResults {
     std::uint32_t DiskWriteScore = 0;
     std::uint32_t DiskReadRate = 0;
     std::uint32_t DiskReadScore = 0;
+    // The drive's rates over all timed blocks at microseconds, MiB/s, beside the scores (which stop
+    // at 2000 MiB/s per block); 0 when the phase did not run. No score or report line reads them.
+    double DiskDeviceWriteMBs = 0;
+    double DiskDeviceReadMBs = 0;
 
     // Graphics probe.
     long double GlLoadSeconds = 0;

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "common/centered_grid.h"
+#include "platform/large_pages.h"
 
 namespace tarvok {
 
@@ -22,8 +23,10 @@ struct Vector3f {
 using WaveHeightGrid = CenteredGrid<float, -kWaveGridHalf, kWaveGridHalf + 1>;
 using WaveNormalGrid = CenteredGrid<Vector3f, -kWaveGridHalf, kWaveGridHalf>;
 
-// Page-aligned so that the disk test can hand it to direct I/O.
-alignas(4096) extern std::array<std::uint8_t, kTestBufferBytes> TestBuffer;
+// On a large-page boundary, and advised onto large pages before its first use (where the kernel
+// offers them): every direct transfer of the disk test pins each page of the block it moves, and
+// pinning 2,560 small pages costs more than a fast drive takes for the 10 MiB themselves.
+alignas(kLargePageBytes) extern std::array<std::uint8_t, kTestBufferBytes> TestBuffer;
 alignas(64) extern std::array<std::uint32_t, kChaseBufferWords> ChaseBuffer;
 extern WaveHeightGrid WaveHeights;
 extern WaveNormalGrid WaveNormals;

@@ -12,6 +12,7 @@
 #include "common/random.h"
 #include "common/work_buffers.h"
 #include "memdisk/byte_patterns.h"
+#include "memdisk/device_rate.h"
 #include "memdisk/disk_figures.h"
 #include "memdisk/stability.h"
 #include "platform/disk_io.h"
@@ -63,6 +64,8 @@ public:
         results_.DiskThroughput = (results_.DiskWriteRate + results_.DiskReadRate) / 2u;
         results_.DiskThroughputScore = (results_.DiskWriteScore + results_.DiskReadScore) / 2u;
         results_.DiskScore = (results_.DiskThroughputScore + results_.DiskAccessScore) / 2u;
+        results_.DiskDeviceWriteMBs = deviceWriteMBs_;
+        results_.DiskDeviceReadMBs = deviceReadMBs_;
         if (options_.DiskStability) {
             MemoryPatternTest();
             if (DiskFaultFlag && !CpuFaultFlag && !RamFaultFlag) host_.ShowMessage(kDiskFaultWarning);
@@ -92,14 +95,18 @@ private:
     // False when a block could not be written whole.
     bool WritePhase(int blocks)
     {
+        DeviceRate device;
         for (int block = 1; block <= blocks; ++block) {
             host_.SetProgressCaption(DiskWriteCaption(block));
             host_.FlushPendingInput();
-            const std::uint32_t tick = TickCount();
+            const TickReading start = TickCountWithMicros();
             const IoOutcome outcome = file_->Append(TestBuffer);
             if (outcome.error != 0 || outcome.bytes != TestBuffer.size()) return false;
-            rates_[static_cast<std::size_t>(block - 1)] = BlockRate(ElapsedMs(tick));
+            const TickReading end = TickCountWithMicros();
+            rates_[static_cast<std::size_t>(block - 1)] = BlockRate(ElapsedMsBetween(start.ms, end.ms));
+            device.AddBlock(start, end);
         }
+        deviceWriteMBs_ = device.MiBPerSecond();
         return true;
     }
 
@@ -120,20 +127,24 @@ private:
 
     void ReadPhase(int blocks)
     {
+        DeviceRate device;
         rates_.fill(0);
         file_->DropCachedPages();
         for (int block = 1; block <= blocks; ++block) {
             host_.SetProgressCaption(DiskReadCaption(block));
             host_.FlushPendingInput();
-            const std::uint32_t tick = TickCount();
+            const TickReading start = TickCountWithMicros();
             const IoOutcome outcome =
                 file_->ReadAt(static_cast<std::uint64_t>(block - 1) * kDiskBlockBytes, TestBuffer);
-            rates_[static_cast<std::size_t>(block - 1)] = BlockRate(ElapsedMs(tick));
+            const TickReading end = TickCountWithMicros();
+            rates_[static_cast<std::size_t>(block - 1)] = BlockRate(ElapsedMsBetween(start.ms, end.ms));
+            device.AddBlock(start, end);
             // A block the disk cannot give back is as much a fault as one that comes back changed.
             const bool readWhole = outcome.error == 0 && outcome.bytes == TestBuffer.size();
             if (!MatchesSeedPattern(TestBuffer) || !readWhole) DiskFaultFlag = true;
         }
         SortDescending(rates_, kRateTableEntries - 1);
+        deviceReadMBs_ = device.MiBPerSecond();
     }
 
     BenchResults& results_;
@@ -141,6 +152,8 @@ private:
     const Options& options_;
     std::unique_ptr<TestFile>& file_;
     RateTable rates_{};
+    double deviceWriteMBs_ = 0;
+    double deviceReadMBs_ = 0;  // stays 0 without the read phase
 };
 
 }  // namespace

@@ -38,6 +38,12 @@ int MedianRateIndex(std::int32_t physMemMB)
     return std::clamp(physMemMB / 10 - 1, 0, kRateTableEntries - 1);
 }
 
+bool DiskMedianAtCeiling(std::uint32_t writeRate, std::uint32_t readRate)
+{
+    constexpr auto ceiling = static_cast<std::uint32_t>(kBlockRateCeiling);
+    return writeRate >= ceiling || readRate >= ceiling;
+}
+
 float DiskCacheFactor(const MemoryStatus& status)
 {
     if (status.dwTotalPhys == 0) return 1.0f;

@@ -33,6 +33,13 @@ constexpr std::int32_t BlockRate(std::uint32_t elapsedMs)
 }
 constexpr std::uint32_t DiskRateScore(std::uint32_t rate) { return rate / 140u; }
 
+// The highest rate a block can get: 10 MiB in the 5 ms that ElapsedMs never goes below.
+constexpr std::int32_t kBlockRateCeiling = BlockRate(5);
+
+// True when the write or the read median sits on that ceiling, so the drive is faster than the
+// scores can tell.
+bool DiskMedianAtCeiling(std::uint32_t writeRate, std::uint32_t readRate);
+
 // k = 1 / (1 - available / (2 x total)): how much of the file the cache could have held.
 // 1 when the total is unknown (0).
 float DiskCacheFactor(const MemoryStatus& status);

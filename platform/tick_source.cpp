@@ -10,12 +10,14 @@ TickSource* current = &systemTicks;
 
 }  // namespace
 
-std::uint32_t SystemTickSource::Now()
+std::uint32_t SystemTickSource::Now() { return NowWithMicros().ms; }
+
+TickReading SystemTickSource::NowWithMicros()
 {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
-    const auto ms = static_cast<std::uint64_t>(ts.tv_sec) * 1000u + static_cast<std::uint64_t>(ts.tv_nsec) / 1000000u;
-    return static_cast<std::uint32_t>(ms);
+    const auto us = static_cast<std::uint64_t>(ts.tv_sec) * 1000000u + static_cast<std::uint64_t>(ts.tv_nsec) / 1000u;
+    return {static_cast<std::uint32_t>(us / 1000u), static_cast<std::uint32_t>(us)};
 }
 
 void SystemTickSource::Sleep(std::uint32_t ms)

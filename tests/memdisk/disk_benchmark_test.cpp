@@ -217,6 +217,34 @@ TEST_F(DiskDriver, MedianOfUnevenBlocks)
     EXPECT_EQ(results.DiskReadRate, 50000u);
 }
 
+TEST_F(DiskDriver, DeviceRatesComeFromTheBlocksOwnReadings)
+{
+    struct Case {
+        const char* name;
+        std::uint32_t msPerRead;
+        int precision;
+        double write;
+        double read;
+        std::uint32_t medianRate;
+    };
+    const Case cases[] = {
+        {"100 ms blocks", 100, 3, 100.0, 100.0, 100000},
+        // 2 ms blocks count as 5 ms for the scores; the drive's rates are not held back.
+        {"faster than the scores measure", 2, 3, 5000.0, 5000.0, 2000000},
+        {"no read phase", 100, 1, 100.0, 0.0, 100000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ticks.SetStep(c.msPerRead);
+        options.Precision = c.precision;
+        Run();
+        EXPECT_DOUBLE_EQ(results.DiskDeviceWriteMBs, c.write);
+        EXPECT_DOUBLE_EQ(results.DiskDeviceReadMBs, c.read);
+        EXPECT_EQ(results.DiskWriteRate, c.medianRate);
+        EXPECT_EQ(results.DiskReadRate, c.medianRate);
+    }
+}
+
 TEST_F(DiskDriver, FastPositionSkipsTheReadPhase)
 {
     options.Precision = 1;
@@ -237,6 +265,7 @@ TEST_F(DiskDriver, FullVolumeShowsTheMessageChangesNoScoreAndDeletesTheFile)
     results.DiskScore = 11;
     results.DiskWriteRate = 12;
     results.DiskAccessTime = 13;
+    results.DiskDeviceWriteMBs = 14.5;
     Run();
     EXPECT_EQ(host.messages, std::vector<std::string>{"Festplatte voll!"});
     EXPECT_TRUE(host.scores.empty());
@@ -245,6 +274,7 @@ TEST_F(DiskDriver, FullVolumeShowsTheMessageChangesNoScoreAndDeletesTheFile)
     EXPECT_EQ(results.DiskScore, 11u);
     EXPECT_EQ(results.DiskWriteRate, 12u);
     EXPECT_EQ(results.DiskAccessTime, 13u);
+    EXPECT_EQ(results.DiskDeviceWriteMBs, 14.5);
     EXPECT_EQ(results.DiskDrive, folder);
     EXPECT_EQ(ticks.Slept(), 0u);
     EXPECT_TRUE(FolderIsEmpty());

@@ -77,7 +77,10 @@ void RunRamBenchmarkWithPlan(BenchResults& results, Host& host, const Options& o
         results.RamThroughputMBs = RamThroughputFromCopies(copies);
         results.RamThroughputScore = RamThroughputScoreFromCopies(copies);
 
-        const RunningStats latency = MeasureLatency(ChaseBuffer, options.Precision, plan.ringWords, plan.linksPerPass);
+        std::vector<double> passNs;
+        const RunningStats latency =
+            MeasureLatency(ChaseBuffer, options.Precision, plan.ringWords, plan.linksPerPass, &passNs);
+        results.Series.RamLatencyNs = std::move(passNs);
         results.RamLatency = static_cast<std::uint32_t>(latency.mean);
         results.RamLatencyScore = RamLatencyScoreFromLatency(results.RamLatency);
         results.RamScore = RamScoreFromParts(results.RamThroughputScore, results.RamLatencyScore);

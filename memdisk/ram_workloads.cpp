@@ -36,12 +36,14 @@ std::int32_t TimeChasePass(std::span<std::uint32_t> words, std::uint32_t offset,
 }
 
 RunningStats MeasureLatency(std::span<std::uint32_t> words, int precision, std::uint32_t windowWords,
-                            std::uint32_t links)
+                            std::uint32_t links, std::vector<double>* passNs)
 {
     RunningStats stats;
     StatsReset(stats);
     for (const std::uint32_t offset : ChaseOffsets(precision)) {
-        StatsAdd(stats, TimeChasePass(words, offset, windowWords, links));
+        const std::int32_t sample = TimeChasePass(words, offset, windowWords, links);
+        StatsAdd(stats, sample);
+        if (passNs != nullptr) passNs->push_back(sample / 1000.0);
     }
     return stats;
 }

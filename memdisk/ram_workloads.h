@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "memdisk/running_stats.h"
 
@@ -19,9 +20,10 @@ std::uint32_t CountBlockCopies(std::span<const std::byte> source, std::span<std:
 std::int32_t TimeChasePass(std::span<std::uint32_t> words, std::uint32_t offset, std::uint32_t windowWords,
                            std::uint32_t links);
 
-// One pass per offset of the precision position; the running mean is the latency.
+// One pass per offset of the precision position; the running mean is the latency. Each pass's
+// sample in nanoseconds (thousandths of the sample) goes into passNs, when given, after the pass.
 RunningStats MeasureLatency(std::span<std::uint32_t> words, int precision, std::uint32_t windowWords,
-                            std::uint32_t links);
+                            std::uint32_t links, std::vector<double>* passNs = nullptr);
 
 // Figures of the record. A copy moves 10 MiB in and 10 MiB out, over 5 seconds.
 constexpr std::uint32_t RamThroughputFromCopies(std::uint32_t copies) { return copies * 4u; }

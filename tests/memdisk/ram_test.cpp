@@ -204,9 +204,11 @@ TEST(RamLatency, OnePassPerOffsetOfThePosition)
     FakeTickSource ticks(0, 1000);
     ScopedTickSource scoped(ticks);
     for (const int position : {1, 4, 10}) {
-        const RunningStats stats = MeasureLatency(ChaseBuffer, position, 1024, 1000);
+        std::vector<double> passNs;
+        const RunningStats stats = MeasureLatency(ChaseBuffer, position, 1024, 1000, &passNs);
         EXPECT_EQ(stats.count, static_cast<std::int32_t>(ChaseOffsets(position).size()));
         EXPECT_EQ(stats.mean, 10000);
+        EXPECT_EQ(passNs, std::vector<double>(ChaseOffsets(position).size(), 10.0));
     }
 }
 

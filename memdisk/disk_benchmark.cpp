@@ -1,10 +1,13 @@
 #include "memdisk/disk_benchmark.h"
 
+#include <array>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "common/elapsed.h"
 #include "common/fault_flags.h"
@@ -33,6 +36,9 @@ public:
     void Run()
     {
         rates_.fill(0);
+        results_.Series.DiskWriteMBs.clear();
+        results_.Series.DiskAccessMs.clear();
+        results_.Series.DiskReadMBs.clear();
         results_.DiskDrive = options_.DiskVolume;
         if (!CreateFile()) return;
         FillWithSeedPattern(TestBuffer);
@@ -107,6 +113,7 @@ private:
             device.AddBlock(start, end);
         }
         deviceWriteMBs_ = device.MiBPerSecond();
+        results_.Series.DiskWriteMBs = BlockRatesInOrder(blocks);
         return true;
     }
 
@@ -117,12 +124,21 @@ private:
         file_->DropCachedPages();
         const std::span<std::uint8_t> target = std::span(TestBuffer).first(kDirectIoAlignment);
         RandomSeed = 1300;
+        // Each access's end goes into a slot of a fixed table from the steady clock, beside the
+        // phase's own tick readings, for the series.
+        std::array<std::chrono::steady_clock::time_point, kDiskAccesses + 1> marks;
         const std::uint32_t tick = TickCount();
+        marks[0] = std::chrono::steady_clock::now();
         for (int access = 0; access < kDiskAccesses; ++access) {
             const auto position = static_cast<std::uint64_t>(NextDiskAccessPosition(results_.PhysMemMB));
             file_->ReadAt(position - position % kDirectIoAlignment, target);
+            marks[static_cast<std::size_t>(access) + 1] = std::chrono::steady_clock::now();
         }
-        return ElapsedMs(tick);
+        const std::uint32_t elapsed = ElapsedMs(tick);
+        for (std::size_t access = 1; access < marks.size(); ++access) {
+            results_.Series.DiskAccessMs.push_back(std::chrono::duration<double, std::milli>(marks[access] - marks[access - 1]).count());
+        }
+        return elapsed;
     }
 
     void ReadPhase(int blocks)
@@ -143,8 +159,19 @@ private:
             const bool readWhole = outcome.error == 0 && outcome.bytes == TestBuffer.size();
             if (!MatchesSeedPattern(TestBuffer) || !readWhole) DiskFaultFlag = true;
         }
+        results_.Series.DiskReadMBs = BlockRatesInOrder(blocks);
         SortDescending(rates_, kRateTableEntries - 1);
         deviceReadMBs_ = device.MiBPerSecond();
+    }
+
+    // The first blocks' rates in MiB/s as the phase measured them, before the table is sorted.
+    std::vector<double> BlockRatesInOrder(int blocks) const
+    {
+        std::vector<double> series;
+        for (int block = 0; block < blocks && block < kRateTableEntries; ++block) {
+            series.push_back(rates_[static_cast<std::size_t>(block)] / 1000.0);
+        }
+        return series;
     }
 
     BenchResults& results_;

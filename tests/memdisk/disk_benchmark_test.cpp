@@ -215,6 +215,11 @@ TEST_F(DiskDriver, MedianOfUnevenBlocks)
     // Rates 100000, 50000, 33333, 25000: the second fastest.
     EXPECT_EQ(results.DiskWriteRate, 50000u);
     EXPECT_EQ(results.DiskReadRate, 50000u);
+    // The series keeps the blocks in the order written, before the table was sorted; the access
+    // phase's 200 accesses each have a time of their own.
+    EXPECT_EQ(results.Series.DiskWriteMBs, (std::vector<double>{100, 50, 33.333, 25}));
+    EXPECT_TRUE(results.Series.DiskReadMBs.empty());  // the fastest setting reads nothing back
+    EXPECT_EQ(results.Series.DiskAccessMs.size(), 200u);
 }
 
 TEST_F(DiskDriver, DeviceRatesComeFromTheBlocksOwnReadings)

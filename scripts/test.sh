@@ -14,6 +14,10 @@ export ASAN_OPTIONS=detect_leaks=0
 export TARVOK_REQUIRE_POSTGRES=1
 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build --output-on-failure -j 1
 
+# Installed like a desktop program: desktop entry and metadata validated, a scratch-prefix install,
+# the Debian package installed on this machine, run and purged without leftovers.
+bash "$here/package-check.sh" build
+
 # The archive extractor and the BMP reader read outside input, and the wave demo's largest frame
 # reaches the last row and column of its static grids: run their tests once more under
 # AddressSanitizer and UndefinedBehaviorSanitizer.

@@ -30,7 +30,7 @@
 #include "cpu/quicksort.h"
 #include "cpu/work_folder.h"
 #include "cpu/zip_workload.h"
-#include "null_host.h"
+#include "bench/null_host.h"
 
 namespace tarvok::bench {
 namespace {

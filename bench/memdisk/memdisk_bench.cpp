@@ -1,29 +1,42 @@
-// Times the memory test's copy and chase loops and the disk test's file operations on this machine
-// and prints them beside the reference tools for the same work: mbw for a 10 MiB block copy and
-// fio for sequential 10 MiB direct writes and reads on the same volume. A tool that is not
-// installed is skipped.
+// Times the memory test's copy and chase loops and runs the disk test on this machine, and prints
+// them beside references for the same work: mbw for a 10 MiB block copy; for the disk, a direct
+// writer and reader of our own on a 10 MiB block on large pages (and on small pages, to show what
+// pinning small pages costs) and fio, each with as many sequential 10 MiB blocks as the test's
+// file. A tool that is not installed is skipped.
 //
-//   tarvok_memdisk_bench [--seconds N] [--disk-folder DIR] [--disk-mib N] [--no-disk]
+//   tarvok_memdisk_bench [--seconds N] [--disk-folder DIR] [--disk-mib N] [--disk-rounds N] [--no-disk]
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "common/random.h"
+#include "bench/machine_load.h"
+#include "bench/null_host.h"
+#include "common/bench_results.h"
+#include "common/options.h"
 #include "common/work_buffers.h"
 #include "memdisk/byte_patterns.h"
 #include "memdisk/chase_ring.h"
+#include "memdisk/disk_benchmark.h"
 #include "memdisk/disk_figures.h"
 #include "memdisk/ram_workloads.h"
-#include "platform/disk_io.h"
+#include "platform/large_pages.h"
+#include "platform/priority.h"
 #include "platform/volumes.h"
 #include "tool_output.h"
 
@@ -38,6 +51,7 @@ struct Settings {
     double seconds = 5.0;
     std::string diskFolder;
     int diskMiB = 1024;
+    int diskRounds = 3;
     bool disk = true;
 };
 
@@ -124,17 +138,15 @@ void BenchChase(const Settings& settings)
 
 // ---- disk ----
 
-// MiB/s over all 10 MiB blocks, and of the middle block as the test takes it.
-double RateOf(const std::vector<double>& blockSeconds)
+// The disk test writes about twice the physical memory: the bench gives it half of --disk-mib.
+std::int32_t TestPhysMemMB(const Settings& settings) { return std::max(10, settings.diskMiB / 2); }
+int TestFileBlocks(const Settings& settings) { return DiskBlockCount(TestPhysMemMB(settings)); }
+
+// How much of the 10 MiB block at the address the kernel has put on large pages.
+std::string PageText(const void* block)
 {
-    double total = 0;
-    for (const double seconds : blockSeconds) total += seconds;
-    return static_cast<double>(blockSeconds.size()) * 10.0 / total;
-}
-double MedianBlockRate(std::vector<double> blockSeconds)
-{
-    std::sort(blockSeconds.begin(), blockSeconds.end());
-    return 10.0 / blockSeconds[blockSeconds.size() / 2];
+    const LargePageState state = LargePageStateAt(block);
+    return std::to_string(state.largePageBytes >> 20) + " of 10 MiB on 2 MiB pages" + (state.advised ? ", advised" : "");
 }
 
 struct DiskRates {
@@ -142,61 +154,91 @@ struct DiskRates {
     double read = 0;
 };
 
-std::optional<DiskRates> BenchOwnDisk(const Settings& settings)
+// The disk test itself on a file of about --disk-mib, through its driver: the drive's rates over
+// all blocks as the record keeps them.
+std::optional<DiskRates> RunDiskTest(const Settings& settings)
 {
-    TestFileCreation creation = CurrentDiskIo().CreateTestFile(settings.diskFolder);
-    if (!creation.file) {
-        std::printf("  tarvok: cannot create a file in %s: %s\n", settings.diskFolder.c_str(), std::strerror(creation.error));
+    NullHost host;
+    BenchResults results;
+    results.PhysMemMB = TestPhysMemMB(settings);
+    Options options;
+    options.DiskVolume = VolumeOfPath(settings.diskFolder);
+    options.Precision = 2;
+    RunDiskBenchmark(results, host, options);
+    if (results.DiskScore == 0) return std::nullopt;
+    std::printf("    the test's median blocks   write %7.1f  read %7.1f MiB/s%s\n", results.DiskWriteRate / 1000.0, results.DiskReadRate / 1000.0,
+                DiskMedianAtCeiling(results.DiskWriteRate, results.DiskReadRate) ? " (on the ceiling of the scores)" : "");
+    return DiskRates{results.DiskDeviceWriteMBs, results.DiskDeviceReadMBs};
+}
+
+// A 10 MiB block of our own, on large pages or kept on small ones.
+class ReferenceBlock {
+public:
+    explicit ReferenceBlock(bool largePages)
+    {
+        // Twice the size, so a large-page boundary lies inside with the whole block after it.
+        mapped_ = mmap(nullptr, 2 * kDiskBlockBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapped_ == MAP_FAILED) throw std::runtime_error("mmap failed");
+        const auto address = reinterpret_cast<std::uintptr_t>(mapped_);
+        const std::uintptr_t aligned = (address + kLargePageBytes - 1) / kLargePageBytes * kLargePageBytes;
+        block_ = std::span(reinterpret_cast<std::uint8_t*>(aligned), kDiskBlockBytes);
+        if (largePages) {
+            AdviseLargePages(block_.data(), block_.size());
+        } else {
+            madvise(mapped_, 2 * kDiskBlockBytes, MADV_NOHUGEPAGE);
+        }
+        FillWithSeedPattern(block_);
+    }
+    ~ReferenceBlock() { munmap(mapped_, 2 * kDiskBlockBytes); }
+    ReferenceBlock(const ReferenceBlock&) = delete;
+    ReferenceBlock& operator=(const ReferenceBlock&) = delete;
+
+    std::span<std::uint8_t> Bytes() const { return block_; }
+
+private:
+    void* mapped_ = nullptr;
+    std::span<std::uint8_t> block_;
+};
+
+// Our own direct writer and reader on as many 10 MiB blocks as the test's file: pwrite and pread on
+// an O_DIRECT file, each block timed alone and the rate taken over all of them. Like the test, the
+// reader checks each block between the reads: a check that brings the block into the processor's
+// caches slows the next transfer into it, so a reader that skips it is a different procedure.
+std::optional<DiskRates> RunReferenceDisk(const Settings& settings, bool largePages)
+{
+    const ReferenceBlock block(largePages);
+    std::string path = settings.diskFolder + "/tarvok-reference-XXXXXX";
+    const int fd = mkostemp(path.data(), O_DIRECT | O_CLOEXEC);
+    if (fd < 0) {
+        std::printf("    cannot create a direct file in %s: %s\n", settings.diskFolder.c_str(), std::strerror(errno));
         return std::nullopt;
     }
-    TestFile& file = *creation.file;
-    FillWithSeedPattern(TestBuffer);
-    const int blocks = std::max(1, settings.diskMiB / 10);
-    std::vector<double> blockSeconds;
-
-    for (int block = 0; block < blocks; ++block) {
-        const auto blockStart = Clock::now();
-        const IoOutcome outcome = file.Append(TestBuffer);
-        if (outcome.error != 0) {
-            std::printf("  tarvok: write failed: %s\n", std::strerror(outcome.error));
-            return std::nullopt;
-        }
-        blockSeconds.push_back(SecondsSince(blockStart));
-    }
-    DiskRates rates;
-    rates.write = RateOf(blockSeconds);
-    const double medianWrite = MedianBlockRate(blockSeconds);
-    file.DropCachedPages();
-
-    RandomSeed = 1300;
-    const std::span<std::uint8_t> oneBlock = std::span(TestBuffer).first(kDirectIoAlignment);
-    const std::uint64_t fileBytes = static_cast<std::uint64_t>(blocks) * kDiskBlockBytes;
-    const auto start = Clock::now();
-    for (int access = 0; access < kDiskAccesses; ++access) {
-        const std::uint64_t position = static_cast<std::uint64_t>(RandomFraction() * static_cast<double>(fileBytes));
-        file.ReadAt(position - position % kDirectIoAlignment, oneBlock);
-    }
-    const double accessMs = SecondsSince(start) * 1000 / kDiskAccesses;
-    file.DropCachedPages();
-
-    blockSeconds.clear();
+    const int blocks = TestFileBlocks(settings);
+    const auto data = block.Bytes();
     bool sound = true;
-    for (int block = 0; block < blocks; ++block) {
-        const auto blockStart = Clock::now();
-        file.ReadAt(static_cast<std::uint64_t>(block) * kDiskBlockBytes, TestBuffer);
-        blockSeconds.push_back(SecondsSince(blockStart));
-        // The check runs between the reads, as in the test; the rate counts the reads only.
-        sound = MatchesSeedPattern(TestBuffer) && sound;
+    // Seconds of the transfers of one pass over the file, write or read.
+    const auto pass = [&](bool write) {
+        double seconds = 0;
+        for (int i = 0; i < blocks && sound; ++i) {
+            const auto offset = static_cast<off_t>(static_cast<std::uint64_t>(i) * kDiskBlockBytes);
+            const auto start = Clock::now();
+            const ssize_t moved = write ? pwrite(fd, data.data(), data.size(), offset) : pread(fd, data.data(), data.size(), offset);
+            seconds += SecondsSince(start);
+            sound = moved == static_cast<ssize_t>(data.size()) && (write || MatchesSeedPattern(data));
+        }
+        return seconds;
+    };
+    DiskRates rates;
+    rates.write = blocks * 10.0 / pass(true);
+    fdatasync(fd);
+    posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    rates.read = blocks * 10.0 / pass(false);
+    close(fd);
+    unlink(path.c_str());
+    if (!sound) {
+        std::printf("    a block did not go through whole\n");
+        return std::nullopt;
     }
-    rates.read = RateOf(blockSeconds);
-    const double medianRead = MedianBlockRate(blockSeconds);
-
-    std::printf("  tarvok (%s), %d MiB in %s\n", file.UsesDirectIo() ? "direct I/O" : "written through, cache dropped",
-                blocks * 10, file.Path().c_str());
-    std::printf("  tarvok write              %10.1f MiB/s (median block %.1f MiB/s)\n", rates.write, medianWrite);
-    std::printf("  tarvok read               %10.1f MiB/s (median block %.1f MiB/s)%s\n", rates.read, medianRead,
-                sound ? "" : "  READ-BACK DIFFERS");
-    std::printf("  tarvok 4 KiB access       %10.3f ms per access (200 accesses)\n", accessMs);
     return rates;
 }
 
@@ -210,31 +252,83 @@ std::optional<double> FioBandwidth(const std::string& json, const std::string& s
     return std::atof(json.c_str() + bw + 13) / 1048576.0;
 }
 
-void BenchFio(const Settings& settings)
+std::optional<DiskRates> RunFio(const Settings& settings)
 {
-    if (!ToolInstalled("fio")) {
-        std::printf("  fio                       not installed, skipped\n");
-        return;
-    }
     std::string folder = settings.diskFolder + "/tarvok-fio-XXXXXX";
     if (mkdtemp(folder.data()) == nullptr) {
-        std::printf("  fio: cannot make a folder in %s\n", settings.diskFolder.c_str());
-        return;
+        std::printf("    cannot make a folder in %s\n", settings.diskFolder.c_str());
+        return std::nullopt;
     }
-    const std::string size = std::to_string(std::max(1, settings.diskMiB / 10) * 10) + "M";
+    const std::string size = std::to_string(TestFileBlocks(settings) * 10) + "M";
+    std::optional<double> write, read;
     for (const std::string rw : {"write", "read"}) {
         const auto output = RunAndCapture({"fio", "--name=tarvok", "--directory=" + folder, "--rw=" + rw, "--bs=10M",
                                            "--size=" + size, "--direct=1", "--ioengine=psync", "--numjobs=1",
                                            "--output-format=json"});
-        const auto rate = output ? FioBandwidth(*output, rw) : std::nullopt;
-        if (rate) {
-            std::printf("  fio --rw=%-5s --bs=10M --direct=1 %7.1f MiB/s\n", rw.c_str(), *rate);
-        } else {
-            std::printf("  fio --rw=%s failed\n", rw.c_str());
-        }
+        (rw == "write" ? write : read) = output ? FioBandwidth(*output, rw) : std::nullopt;
     }
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
+    if (!write || !read) return std::nullopt;
+    return DiskRates{*write, *read};
+}
+
+double Median(std::vector<double> values)
+{
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// One way of writing and reading the file, with its rates of every round.
+struct DiskContender {
+    const char* name;
+    std::function<std::optional<DiskRates>()> run;
+    std::vector<double> writes;
+    std::vector<double> reads;
+
+    DiskRates Medians() const { return {Median(writes), Median(reads)}; }
+};
+
+// The rounds run the contenders in turn, so the drive's and the machine's changing load falls on
+// all of them alike; the medians are compared.
+void BenchDisk(const Settings& settings)
+{
+    std::vector<DiskContender> contenders = {
+        {"disk test, drive rates", [&] { return RunDiskTest(settings); }, {}, {}},
+        {"reference, large pages", [&] { return RunReferenceDisk(settings, true); }, {}, {}},
+        {"reference, small pages", [&] { return RunReferenceDisk(settings, false); }, {}, {}},
+    };
+    if (ToolInstalled("fio")) {
+        contenders.push_back({"fio --bs=10M --direct=1", [&] { return RunFio(settings); }, {}, {}});
+    } else {
+        std::printf("  fio not installed, skipped\n");
+    }
+    std::printf("  %d blocks of 10 MiB, %d rounds; TestBuffer: %s\n", TestFileBlocks(settings), settings.diskRounds,
+                PageText(TestBuffer.data()).c_str());
+    for (int round = 1; round <= settings.diskRounds; ++round) {
+        std::printf("  round %d (load %s)\n", round, LoadAverage().c_str());
+        for (DiskContender& contender : contenders) {
+            const auto rates = contender.run();
+            if (!rates) continue;
+            contender.writes.push_back(rates->write);
+            contender.reads.push_back(rates->read);
+            std::printf("    %-26s write %7.1f  read %7.1f MiB/s\n", contender.name, rates->write, rates->read);
+        }
+    }
+    std::printf("  medians\n");
+    for (const DiskContender& contender : contenders) {
+        const DiskRates medians = contender.Medians();
+        std::printf("    %-26s write %7.1f  read %7.1f MiB/s\n", contender.name, medians.write, medians.read);
+    }
+    const DiskRates test = contenders[0].Medians();
+    for (std::size_t i = 1; i < contenders.size(); ++i) {
+        const DiskRates other = contenders[i].Medians();
+        if (other.write > 0 && other.read > 0) {
+            std::printf("    drive rates / %s: write %.2f, read %.2f\n", contenders[i].name, test.write / other.write,
+                        test.read / other.read);
+        }
+    }
 }
 
 Settings ParseSettings(int argc, char** argv)
@@ -249,10 +343,12 @@ Settings ParseSettings(int argc, char** argv)
             settings.diskFolder = argv[++i];
         } else if (arg == "--disk-mib" && hasValue) {
             settings.diskMiB = std::max(10, std::atoi(argv[++i]));
+        } else if (arg == "--disk-rounds" && hasValue) {
+            settings.diskRounds = std::max(1, std::atoi(argv[++i]));
         } else if (arg == "--no-disk") {
             settings.disk = false;
         } else {
-            std::fprintf(stderr, "usage: %s [--seconds N] [--disk-folder DIR] [--disk-mib N] [--no-disk]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--seconds N] [--disk-folder DIR] [--disk-mib N] [--disk-rounds N] [--no-disk]\n", argv[0]);
             std::exit(2);
         }
     }
@@ -269,6 +365,10 @@ int main(int argc, char** argv)
 {
     using namespace tarvok::bench;
     const Settings settings = ParseSettings(argc, argv);
+    // As the program measures: it raises its priority at start-up as far as it is granted.
+    tarvok::RaiseProcessPriority();
+    tarvok::RaiseThreadPriority();
+    std::printf("Priority: nice %d\n\n", tarvok::CurrentThreadNice());
     BenchCopy(settings);
     BenchChase(settings);
     if (settings.disk) {
@@ -278,8 +378,7 @@ int main(int argc, char** argv)
         }
         std::printf("\nSequential 10 MiB blocks on %s (volume %s)\n", settings.diskFolder.c_str(),
                     tarvok::VolumeOfPath(settings.diskFolder).c_str());
-        BenchOwnDisk(settings);
-        BenchFio(settings);
+        BenchDisk(settings);
     }
     return 0;
 }

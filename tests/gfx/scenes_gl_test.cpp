@@ -39,6 +39,14 @@ bool Near(Rgb a, Rgb b, int tolerance)
     return std::abs(a.red - b.red) <= tolerance && std::abs(a.green - b.green) <= tolerance && std::abs(a.blue - b.blue) <= tolerance;
 }
 
+// Every eighth pixel of every eighth line within tolerance of black.
+void ExpectBlack(const Picture& frame, int tolerance)
+{
+    for (int y = 0; y < frame.Height(); y += 8) {
+        for (int x = 0; x < frame.Width(); x += 8) ASSERT_TRUE(Near(PixelAt(frame, x, y), {0, 0, 0}, tolerance)) << x << "," << y;
+    }
+}
+
 // Scenes in the 1024 x 768 window, on a fake clock that stands still unless a test moves it.
 class SceneTest : public GlWindowTest {
 protected:
@@ -89,10 +97,7 @@ TEST_F(SceneTest, RadialBlurFadesFromBlack)
 {
     const RadialBlurScene scene;
     scene.DrawFrame(kOpenTick);  // the first frame: fade-in alpha 1
-    const Picture frame = Frame();
-    for (int y = 0; y < 768; y += 8) {
-        for (int x = 0; x < 1024; x += 8) ASSERT_TRUE(Near(PixelAt(frame, x, y), {0, 0, 0}, 2)) << x << "," << y;
-    }
+    ExpectBlack(Frame(), 2);
 }
 
 TEST_F(SceneTest, RunRadialBlurLeavesBlendingOffAndCountsFrames)
@@ -197,10 +202,7 @@ TEST_F(MirrorballTest, FadesToBlackAtTheEnd)
     MirrorballScene scene;
     ticks.Set(kOpenTick + 22000);
     scene.DrawFrame();
-    const Picture frame = Frame();
-    for (int y = 0; y < 768; y += 8) {
-        for (int x = 0; x < 1024; x += 8) ASSERT_TRUE(Near(PixelAt(frame, x, y), {0, 0, 0}, 1)) << x << "," << y;
-    }
+    ExpectBlack(Frame(), 1);
 }
 
 TEST_F(MirrorballTest, RunCountsFramesOverTwentyTwoSeconds)

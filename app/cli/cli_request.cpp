@@ -9,10 +9,10 @@
 namespace tarvok {
 namespace {
 
-constexpr std::array<const char*, 20> kOptionNames = {
+constexpr std::array<const char*, 21> kOptionNames = {
     "--help", "-h", "--run", "--report-from", "--workdir", "--drive", "--precision",
     "--stability", "--picture", "--json", "--report", "--db", "--no-store", "--repeat",
-    "--history", "--limit", "--machine", "--compare", "--version", "-V",
+    "--history", "--limit", "--machine", "--compare", "--version", "-V", "--html",
 };
 
 constexpr std::array<const char*, 6> kFlags = {"--help", "-h", "--no-store", "--history", "--version", "-V"};
@@ -28,8 +28,8 @@ struct CommandOptions {
 const std::vector<CommandOptions>& OptionsByCommand()
 {
     static const std::vector<CommandOptions> table = {
-        {"--run", {"--workdir", "--drive", "--precision", "--stability", "--picture", "--json", "--report", "--db", "--no-store", "--repeat"}},
-        {"--report-from", {"--report"}},
+        {"--run", {"--workdir", "--drive", "--precision", "--stability", "--picture", "--json", "--report", "--db", "--no-store", "--repeat", "--html"}},
+        {"--report-from", {"--report", "--html"}},
         {"--history", {"--limit", "--machine", "--db"}},
         {"--compare", {"--db"}},
         {"--version", {}},
@@ -198,6 +198,12 @@ std::optional<CliRequest> ParseCommandLine(const std::vector<std::string>& args)
         }
     }
     if (has("--report")) request.reportPath = values["--report"];
+    if (has("--html")) request.htmlPath = values["--html"];
+    for (const char* other : {"--json", "--report", "--report-from"}) {
+        if (!request.htmlPath.empty() && has(other) && values[other] == request.htmlPath) {
+            throw UsageError("--html und " + std::string(other) + " nennen dieselbe Datei.");
+        }
+    }
     if (has("--db")) request.dbAddress = values["--db"];
 
     if (command == "--version" || command == "-V") {

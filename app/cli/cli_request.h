@@ -33,6 +33,7 @@ struct CliRequest {
     std::string jsonPath;        // --json
     std::string reportPath;      // --report
     std::string reportFromPath;  // --report-from
+    std::string htmlPath;        // --html: the report as an HTML page with comparison and charts
 
     // The results store: --db (else TARVOK_DB, else the SQLite file in the data folder); --no-store
     // keeps a run out of it.

@@ -1,5 +1,7 @@
 #include "app/cli/cli_run.h"
 
+#include <QApplication>
+
 #include <QDir>
 #include <QString>
 
@@ -9,6 +11,7 @@
 #include <optional>
 #include <unistd.h>
 
+#include "app/charts/html_export.h"
 #include "app/cli/cli_store.h"
 #include "app/cli/help_text.h"
 #include "app/cli/terminal_host.h"
@@ -97,11 +100,47 @@ private:
     std::string path_;
 };
 
+// The HTML report of --html beside the text report, compared with the store's runs when there is a
+// store; 1 when it could not be written (said so), else 0.
+int WriteHtml(const CliRequest& request, const CliEnvironment& environment, const std::vector<std::string>& lines,
+              const SavedRecord& record, std::optional<StoreLocation> store, std::int64_t storedId)
+{
+    if (request.htmlPath.empty()) return 0;
+    charts::HtmlSource source;
+    source.reportLines = lines;
+    source.record = record;
+    source.store = std::move(store);
+    source.machine = environment.machine;
+    source.storedId = storedId;
+    source.decimalSeparator = environment.decimalSeparator;
+    try {
+        if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
+            throw std::runtime_error("Die Diagramme des HTML-Berichts brauchen die Qt-Anwendung mit Widgets.");
+        }
+        charts::WriteHtmlReport(request.htmlPath, source);
+    } catch (const std::exception& e) {
+        PrintError(environment, e.what());
+        return 1;
+    }
+    return 0;
+}
+
+// The store the HTML report takes the earlier runs from; none when the address is unusable.
+std::optional<StoreLocation> ComparisonStore(const CliRequest& request, const CliEnvironment& environment)
+{
+    try {
+        return CliStoreLocation(request, environment);
+    } catch (const StoreAddressError&) {
+        return std::nullopt;
+    }
+}
+
 int RunReportFrom(const CliRequest& request, CliEnvironment& environment)
 {
     SavedRecord saved;
     try {
         if (!request.reportPath.empty()) CheckOutputPath(request.reportPath, "--report");
+        if (!request.htmlPath.empty()) CheckOutputPath(request.htmlPath, "--html");
         saved = ReadResultsFile(request.reportFromPath);
     } catch (const std::exception& e) {
         PrintError(environment, e.what());
@@ -109,14 +148,15 @@ int RunReportFrom(const CliRequest& request, CliEnvironment& environment)
     }
     const auto lines = BuildReport(saved.results, saved.cpuName, environment.decimalSeparator);
     PrintReport(environment, lines);
-    if (request.reportPath.empty()) return 0;
+    const int status = WriteHtml(request, environment, lines, saved, ComparisonStore(request, environment), 0);
+    if (request.reportPath.empty()) return status;
     try {
         SaveReportFile(request.reportPath, lines);
     } catch (const std::exception& e) {
         PrintError(environment, e.what());
         return 1;
     }
-    return 0;
+    return status;
 }
 
 int RunTests(const CliRequest& given, CliEnvironment& environment)
@@ -161,11 +201,13 @@ int RunTests(const CliRequest& given, CliEnvironment& environment)
 
     // Every repetition starts from the machine as start-up found it.
     std::vector<BenchResults> runs;
+    std::vector<std::int64_t> storedIds;  // of each repetition; 0 when it is not stored
     for (int repetition = 1; repetition <= request.repeat; ++repetition) {
         if (request.repeat > 1) {
             PrintText(*environment.err, "Durchgang " + std::to_string(repetition) + " von " + std::to_string(request.repeat) + "\n");
         }
         BenchResults& results = runs.emplace_back(startState);
+        storedIds.push_back(0);
         std::string finished;
         for (const NamedTest& test : kTests) {
             if (!WillRun(request, environment, test)) continue;
@@ -187,6 +229,7 @@ int RunTests(const CliRequest& given, CliEnvironment& environment)
             const RunKeeper::Outcome kept = keeper->Keep(run);
             if (!kept.notice.empty()) PrintError(environment, kept.notice);
             if (kept.id != 0) PrintText(*environment.err, "Gespeichert als Lauf " + std::to_string(kept.id) + "\n");
+            storedIds.back() = kept.id;
         }
     }
 
@@ -211,7 +254,8 @@ int RunTests(const CliRequest& given, CliEnvironment& environment)
         PrintError(environment, e.what());
         status = 1;
     }
-    return status;
+    const auto store = request.store ? ComparisonStore(request, environment) : std::nullopt;
+    return std::max(status, WriteHtml(request, environment, lines, SavedRecord{results, environment.cpuName}, store, storedIds[chosen]));
 }
 
 }  // namespace
@@ -258,6 +302,7 @@ CliRequest ValidateRun(CliRequest request, const CliEnvironment& environment)
 
     if (!request.jsonPath.empty()) CheckOutputPath(request.jsonPath, "--json");
     if (!request.reportPath.empty()) CheckOutputPath(request.reportPath, "--report");
+    if (!request.htmlPath.empty()) CheckOutputPath(request.htmlPath, "--html");
     if (request.store) {
         try {
             CliStoreLocation(request, environment);

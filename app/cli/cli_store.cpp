@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstdio>
 #include <numeric>
 #include <optional>
 
 #include "app/core/results_json.h"
+#include "app/core/run_history.h"
+#include "app/core/score_comparison.h"
 #include "app/core/score_list.h"
 #include "store/results_store.h"
 
@@ -26,17 +27,6 @@ std::string Padded(std::string text, std::size_t width, bool right)
     return right ? fill + text : text + fill;
 }
 
-std::string Decimal(double value, int digits, char separator, bool sign)
-{
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, sign ? "%+.*f" : "%.*f", digits, value);
-    std::string text = buffer;
-    std::replace(text.begin(), text.end(), '.', separator);
-    return text;
-}
-
-std::string Column(const std::optional<std::uint32_t>& value) { return value ? std::to_string(*value) : "-"; }
-
 bool AllDigits(const std::string& text)
 {
     return !text.empty() && text.size() <= 18 && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
@@ -54,7 +44,7 @@ ComparedRun ReadCompared(const std::string& which, std::optional<ResultsStore>& 
     if (!store) store.emplace(location);
     const auto run = store->Load(std::stoll(which));
     if (!run) throw StoreError("Einen Lauf " + which + " gibt es in der Ergebnis-Datenbank nicht (" + location.Describe() + ").");
-    return {"Lauf " + which + " (" + run->timeUtc + ", " + run->hostName + ")", ResultsFromJson(run->recordJson)};
+    return {RunLabel(*run), ResultsFromJson(run->recordJson)};
 }
 
 double Median(std::vector<double> values)
@@ -90,7 +80,7 @@ int RunHistory(const CliRequest& request, CliEnvironment& environment)
                 Padded(MachineLabel(run), 24, false) + "  " + Padded(run.tests, 16, false) +
                 Padded(std::to_string(run.cpuScore), 10, true) + Padded(std::to_string(run.gpuScore), 8, true) +
                 Padded(std::to_string(run.ramScore), 8, true) + Padded(std::to_string(run.diskScore), 11, true) +
-                Padded(Column(run.overallScore), 8, true) + "\n";
+                Padded(ScoreText(run.overallScore), 8, true) + "\n";
     }
     if (runs.empty()) text += "(keine gespeicherten Läufe)\n";
     PrintText(*environment.out, text);
@@ -113,18 +103,9 @@ int RunCompare(const CliRequest& request, CliEnvironment& environment)
     const char separator = environment.decimalSeparator;
     std::string text = "A: " + first.label + "\nB: " + second.label + "\n\n" + Padded("", 30, false) + Padded("A", 10, true) +
                        Padded("B", 10, true) + Padded("Differenz", 12, true) + Padded("Prozent", 10, true) + "\n";
-    const std::vector<NamedScore> a = ScoresOf(first.record.results);
-    const std::vector<NamedScore> b = ScoresOf(second.record.results);
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        std::string difference = "-";
-        std::string percent = "-";
-        if (a[i].value && b[i].value) {
-            const double change = static_cast<double>(*b[i].value) - static_cast<double>(*a[i].value);
-            difference = Decimal(change, 0, separator, true);
-            if (*a[i].value != 0) percent = Decimal(100 * change / *a[i].value, 1, separator, true) + " %";
-        }
-        text += Padded(a[i].name, 30, false) + Padded(Column(a[i].value), 10, true) + Padded(Column(b[i].value), 10, true) +
-                Padded(difference, 12, true) + Padded(percent, 10, true) + "\n";
+    for (const ComparedScore& row : CompareScores(first.record.results, second.record.results, separator)) {
+        text += Padded(row.name, 30, false) + Padded(row.aText, 10, true) + Padded(row.bText, 10, true) +
+                Padded(row.changeText, 12, true) + Padded(row.percentText, 10, true) + "\n";
     }
     PrintText(*environment.out, text);
     return 0;
@@ -159,8 +140,8 @@ std::vector<std::string> RepeatSummary(const std::vector<BenchResults>& runs, st
         const double median = Median(values);
         const auto [least, most] = std::minmax_element(values.begin(), values.end());
         const double spread = median > 0 ? 100 * (*most - *least) / median : 0;
-        std::string line = Padded(scores.front()[i].name, 30, false) + Padded(Decimal(median, 1, separator, false), 12, true) +
-                           Padded(Decimal(spread, 1, separator, false) + " %", 10, true);
+        std::string line = Padded(scores.front()[i].name, 30, false) + Padded(DecimalText(median, 1, separator, false), 12, true) +
+                           Padded(DecimalText(spread, 1, separator, false) + " %", 10, true);
         if (spread > kSpreadFlagPercent) line += "   schwankt mehr als 5 %";
         lines.push_back(line);
     }

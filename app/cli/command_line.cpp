@@ -1,5 +1,6 @@
 #include "app/cli/command_line.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 
@@ -40,6 +41,14 @@ bool HaveDisplay()
     return EnvironmentSet("DISPLAY") || EnvironmentSet("WAYLAND_DISPLAY") || EnvironmentSet("QT_QPA_PLATFORM");
 }
 
+// The charts of the HTML report are drawn by widgets, so --html needs a QApplication; without a
+// display it draws on Qt's offscreen platform.
+std::unique_ptr<QCoreApplication> ChartApplication(int& argc, char** argv)
+{
+    if (!HaveDisplay()) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    return std::make_unique<QApplication>(argc, argv);
+}
+
 }  // namespace
 
 std::optional<int> MaybeRunCommandLine(int argc, char** argv)
@@ -69,6 +78,8 @@ std::optional<int> MaybeRunCommandLine(int argc, char** argv)
     if (request->mode != CliMode::Run) {
         if (request->mode == CliMode::History || request->mode == CliMode::Compare) {
             application = std::make_unique<QCoreApplication>(qtArgc, argv);
+        } else if (request->mode == CliMode::ReportFrom && !request->htmlPath.empty()) {
+            application = ChartApplication(qtArgc, argv);
         }
         return RunCli(*request, environment);
     }
@@ -82,7 +93,9 @@ std::optional<int> MaybeRunCommandLine(int argc, char** argv)
 
     // Start-up's graphics probe opens a GL window on every run, so any display gets one.
     environment.beforeStart = [&] {
-        if (environment.haveDisplay) {
+        if (!request->htmlPath.empty()) {
+            application = ChartApplication(qtArgc, argv);
+        } else if (environment.haveDisplay) {
             application = std::make_unique<QGuiApplication>(qtArgc, argv);
         } else {
             application = std::make_unique<QCoreApplication>(qtArgc, argv);

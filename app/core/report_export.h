@@ -5,9 +5,11 @@
 
 namespace tarvok {
 
-// The save dialog of "-> Datei".
+// The save dialog of "-> Datei": the text file first, the HTML report beside it.
 inline constexpr const char* kReportFileFilter = "Text-Dateien (*.txt)";
 inline constexpr const char* kReportDefaultSuffix = "txt";
+inline constexpr const char* kHtmlReportFileFilter = "HTML-Bericht (*.html)";
+inline constexpr const char* kHtmlReportDefaultSuffix = "html";
 
 // "-> Zwischenablage": the report lines joined by CR LF (UTF-8; the clipboard carries Unicode).
 std::string ReportClipboardText(const std::vector<std::string>& lines);

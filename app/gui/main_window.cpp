@@ -23,6 +23,7 @@
 #include "app/core/score_bar.h"
 #include "app/gui/child_widget.h"
 #include "app/gui/gradient_button.h"
+#include "app/gui/history_page.h"
 #include "app/gui/message_boxes.h"
 #include "app/gui/panel.h"
 #include "app/gui/picture_image.h"
@@ -38,6 +39,7 @@ int ClientHeightForPage(int page)
     switch (page) {
     case 1: return 650;
     case 3: return 428;
+    case 4: return kHistoryClientHeight;
     default: return 437;
     }
 }
@@ -74,12 +76,15 @@ MainWindow::MainWindow(BenchResults& results, TestDrivers drivers)
     BuildDetailsPage(pages[1]);
     BuildExtrasPage(pages[2]);
     BuildInfoPage(pages[3]);
+    // Beside the four pages: the stored runs, their comparison and their charts.
+    historyPage_ = MakeChild<HistoryPage>(TabbedNotebook1);
+    TabbedNotebook1->addTab(historyPage_, QStringLiteral("Verlauf"));
 
     SaveDialog1 = MakeChild<QFileDialog>(this);
     SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
     SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
     SaveDialog1->setDefaultSuffix(QString::fromUtf8(kReportDefaultSuffix));
-    SaveDialog1->setNameFilter(QString::fromUtf8(kReportFileFilter));
+    SaveDialog1->setNameFilters({QString::fromUtf8(kReportFileFilter), QString::fromUtf8(kHtmlReportFileFilter)});
     SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
 
     form2_ = MakeChild<ProgressWindow>(this);
@@ -99,6 +104,10 @@ void MainWindow::ConnectHandlers()
 {
     connect(TabbedNotebook1, &QTabWidget::currentChanged, this, &MainWindow::TabbedNotebook1Change);
     connect(ScrollBar1, &QScrollBar::valueChanged, this, &MainWindow::ScrollBar1Change);
+    connect(SaveDialog1, &QFileDialog::filterSelected, this, [this](const QString& filter) {
+        const bool html = filter == QString::fromUtf8(kHtmlReportFileFilter);
+        SaveDialog1->setDefaultSuffix(QString::fromUtf8(html ? kHtmlReportDefaultSuffix : kReportDefaultSuffix));
+    });
 
     for (GradientButton* start : {GradientButton2000X1, GradientButton2000X2, GradientButton2000X3, GradientButton2000X4,
                                   GradientButton2000X5}) {
@@ -191,6 +200,7 @@ void MainWindow::TabbedNotebook1Change(int newPage)
 {
     resize(width(), ClientHeightForPage(newPage));
     if (newPage == 1) RebuildReport(false);
+    if (TabbedNotebook1->widget(newPage) == historyPage_) RefreshHistory();
     PostRelayout();
 }
 
@@ -278,7 +288,11 @@ void MainWindow::KeepRun(const char* testName)
     const SavedRecord record{results_, ReadCpuName()};
     const RunKeeper::Outcome kept = keeper_->Keep(StoredRunOf(record, testName, machine_, UtcNow()));
     if (!kept.notice.empty()) ShowMessageBox(kApplicationTitle, kept.notice);
+    keptId_ = kept.id;
+    RefreshHistory();
 }
+
+void MainWindow::RefreshHistory() { historyPage_->Refresh(keeper_ != nullptr ? &keeper_->Location() : nullptr, machine_.machineHash); }
 
 void MainWindow::RunGuarded(const std::function<void()>& body)
 {

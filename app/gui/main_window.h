@@ -25,6 +25,7 @@ class QTabWidget;
 namespace tarvok::gui {
 
 class GradientButton;
+class HistoryPage;
 class Panel;
 class ProgressWindow;
 
@@ -34,7 +35,7 @@ inline constexpr int kClientWidth = 729;
 inline constexpr int kTopPanelHeight = 218;
 
 // Client height of the main window for each notebook page: "Optionen", "Benchmark-Details",
-// "Extras", "Info".
+// "Extras", "Info", "Verlauf".
 int ClientHeightForPage(int page);
 
 // True when the report lines no longer fit the memo (17 pixels a line): it then gets a vertical
@@ -55,7 +56,7 @@ public:
     void FormCreate();
 
     // Keeps the record in the results store after each finished test; without a keeper nothing is
-    // stored.
+    // stored. The "Verlauf" page lists the runs of the keeper's store.
     void KeepRunsIn(RunKeeper* keeper, MachineIdentity machine);
 
     // Host.
@@ -88,7 +89,8 @@ public:
     ProgressWindow* Form2() const { return form2_; }
 
     // Asks for the file the report is saved to; empty when the user cancels. The save dialog by
-    // default; tests put a chooser of their own in its place.
+    // default; tests put a chooser of their own in its place. The file type is the dialog's chosen
+    // filter: the text file, or the HTML report.
     using SaveFileChooser = std::function<QString()>;
     void SetSaveFileChooser(SaveFileChooser chooser) { saveFileChooser_ = std::move(chooser); }
 
@@ -116,6 +118,8 @@ private:
     void StartTestClick(const TestDriver& driver, const char* testName);
     // Keeps the record as it stands after a finished test in the results store.
     void KeepRun(const char* testName);
+    // Shows the store's runs on the "Verlauf" page again.
+    void RefreshHistory();
 
     // Graphics probe of start-up and of the restart command, and showing what it found.
     void ProbeGraphics();
@@ -124,6 +128,7 @@ private:
     // Commands of the report and Info pages and of the options.
     void CopyReport();
     void SaveReport();
+    void SaveHtmlReport(const QString& file);
     void OpenWebSite();
     void ShowTechnicalInfo();
     void OpenDisplaySettings();
@@ -139,6 +144,7 @@ private:
     GraphicsSettingsView graphicsView_;
     RunKeeper* keeper_ = nullptr;
     MachineIdentity machine_;
+    std::int64_t keptId_ = 0;  // the store's id of the record as it stands; 0 while it is not stored
 
     Panel* Panel2 = nullptr;
     Panel* Panel1 = nullptr;
@@ -181,6 +187,8 @@ private:
     GradientButton* GradientButton2000X14 = nullptr;
     GradientButton* GradientButton2000X15 = nullptr;
     GradientButton* GradientButton2000X16 = nullptr;
+
+    HistoryPage* historyPage_ = nullptr;
 
     QFileDialog* SaveDialog1 = nullptr;
     SaveFileChooser saveFileChooser_;

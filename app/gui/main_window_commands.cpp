@@ -10,6 +10,7 @@
 #include <QTextCursor>
 #include <exception>
 
+#include "app/charts/html_export.h"
 #include "app/core/desktop_commands.h"
 #include "app/core/info_texts.h"
 #include "app/core/report_export.h"
@@ -22,6 +23,7 @@
 #include "app/gui/work_folder.h"
 #include "gl/gl_messages.h"
 #include "gl/restart.h"
+#include "platform/locale_info.h"
 #include "platform/priority.h"
 #include "platform/process.h"
 
@@ -95,7 +97,23 @@ void MainWindow::SaveReport()
         file = SaveDialog1->selectedFiles().front();
     }
     if (file.isEmpty()) return;
+    if (SaveDialog1->selectedNameFilter() == QString::fromUtf8(kHtmlReportFileFilter)) {
+        SaveHtmlReport(file);
+        return;
+    }
     SaveReportFile(file.toStdString(), ReportLines());
+}
+
+void MainWindow::SaveHtmlReport(const QString& file)
+{
+    charts::HtmlSource source;
+    source.reportLines = ReportLines();
+    source.record = SavedRecord{results_, ReadCpuName()};
+    if (keeper_ != nullptr) source.store = keeper_->Location();
+    source.machine = machine_;
+    source.storedId = keptId_;
+    source.decimalSeparator = LocaleDecimalSeparator();
+    charts::WriteHtmlReport(file.toStdString(), source);
 }
 
 void MainWindow::OpenWebSite() { RunCommand(OpenWebAddressCommand(kMakerWebAddress)); }

@@ -36,7 +36,8 @@ TEST_F(ReportCommandsTest, CopyAndSaveHandOutTheReportWithCrLf)
     }
     auto* dialog = Child<QFileDialog>("SaveDialog1");
     EXPECT_EQ(dialog->defaultSuffix(), QStringLiteral("txt"));
-    EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("Text-Dateien (*.txt)")});
+    EXPECT_EQ(dialog->nameFilters(), (QStringList{QStringLiteral("Text-Dateien (*.txt)"), QStringLiteral("HTML-Bericht (*.html)")}));
+    EXPECT_EQ(dialog->selectedNameFilter(), QStringLiteral("Text-Dateien (*.txt)"));
     EXPECT_TRUE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
     int asked = 0;
     window->SetSaveFileChooser([&] {

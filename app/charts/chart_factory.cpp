@@ -1,0 +1,222 @@
+#include "app/charts/chart_factory.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QBuffer>
+#include <QChart>
+#include <QDateTime>
+#include <QDateTimeAxis>
+#include <QGraphicsLayout>
+#include <QGraphicsScene>
+#include <QLineSeries>
+#include <QLocale>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QSvgGenerator>
+#include <QValueAxis>
+#include <algorithm>
+#include <array>
+#include <limits>
+
+namespace tarvok::charts {
+namespace {
+
+// Above this many points a line is drawn without point markers.
+constexpr std::size_t kMarkedPoints = 40;
+
+QFont ChartFont(int pixels, bool bold = false)
+{
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+void StyleAxis(QAbstractAxis& axis, const std::string& title)
+{
+    axis.setLabelsBrush(kChartText);
+    axis.setLabelsFont(ChartFont(10));
+    axis.setLinePen(QPen(kChartText, 1));
+    axis.setGridLinePen(QPen(kChartGrid, 1));
+    axis.setTitleBrush(kChartText);
+    axis.setTitleFont(ChartFont(10));
+    axis.setTitleText(QString::fromStdString(title));
+}
+
+// The value axis from 0 to a little above the highest value, at round numbers.
+std::unique_ptr<QValueAxis> ValueAxis(const ChartData& data)
+{
+    double highest = 0;
+    for (const ChartLine& line : data.lines) {
+        for (const ChartPoint& point : line.points) highest = std::max(highest, point.y);
+    }
+    auto axis = std::make_unique<QValueAxis>();
+    axis->setRange(0, highest > 0 ? highest * 1.05 : 1);
+    axis->applyNiceNumbers();
+    axis->setLabelFormat(highest >= 10 ? QStringLiteral("%.0f") : QStringLiteral("%.1f"));
+    StyleAxis(*axis, data.yTitle);
+    return axis;
+}
+
+// Ticks at whole counts from 1, about six of them: every 1, 2, 5, 10, 20, 50, ... counts.
+std::unique_ptr<QAbstractAxis> CountAxis(const ChartData& data)
+{
+    double last = 2;
+    for (const ChartLine& line : data.lines) {
+        if (!line.points.empty()) last = std::max(last, line.points.back().x);
+    }
+    double step = 1;
+    for (double decade = 1; step * 6 < last - 1; decade *= 10) {
+        for (const double factor : {1.0, 2.0, 5.0}) {
+            step = factor * decade;
+            if (step * 6 >= last - 1) break;
+        }
+    }
+    auto axis = std::make_unique<QValueAxis>();
+    axis->setRange(1, last);
+    axis->setLabelFormat(QStringLiteral("%.0f"));
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickAnchor(step > 1 ? 0 : 1);
+    axis->setTickInterval(step);
+    StyleAxis(*axis, data.xTitle);
+    return axis;
+}
+
+std::unique_ptr<QAbstractAxis> TimeAxis(const ChartData& data)
+{
+    double first = std::numeric_limits<double>::max();
+    double last = std::numeric_limits<double>::lowest();
+    for (const ChartLine& line : data.lines) {
+        for (const ChartPoint& point : line.points) {
+            first = std::min(first, point.x);
+            last = std::max(last, point.x);
+        }
+    }
+    constexpr double kHour = 3600.0 * 1000;
+    if (first > last) first = last = 0;
+    if (last - first < kHour) {
+        first -= kHour;
+        last += kHour;
+    }
+    auto axis = std::make_unique<QDateTimeAxis>();
+    axis->setFormat(QStringLiteral("dd.MM.yy"));
+    axis->setRange(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(first), Qt::UTC),
+                   QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(last), Qt::UTC));
+    axis->setTickCount(4);
+    StyleAxis(*axis, data.xTitle);
+    return axis;
+}
+
+void AddLines(QChart& chart, const ChartData& data, QAbstractAxis* xAxis, QAbstractAxis* yAxis)
+{
+    for (std::size_t i = 0; i < data.lines.size(); ++i) {
+        const ChartLine& line = data.lines[i];
+        auto series = std::make_unique<QLineSeries>();
+        series->setName(QString::fromStdString(line.name));
+        for (const ChartPoint& point : line.points) series->append(point.x, point.y);
+        series->setPen(QPen(LineColour(i), 2));
+        series->setColor(LineColour(i));
+        series->setPointsVisible(line.points.size() <= kMarkedPoints);
+        QLineSeries* added = series.release();
+        chart.addSeries(added);
+        added->attachAxis(xAxis);
+        added->attachAxis(yAxis);
+    }
+}
+
+void AddBars(QChart& chart, const ChartData& data, QAbstractAxis* yAxis)
+{
+    auto categories = std::make_unique<QBarCategoryAxis>();
+    for (const std::string& category : data.categories) categories->append(QString::fromStdString(category));
+    StyleAxis(*categories, data.xTitle);
+    auto series = std::make_unique<QBarSeries>();
+    for (std::size_t i = 0; i < data.lines.size(); ++i) {
+        auto set = std::make_unique<QBarSet>(QString::fromStdString(data.lines[i].name));
+        for (const ChartPoint& point : data.lines[i].points) set->append(point.y);
+        set->setColor(LineColour(i));
+        set->setBorderColor(LineColour(i));
+        series->append(set.release());
+    }
+    QBarSeries* added = series.release();
+    chart.addSeries(added);
+    QBarCategoryAxis* xAxis = categories.release();
+    chart.addAxis(xAxis, Qt::AlignBottom);
+    added->attachAxis(xAxis);
+    added->attachAxis(yAxis);
+}
+
+}  // namespace
+
+QColor LineColour(std::size_t index)
+{
+    static const std::array<QColor, 5> kColours = {kChartText, QColor(0, 200, 255), QColor(120, 220, 120),
+                                                   QColor(255, 170, 60), QColor(255, 0, 255)};
+    return kColours[index % kColours.size()];
+}
+
+std::unique_ptr<QChart> MakeChart(const ChartData& data)
+{
+    auto chart = std::make_unique<QChart>();
+    chart->setAnimationOptions(QChart::NoAnimation);
+    chart->setBackgroundBrush(kChartBackground);
+    chart->setBackgroundPen(QPen(kChartGrid, 1));
+    chart->setBackgroundRoundness(0);
+    chart->setMargins(QMargins(4, 4, 4, 4));
+    chart->layout()->setContentsMargins(0, 0, 0, 0);
+    chart->setLocalizeNumbers(true);
+    chart->setLocale(QLocale(QLocale::German, QLocale::Germany));
+    chart->setTitle(QString::fromStdString(data.title));
+    chart->setTitleBrush(kChartText);
+    chart->setTitleFont(ChartFont(12, true));
+    chart->legend()->setLabelColor(kChartText);
+    chart->legend()->setFont(ChartFont(10));
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    chart->legend()->setVisible(data.lines.size() > 1);
+
+    QAbstractAxis* yAxis = ValueAxis(data).release();
+    chart->addAxis(yAxis, Qt::AlignLeft);
+    if (data.kind == ChartKind::Bars) {
+        AddBars(*chart, data, yAxis);
+    } else {
+        QAbstractAxis* xAxis = (data.kind == ChartKind::TimeLines ? TimeAxis(data) : CountAxis(data)).release();
+        chart->addAxis(xAxis, Qt::AlignBottom);
+        AddLines(*chart, data, xAxis, yAxis);
+    }
+    return chart;
+}
+
+std::string ChartSvg(const ChartData& data, QSize size)
+{
+    QGraphicsScene scene;
+    QChart* chart = MakeChart(data).release();  // the scene owns it from here
+    scene.addItem(chart);
+    const QRectF area(QPointF(0, 0), QSizeF(size));
+    chart->setGeometry(area);
+    scene.setSceneRect(area);
+    chart->layout()->activate();
+
+    QBuffer buffer;
+    QSvgGenerator generator;
+    generator.setOutputDevice(&buffer);
+    generator.setResolution(96);  // the document's size in CSS pixels
+    generator.setSize(size);
+    generator.setViewBox(QRect(QPoint(0, 0), size));
+    generator.setTitle(QString::fromStdString(data.title));
+    QPainter painter(&generator);
+    painter.setRenderHint(QPainter::Antialiasing);
+    scene.render(&painter, area, area);
+    painter.end();
+
+    // The generator opens a group for every change of the painter's state, also where nothing is
+    // drawn; empty ones go.
+    static const QRegularExpression kEmptyGroup(QStringLiteral(R"(<g [^>]*>\s*</g>\s*)"));
+    QString svg = QString::fromUtf8(buffer.data());
+    for (qsizetype length = -1; length != svg.size();) {
+        length = svg.size();
+        svg.remove(kEmptyGroup);
+    }
+    return svg.toStdString();
+}
+
+}  // namespace tarvok::charts

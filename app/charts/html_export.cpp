@@ -1,0 +1,55 @@
+#include "app/charts/html_export.h"
+
+#include <exception>
+
+#include "app/charts/chart_factory.h"
+#include "app/core/chart_data.h"
+#include "app/core/html_report.h"
+#include "app/core/run_history.h"
+#include "app/core/run_record.h"
+#include "app/core/whole_file.h"
+
+namespace tarvok::charts {
+namespace {
+
+// How far back the report looks for this machine's runs.
+constexpr int kRunsLookedAt = 1000;
+const QSize kChartSize(800, 300);
+
+}  // namespace
+
+std::string HtmlReportFor(const HtmlSource& source)
+{
+    HtmlReport report;
+    report.title = "Tarvok " + ProgramVersion() + " – Bericht";
+    report.reportLines = source.reportLines;
+
+    std::vector<StoredRun> runs;
+    if (!source.store) {
+        report.comparisonNote = "Der Lauf ist nicht gespeichert; ohne Ergebnis-Datenbank gibt es keinen Vergleich.";
+    } else {
+        try {
+            runs = RunsOfMachine(ReadHistory(*source.store, {kRunsLookedAt, source.machine.hostName}), source.machine.machineHash);
+            if (const auto previous = PreviousRun(runs, source.storedId, ResultsToJson(source.record))) {
+                report.comparisonNote = "Verglichen mit dem vorigen gespeicherten Lauf dieses Rechners.";
+                report.comparison = HtmlComparison{RunLabel(*previous), "dieser Bericht",
+                                                   CompareScores(ResultsFromJson(previous->recordJson).results,
+                                                                 source.record.results, source.decimalSeparator)};
+            } else {
+                report.comparisonNote = "Auf diesem Rechner ist kein früherer Lauf gespeichert.";
+            }
+        } catch (const std::exception& e) {
+            report.comparisonNote = std::string("Die Ergebnis-Datenbank ist nicht lesbar: ") + e.what();
+        }
+    }
+
+    std::vector<ChartData> charts = SeriesCharts(source.record.results.Series);
+    if (charts.empty()) report.chartsNote = "Zu diesem Bericht gibt es keine Messreihen.";
+    if (runs.size() > 1) charts.push_back(TotalsOverTime(runs));
+    for (const ChartData& chart : charts) report.charts.push_back({chart.title, ChartSvg(chart, kChartSize)});
+    return HtmlReportText(report);
+}
+
+void WriteHtmlReport(const std::string& path, const HtmlSource& source) { WriteWholeFile(path, HtmlReportFor(source)); }
+
+}  // namespace tarvok::charts

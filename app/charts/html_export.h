@@ -1,0 +1,34 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/core/results_json.h"
+#include "store/machine_identity.h"
+#include "store/store_location.h"
+
+namespace tarvok::charts {
+
+// What the HTML report is made of: the report lines as they stand, the record they come from, and
+// the store with the earlier runs of this machine (none: the report is compared with nothing).
+struct HtmlSource {
+    std::vector<std::string> reportLines;
+    SavedRecord record;
+    std::optional<StoreLocation> store;
+    MachineIdentity machine;
+    std::int64_t storedId = 0;  // the record's own run in the store; 0: found by its JSON record, if there
+    char decimalSeparator = ',';
+};
+
+// The HTML report: the report, its comparison with the previous stored run of the same machine
+// when there is one, the charts of the record's series and of the machine's totals over time.
+// A store that cannot be read is named in the report instead of the comparison; an SQLite store
+// that does not exist yet is not created. Needs a QApplication.
+std::string HtmlReportFor(const HtmlSource& source);
+
+// Writes HtmlReportFor to the file, replacing it. Throws std::runtime_error naming the file when
+// it cannot be written.
+void WriteHtmlReport(const std::string& path, const HtmlSource& source);
+
+}  // namespace tarvok::charts

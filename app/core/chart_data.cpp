@@ -1,0 +1,87 @@
+#include "app/core/chart_data.h"
+
+#include <QDateTime>
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+namespace tarvok {
+namespace {
+
+// A series as a line over 1, 2, 3, ...; nothing for an empty series.
+std::optional<ChartLine> Counted(const char* name, const std::vector<double>& values)
+{
+    if (values.empty()) return std::nullopt;
+    ChartLine line{name, {}};
+    for (std::size_t i = 0; i < values.size(); ++i) line.points.push_back({static_cast<double>(i + 1), values[i]});
+    return line;
+}
+
+void AddIfAny(std::vector<ChartData>& charts, ChartData chart, std::initializer_list<std::optional<ChartLine>> lines)
+{
+    for (const auto& line : lines) {
+        if (line) chart.lines.push_back(*line);
+    }
+    if (!chart.lines.empty()) charts.push_back(std::move(chart));
+}
+
+}  // namespace
+
+ChartData TotalsOverTime(const std::vector<StoredRun>& machineRuns)
+{
+    struct Total {
+        const char* name;
+        std::uint32_t StoredRun::*score;
+    };
+    constexpr Total kTotals[] = {{"Prozessor", &StoredRun::cpuScore},
+                                 {"Grafikkarte", &StoredRun::gpuScore},
+                                 {"RAM", &StoredRun::ramScore},
+                                 {"Festplatte", &StoredRun::diskScore}};
+    ChartData chart{"Gesamtpunkte im Verlauf", "Datum", "Punkte", ChartKind::TimeLines, {}, {}};
+    std::vector<ChartLine> lines;
+    for (const Total& total : kTotals) lines.push_back({total.name, {}});
+    lines.push_back({"Gesamtwertung", {}});
+    for (auto run = machineRuns.rbegin(); run != machineRuns.rend(); ++run) {
+        const QDateTime time = QDateTime::fromString(QString::fromStdString(run->timeUtc), Qt::ISODate);
+        if (!time.isValid()) continue;
+        const auto x = static_cast<double>(time.toMSecsSinceEpoch());
+        for (std::size_t i = 0; i < std::size(kTotals); ++i) {
+            const std::uint32_t value = (*run).*kTotals[i].score;
+            if (value != 0) lines[i].points.push_back({x, static_cast<double>(value)});
+        }
+        if (run->overallScore && *run->overallScore != 0) lines.back().points.push_back({x, static_cast<double>(*run->overallScore)});
+    }
+    for (ChartLine& line : lines) {
+        if (!line.points.empty()) chart.lines.push_back(std::move(line));
+    }
+    return chart;
+}
+
+std::vector<ChartData> SeriesCharts(const MeasurementSeries& s)
+{
+    std::vector<ChartData> charts;
+    AddIfAny(charts, {"Festplatte: Rate je Block", "Block", "MiB/s", ChartKind::Lines, {}, {}},
+             {Counted("Schreiben", s.DiskWriteMBs), Counted("Lesen", s.DiskReadMBs)});
+    AddIfAny(charts, {"Festplatte: Zugriffszeiten", "Zugriff", "ms", ChartKind::Lines, {}, {}},
+             {Counted("Zugriffszeit", s.DiskAccessMs)});
+    AddIfAny(charts, {"RAM: Zugriffszeit je Durchgang", "Durchgang", "ns", ChartKind::Lines, {}, {}},
+             {Counted("Zugriffszeit", s.RamLatencyNs)});
+    AddIfAny(charts, {"Bilder pro Sekunde", "Sekunde", "Bilder/s", ChartKind::Lines, {}, {}},
+             {Counted("Radial-Blur", s.RadialBlurFps), Counted("Mirrorball", s.MirrorballFps),
+              Counted("Revuze-Dovu-Demo", s.WaveFps)});
+    AddIfAny(charts, {"Revuze-Dovu-Demo: Gittergröße", "Sekunde", "N", ChartKind::Lines, {}, {}},
+             {Counted("Gittergröße", s.WaveGridSize)});
+
+    if (!s.CpuWorkloadMs.empty()) {
+        static constexpr const char* kWorkloads[] = {"Quicksort", "ZIP", "Bildverarbeitung", "Fraktal", "Revuze-Dovu", "MP3"};
+        ChartData bars{"Prozessor: Zeit je Test", "", "ms", ChartKind::Bars, {}, {{"Zeit", {}}}};
+        for (std::size_t i = 0; i < s.CpuWorkloadMs.size(); ++i) {
+            bars.categories.push_back(i < std::size(kWorkloads) ? kWorkloads[i] : "Test " + std::to_string(i + 1));
+            bars.lines.front().points.push_back({static_cast<double>(i + 1), s.CpuWorkloadMs[i]});
+        }
+        charts.push_back(std::move(bars));
+    }
+    return charts;
+}
+
+}  // namespace tarvok

@@ -1,0 +1,46 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "common/measurement_series.h"
+#include "store/stored_run.h"
+
+namespace tarvok {
+
+// What a chart shows, apart from how it is drawn: the history page and the HTML report draw the
+// same charts from it.
+struct ChartPoint {
+    double x = 0;
+    double y = 0;
+};
+
+struct ChartLine {
+    std::string name;
+    std::vector<ChartPoint> points;
+};
+
+enum class ChartKind {
+    Lines,      // x counts blocks, passes or seconds from 1
+    TimeLines,  // x is the time in milliseconds since 1970 (UTC)
+    Bars,       // one bar per category, the first line's y values in category order
+};
+
+struct ChartData {
+    std::string title;
+    std::string xTitle;
+    std::string yTitle;
+    ChartKind kind = ChartKind::Lines;
+    std::vector<std::string> categories;
+    std::vector<ChartLine> lines;
+};
+
+// The four group totals and the overall rating of one machine's runs (newest first, as the store
+// lists them) over time; a total of 0 (not measured) is no point, and a total without points no line.
+ChartData TotalsOverTime(const std::vector<StoredRun>& machineRuns);
+
+// The charts of a run's measurement series, in a fixed order; a chart whose series are all empty
+// is left out: the disk's block rates, its access times, the RAM passes, the frames per second of
+// each scene, the wave demo's grid size and the processor workloads' times.
+std::vector<ChartData> SeriesCharts(const MeasurementSeries& series);
+
+}  // namespace tarvok

@@ -1,0 +1,89 @@
+#include "app/core/html_report.h"
+
+#include <regex>
+
+namespace tarvok {
+namespace {
+
+constexpr const char* kStyle =
+    "body{background:#000;color:#7777ff;font-family:\"Liberation Sans\",Arial,sans-serif;font-size:14px;margin:16px}"
+    "h1{font-size:20px}h2{font-size:16px;margin-top:24px}"
+    "pre{font-family:\"Liberation Mono\",\"Courier New\",monospace;font-size:13px}"
+    "table{border-collapse:collapse}th,td{border:1px solid #28286e;padding:1px 8px;text-align:right}"
+    "th:first-child,td:first-child{text-align:left;white-space:pre}tr.summe td{font-weight:bold}"
+    ".mehr{color:#78dc78}.weniger{color:#ff7878}"
+    "figure{margin:12px 0}svg{display:block;max-width:100%;height:auto}";
+
+std::string ComparisonSection(const HtmlComparison& comparison)
+{
+    std::string html = "<p>A: " + HtmlEscape(comparison.aLabel) + "<br/>B: " + HtmlEscape(comparison.bLabel) + "</p>\n";
+    html += "<table>\n<thead><tr><th></th><th>A</th><th>B</th><th>Differenz</th><th>Prozent</th></tr></thead>\n<tbody>\n";
+    for (const ComparedScore& row : comparison.rows) {
+        const char* trend = !row.change || *row.change == 0 ? "" : *row.change > 0 ? " class=\"mehr\"" : " class=\"weniger\"";
+        html += std::string(row.groupTotal ? "<tr class=\"summe\">" : "<tr>") + "<td>" + HtmlEscape(row.name) + "</td><td>" +
+                HtmlEscape(row.aText) + "</td><td>" + HtmlEscape(row.bText) + "</td><td" + trend + ">" +
+                HtmlEscape(row.changeText) + "</td><td" + trend + ">" + HtmlEscape(row.percentText) + "</td></tr>\n";
+    }
+    return html + "</tbody>\n</table>\n";
+}
+
+}  // namespace
+
+std::string HtmlEscape(std::string_view text)
+{
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+        case '&': escaped += "&amp;"; break;
+        case '<': escaped += "&lt;"; break;
+        case '>': escaped += "&gt;"; break;
+        case '"': escaped += "&quot;"; break;
+        case '\'': escaped += "&#39;"; break;
+        default: escaped += c;
+        }
+    }
+    return escaped;
+}
+
+std::string InlineSvg(std::string_view svgDocument)
+{
+    const std::size_t start = svgDocument.find("<svg");
+    if (start == std::string_view::npos) return {};
+    const std::size_t tagEnd = svgDocument.find('>', start);
+    if (tagEnd == std::string_view::npos) return {};
+    static const std::regex kNamespace(R"(\s+xmlns(:\w+)?\s*=\s*("[^"]*"|'[^']*'))");
+    const std::string openTag(svgDocument.substr(start, tagEnd - start));
+    return std::regex_replace(openTag, kNamespace, "") + std::string(svgDocument.substr(tagEnd));
+}
+
+std::string HtmlReportText(const HtmlReport& report)
+{
+    std::string html = "<!DOCTYPE html>\n<html lang=\"de\">\n<head>\n<meta charset=\"utf-8\"/>\n"
+                       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"/>\n<title>" +
+                       HtmlEscape(report.title) + "</title>\n<style>" + kStyle + "</style>\n</head>\n<body>\n<h1>" +
+                       HtmlEscape(report.title) + "</h1>\n";
+
+    html += "<section>\n<h2>Bericht</h2>\n<pre>";
+    for (std::size_t i = 0; i < report.reportLines.size(); ++i) html += (i > 0 ? "\n" : "") + HtmlEscape(report.reportLines[i]);
+    html += "</pre>\n</section>\n";
+
+    if (report.comparison || !report.comparisonNote.empty()) {
+        html += "<section>\n<h2>Vergleich</h2>\n";
+        if (!report.comparisonNote.empty()) html += "<p>" + HtmlEscape(report.comparisonNote) + "</p>\n";
+        if (report.comparison) html += ComparisonSection(*report.comparison);
+        html += "</section>\n";
+    }
+
+    if (!report.charts.empty() || !report.chartsNote.empty()) {
+        html += "<section>\n<h2>Diagramme</h2>\n";
+        if (!report.chartsNote.empty()) html += "<p>" + HtmlEscape(report.chartsNote) + "</p>\n";
+        for (const HtmlChart& chart : report.charts) {
+            html += "<figure aria-label=\"" + HtmlEscape(chart.title) + "\">\n" + InlineSvg(chart.svg) + "\n</figure>\n";
+        }
+        html += "</section>\n";
+    }
+    return html + "</body>\n</html>\n";
+}
+
+}  // namespace tarvok

@@ -1,0 +1,47 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/core/score_comparison.h"
+
+namespace tarvok {
+
+// The comparison of the report's run with an earlier one, A the earlier, B the report's.
+struct HtmlComparison {
+    std::string aLabel;
+    std::string bLabel;
+    std::vector<ComparedScore> rows;
+};
+
+struct HtmlChart {
+    std::string title;
+    std::string svg;  // an SVG document, as Qt's SVG generator writes it
+};
+
+// Everything the HTML report holds. The notes say why a part is missing; an empty note leaves the
+// part out altogether.
+struct HtmlReport {
+    std::string title;
+    std::vector<std::string> reportLines;
+    std::optional<HtmlComparison> comparison;
+    std::string comparisonNote;
+    std::vector<HtmlChart> charts;
+    std::string chartsNote;
+};
+
+// Text with &, <, >, " and ' as character references.
+std::string HtmlEscape(std::string_view text);
+
+// The <svg> element of an SVG document for use inside HTML: without the XML declaration and
+// document type before it and without namespace declarations (HTML gives the element its
+// namespace), so the page names no address at all.
+std::string InlineSvg(std::string_view svgDocument);
+
+// One self-contained HTML5 page in UTF-8 (German, black like the window): the report in <pre>, the
+// comparison as a table, the charts as inline SVG. No script, style sheet, font or picture from
+// outside; the markup is also well-formed XML.
+std::string HtmlReportText(const HtmlReport& report);
+
+}  // namespace tarvok

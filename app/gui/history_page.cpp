@@ -1,0 +1,283 @@
+#include "app/gui/history_page.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QDateTime>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QScrollArea>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <exception>
+#include <optional>
+
+#include "app/charts/chart_factory.h"
+#include "app/core/chart_data.h"
+#include "app/core/results_json.h"
+#include "app/core/run_history.h"
+#include "app/core/score_comparison.h"
+#include "app/gui/child_widget.h"
+#include "app/gui/window_fonts.h"
+#include "platform/locale_info.h"
+
+namespace tarvok::gui {
+namespace {
+
+// The newest runs the page lists.
+constexpr int kRunsShown = 500;
+constexpr int kRowHeight = 16;
+constexpr int kChartHeight = 210;
+const QColor kMore(120, 220, 120);
+const QColor kLess(255, 120, 120);
+
+const QString kTableStyle = QStringLiteral(
+    "QTableWidget { background: black; color: rgb(119, 119, 255); gridline-color: rgb(40, 40, 110);"
+    " border: 1px solid rgb(40, 40, 110); selection-background-color: rgb(0, 0, 128); selection-color: white; }"
+    "QHeaderView::section { background: black; color: rgb(119, 119, 255); border: 0px;"
+    " border-bottom: 1px solid rgb(40, 40, 110); padding: 0px 3px; }"
+    "QTableCornerButton::section { background: black; border: 0px; }");
+
+void SetColours(QWidget* widget)
+{
+    QPalette colours = widget->palette();
+    for (const auto role : {QPalette::Window, QPalette::Base, QPalette::Button}) colours.setColor(role, Qt::black);
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) colours.setColor(role, kReportBlue);
+    widget->setPalette(colours);
+    widget->setAutoFillBackground(true);
+}
+
+QLabel* MakeCaption(const QString& name, QWidget* parent)
+{
+    auto* label = MakeChild<QLabel>(parent);
+    label->setObjectName(name);
+    label->setWordWrap(true);
+    SetColours(label);
+    return label;
+}
+
+QTableWidget* MakeTable(const QString& name, const QStringList& headers, QWidget* parent)
+{
+    auto* table = MakeChild<QTableWidget>(0, static_cast<int>(headers.size()), parent);
+    table->setObjectName(name);
+    table->setHorizontalHeaderLabels(headers);
+    table->setStyleSheet(kTableStyle);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setWordWrap(false);
+    table->verticalHeader()->hide();
+    table->verticalHeader()->setMinimumSectionSize(kRowHeight);
+    table->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    table->horizontalHeader()->setHighlightSections(false);
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    return table;
+}
+
+QTableWidgetItem* Cell(const std::string& text, bool number)
+{
+    auto* item = std::make_unique<QTableWidgetItem>(QString::fromStdString(text)).release();
+    item->setTextAlignment(number ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
+    return item;
+}
+
+// The run's time as the user's clock shows it.
+std::string ShownTime(const StoredRun& run)
+{
+    const QDateTime time = QDateTime::fromString(QString::fromStdString(run.timeUtc), Qt::ISODate);
+    return time.isValid() ? time.toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm")).toStdString() : run.timeUtc;
+}
+
+std::string RunCaption(const StoredRun& run) { return "Lauf " + std::to_string(run.id) + " vom " + ShownTime(run); }
+
+}  // namespace
+
+HistoryPage::HistoryPage(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Verlauf"));
+    SetColours(this);
+
+    status_ = MakeCaption(QStringLiteral("HistoryStatus"), this);
+    runsTable_ = MakeTable(QStringLiteral("HistoryRuns"),
+                           {QStringLiteral("Nr."), QStringLiteral("Datum"), QStringLiteral("Rechner"), QStringLiteral("Prozessor"),
+                            QStringLiteral("Grafik"), QStringLiteral("RAM"), QStringLiteral("Festplatte"), QStringLiteral("Gesamt")},
+                           this);
+    runsTable_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    runsTable_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    runsTable_->setFixedHeight(8 * kRowHeight + 24);
+    for (const auto& [column, width] : {std::pair{0, 40}, {1, 110}, {2, 170}, {3, 66}, {4, 66}, {5, 66}, {6, 72}, {7, 66}}) {
+        runsTable_->setColumnWidth(column, width);
+    }
+    runsTable_->horizontalHeader()->setStretchLastSection(true);
+
+    comparisonCaption_ = MakeCaption(QStringLiteral("HistoryComparisonCaption"), this);
+    comparisonTable_ = MakeTable(QStringLiteral("HistoryComparison"),
+                                 {QString(), QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("Differenz"), QStringLiteral("Prozent")},
+                                 this);
+    comparisonTable_->setSelectionMode(QAbstractItemView::NoSelection);
+    comparisonTable_->setFocusPolicy(Qt::NoFocus);
+    for (const auto& [column, width] : {std::pair{0, 170}, {1, 46}, {2, 46}, {3, 58}, {4, 60}}) comparisonTable_->setColumnWidth(column, width);
+    comparisonTable_->horizontalHeader()->setStretchLastSection(true);
+
+    auto* chartsArea = MakeChild<QScrollArea>(this);
+    chartsArea->setObjectName(QStringLiteral("HistoryCharts"));
+    chartsArea->setWidgetResizable(true);
+    chartsArea->setFrameShape(QFrame::NoFrame);
+    chartsArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    SetColours(chartsArea);
+    chartsBox_ = MakeChild<QWidget>();
+    SetColours(chartsBox_);
+    chartsLayout_ = MakeChild<QVBoxLayout>(chartsBox_);
+    chartsLayout_->setContentsMargins(0, 0, 0, 0);
+    chartsLayout_->setSpacing(4);
+    chartsArea->setWidget(chartsBox_);
+
+    auto* grid = MakeChild<QGridLayout>(this);
+    grid->setContentsMargins(5, 5, 5, 5);
+    grid->setSpacing(5);
+    grid->addWidget(status_, 0, 0, 1, 2);
+    grid->addWidget(runsTable_, 1, 0, 1, 2);
+    grid->addWidget(comparisonCaption_, 2, 0);
+    grid->addWidget(comparisonTable_, 3, 0);
+    grid->addWidget(chartsArea, 2, 1, 2, 1);
+    grid->setColumnMinimumWidth(0, 384);
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(3, 1);
+    comparisonTable_->setFixedWidth(384);
+    comparisonCaption_->setFixedWidth(384);
+
+    connect(runsTable_, &QTableWidget::itemSelectionChanged, this, &HistoryPage::ShowChosen);
+}
+
+void HistoryPage::Refresh(const StoreLocation* store, const std::string& machineHash)
+{
+    const int current = runsTable_->currentRow();
+    const std::int64_t chosenId = current >= 0 && current < static_cast<int>(runs_.size()) ? runs_[static_cast<std::size_t>(current)].id : 0;
+    runs_.clear();
+    if (store == nullptr) {
+        status_->setText(QStringLiteral("Es werden keine Läufe gespeichert: die Ergebnis-Datenbank ist nicht eingerichtet."));
+    } else {
+        try {
+            runs_ = ReadHistory(*store, {kRunsShown, ""});
+            status_->setText(QString::fromStdString(
+                std::to_string(runs_.size()) + (runs_.size() == 1 ? " gespeicherter Lauf" : " gespeicherte Läufe") + " in " +
+                store->Describe() + ", die neuesten zuerst. Zwei Läufe mit Strg+Klick wählen, um sie zu vergleichen."));
+        } catch (const std::exception& e) {
+            status_->setText(QString::fromStdString(std::string("Die Ergebnis-Datenbank ist nicht lesbar: ") + e.what()));
+        }
+    }
+    ShowRuns(chosenId, machineHash);
+}
+
+void HistoryPage::ShowRuns(std::int64_t chosenId, const std::string& machineHash)
+{
+    const QSignalBlocker quiet(runsTable_);
+    runsTable_->clearContents();
+    runsTable_->setRowCount(static_cast<int>(runs_.size()));
+    int chosen = -1;
+    for (std::size_t i = 0; i < runs_.size(); ++i) {
+        const StoredRun& run = runs_[i];
+        const int row = static_cast<int>(i);
+        const std::string cells[] = {std::to_string(run.id),       ShownTime(run),
+                                     MachineLabel(run),            std::to_string(run.cpuScore),
+                                     std::to_string(run.gpuScore), std::to_string(run.ramScore),
+                                     std::to_string(run.diskScore), ScoreText(run.overallScore)};
+        for (int column = 0; column < 8; ++column) runsTable_->setItem(row, column, Cell(cells[column], column != 1 && column != 2));
+        if (run.id == chosenId || (chosenId == 0 && chosen < 0 && run.machineHash == machineHash)) chosen = row;
+    }
+    if (chosen < 0 && !runs_.empty()) chosen = 0;
+    runsTable_->clearSelection();
+    if (chosen >= 0) runsTable_->selectRow(chosen);
+    ShowChosen();
+}
+
+void HistoryPage::ShowChosen()
+{
+    comparisonTable_->setRowCount(0);
+    while (QLayoutItem* item = chartsLayout_->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const int current = runsTable_->currentRow();
+    if (current < 0 || current >= static_cast<int>(runs_.size()) || !runsTable_->selectionModel()->isRowSelected(current, {})) {
+        comparisonCaption_->setText(runs_.empty() ? QStringLiteral("Noch keine gespeicherten Läufe.") : QStringLiteral("Kein Lauf gewählt."));
+        return;
+    }
+    const StoredRun& chosen = runs_[static_cast<std::size_t>(current)];
+
+    QModelIndexList selected = runsTable_->selectionModel()->selectedRows();
+    std::optional<StoredRun> earlier;
+    const StoredRun* later = &chosen;
+    if (selected.size() == 2) {
+        // The list is newest first: the lower row is the earlier run.
+        const int top = std::min(selected[0].row(), selected[1].row());
+        const int bottom = std::max(selected[0].row(), selected[1].row());
+        earlier = runs_[static_cast<std::size_t>(bottom)];
+        later = &runs_[static_cast<std::size_t>(top)];
+    } else {
+        earlier = PreviousRun(RunsOfMachine(runs_, chosen.machineHash), chosen.id, chosen.recordJson);
+    }
+    if (earlier) {
+        ShowComparison(*earlier, *later);
+    } else {
+        comparisonCaption_->setText(QString::fromStdString(RunCaption(chosen) + ": auf " + chosen.hostName +
+                                                           " ist kein früherer Lauf gespeichert."));
+    }
+    ShowCharts(chosen);
+}
+
+void HistoryPage::ShowComparison(const StoredRun& a, const StoredRun& b)
+{
+    std::vector<ComparedScore> rows;
+    try {
+        rows = CompareScores(ResultsFromJson(a.recordJson).results, ResultsFromJson(b.recordJson).results, LocaleDecimalSeparator());
+    } catch (const std::exception& e) {
+        comparisonCaption_->setText(QString::fromStdString(std::string("Ein Lauf ist nicht lesbar: ") + e.what()));
+        return;
+    }
+    comparisonCaption_->setText(QString::fromStdString("A: " + RunCaption(a) + ", " + a.hostName + "\nB: " + RunCaption(b) + ", " + b.hostName));
+    comparisonTable_->setRowCount(static_cast<int>(rows.size()));
+    QFont bold = comparisonTable_->font();
+    bold.setBold(true);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const ComparedScore& score = rows[i];
+        const std::string cells[] = {score.name, score.aText, score.bText, score.changeText, score.percentText};
+        for (int column = 0; column < 5; ++column) {
+            QTableWidgetItem* item = Cell(cells[column], column > 0);
+            if (score.groupTotal) item->setFont(bold);
+            if (column >= 3 && score.change && *score.change != 0) item->setForeground(*score.change > 0 ? kMore : kLess);
+            comparisonTable_->setItem(static_cast<int>(i), column, item);
+        }
+    }
+}
+
+void HistoryPage::ShowCharts(const StoredRun& run)
+{
+    std::vector<ChartData> shown;
+    ChartData totals = TotalsOverTime(RunsOfMachine(runs_, run.machineHash));
+    totals.title += ": " + run.hostName;
+    if (!totals.lines.empty()) shown.push_back(std::move(totals));
+    std::string note;
+    try {
+        const std::vector<ChartData> series = SeriesCharts(ResultsFromJson(run.recordJson).results.Series);
+        shown.insert(shown.end(), series.begin(), series.end());
+        if (series.empty()) note = "Zu " + RunCaption(run) + " gibt es keine Messreihen.";
+    } catch (const std::exception& e) {
+        note = std::string("Die Messreihen sind nicht lesbar: ") + e.what();
+    }
+    for (const ChartData& chart : shown) {
+        auto* view = MakeChild<QChartView>(charts::MakeChart(chart).release(), chartsBox_);
+        view->setObjectName(QString::fromStdString(chart.title));
+        view->setRenderHint(QPainter::Antialiasing);
+        view->setFixedHeight(kChartHeight);
+        view->setBackgroundBrush(Qt::black);
+        chartsLayout_->addWidget(view);
+    }
+    if (!note.empty()) {
+        QLabel* label = MakeCaption(QStringLiteral("HistoryChartsNote"), chartsBox_);
+        label->setText(QString::fromStdString(note));
+        chartsLayout_->addWidget(label);
+    }
+    chartsLayout_->addStretch(1);
+}
+
+}  // namespace tarvok::gui

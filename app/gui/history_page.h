@@ -1,0 +1,49 @@
+#pragma once
+#include <QWidget>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "store/store_location.h"
+#include "store/stored_run.h"
+
+class QLabel;
+class QTableWidget;
+class QVBoxLayout;
+
+namespace tarvok::gui {
+
+// Client height of the main window while the "Verlauf" page is shown: the run list, the
+// comparison of all 21 scores and two charts fit without scrolling the page.
+inline constexpr int kHistoryClientHeight = 800;
+
+// The notebook page "Verlauf": the stored runs newest first; the comparison of the two runs chosen
+// (or of the chosen run with the run before it on the same machine); the chosen run's machine's
+// totals over time and the charts of the chosen run's measurement series. Black like the other
+// pages, in the report's light blue.
+class HistoryPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit HistoryPage(QWidget* parent);
+
+    // Reads the store again. The run chosen before stays chosen while it is listed; otherwise the
+    // newest run of this machine is, or the newest of all. Without a store the page says that runs
+    // are not kept.
+    void Refresh(const StoreLocation* store, const std::string& machineHash);
+
+private:
+    void ShowRuns(std::int64_t chosenId, const std::string& machineHash);
+    void ShowChosen();
+    void ShowComparison(const StoredRun& a, const StoredRun& b);
+    void ShowCharts(const StoredRun& run);
+
+    std::vector<StoredRun> runs_;
+    QLabel* status_ = nullptr;
+    QTableWidget* runsTable_ = nullptr;
+    QLabel* comparisonCaption_ = nullptr;
+    QTableWidget* comparisonTable_ = nullptr;
+    QWidget* chartsBox_ = nullptr;
+    QVBoxLayout* chartsLayout_ = nullptr;
+};
+
+}  // namespace tarvok::gui

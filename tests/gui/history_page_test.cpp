@@ -1,0 +1,152 @@
+#include <QChart>
+#include <QChartView>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include "app/core/results_json.h"
+#include "app/core/run_record.h"
+#include "app/gui/history_page.h"
+#include "store/results_store.h"
+#include "store/run_keeper.h"
+#include "window_fixture.h"
+
+namespace tarvok::gui::testing {
+namespace {
+
+const MachineIdentity kThisMachine{"fenster-test", "00112233aabbccdd", "Linux"};
+const MachineIdentity kOtherMachine{"labor-2", "ffeeddccbbaa9988", "Linux"};
+
+// A scratch store with three runs: two of this machine (the newer with series) and, between them,
+// one of another machine.
+class HistoryPageTest : public WindowFixture {
+protected:
+    HistoryPageTest() : location(ParseStoreAddress("", folder.path().toStdString())), keeper(location)
+    {
+        BenchResults first;
+        first.RamScore = 900;
+        first.DiskScore = 600;
+        BenchResults other;
+        other.RamScore = 500;
+        BenchResults second;
+        second.RamScore = 1000;
+        second.DiskScore = 660;
+        second.Series.DiskWriteMBs = {100, 120, 130};
+        second.Series.DiskReadMBs = {200, 210, 190};
+        second.Series.RamLatencyNs = {80.5, 81.0};
+        second.Series.RadialBlurFps = {30, 31, 29};
+        second.Series.MirrorballFps = {20, 22, 21};
+        second.Series.WaveGridSize = {50, 100, 150};
+        ResultsStore store(location);
+        store.Insert(StoredRunOf({first, "Fake CPU"}, "ram,disk", kThisMachine, "2026-12-10T08:00:00Z"));
+        store.Insert(StoredRunOf({other, "Fake CPU"}, "ram", kOtherMachine, "2026-12-11T08:00:00Z"));
+        store.Insert(StoredRunOf({second, "Fake CPU"}, "ram,disk", kThisMachine, "2026-12-12T08:00:00Z"));
+        window->KeepRunsIn(&keeper, kThisMachine);
+    }
+
+    void ShowPage()
+    {
+        window->show();
+        Child<QTabWidget>("TabbedNotebook1")->setCurrentIndex(4);
+        ProcessEvents();
+    }
+
+    QString Cell(const char* table, int row, int column) const { return Child<QTableWidget>(table)->item(row, column)->text(); }
+
+    // The charts shown, by title, with their number of series.
+    std::vector<std::pair<std::string, int>> Charts() const
+    {
+        std::vector<std::pair<std::string, int>> charts;
+        for (const QChartView* view : Child<QWidget>("HistoryCharts")->findChildren<QChartView*>()) {
+            charts.emplace_back(view->chart()->title().toStdString(), static_cast<int>(view->chart()->series().size()));
+        }
+        return charts;
+    }
+
+    QTemporaryDir folder;
+    StoreLocation location;
+    RunKeeper keeper;
+};
+
+TEST_F(HistoryPageTest, ListsTheRunsComparesTheNewestWithItsMachinesRunBeforeAndDrawsItsCharts)
+{
+    ShowPage();
+    EXPECT_EQ(window->height(), kHistoryClientHeight);
+    auto* runs = Child<QTableWidget>("HistoryRuns");
+    ASSERT_EQ(runs->rowCount(), 3);
+    EXPECT_EQ(Cell("HistoryRuns", 0, 0), QStringLiteral("3"));
+    EXPECT_EQ(Cell("HistoryRuns", 0, 2), QStringLiteral("fenster-test (001122)"));
+    EXPECT_EQ(Cell("HistoryRuns", 0, 5), QStringLiteral("1000"));
+    EXPECT_EQ(Cell("HistoryRuns", 0, 7), QStringLiteral("-"));
+    EXPECT_EQ(Cell("HistoryRuns", 1, 2), QStringLiteral("labor-2 (ffeedd)"));
+    EXPECT_EQ(Cell("HistoryRuns", 2, 0), QStringLiteral("1"));
+    EXPECT_TRUE(Child<QLabel>("HistoryStatus")->text().startsWith(QStringLiteral("3 gespeicherte Läufe in ")));
+
+    // The newest run, against the run before it on this machine: the other machine's is passed over.
+    const QString caption = Child<QLabel>("HistoryComparisonCaption")->text();
+    EXPECT_TRUE(caption.startsWith(QStringLiteral("A: Lauf 1 vom "))) << caption.toStdString();
+    EXPECT_TRUE(caption.contains(QStringLiteral("\nB: Lauf 3 vom "))) << caption.toStdString();
+    ASSERT_EQ(Child<QTableWidget>("HistoryComparison")->rowCount(), 21);
+    EXPECT_EQ(Cell("HistoryComparison", 10, 0), QStringLiteral("RAM"));
+    EXPECT_EQ(Cell("HistoryComparison", 10, 1), QStringLiteral("900"));
+    EXPECT_EQ(Cell("HistoryComparison", 10, 2), QStringLiteral("1000"));
+    EXPECT_EQ(Cell("HistoryComparison", 10, 3), QStringLiteral("+100"));
+    EXPECT_EQ(Cell("HistoryComparison", 13, 3), QStringLiteral("+60"));
+    EXPECT_TRUE(Cell("HistoryComparison", 13, 4).startsWith(QStringLiteral("+10")));
+    EXPECT_TRUE(Child<QTableWidget>("HistoryComparison")->item(10, 0)->font().bold());
+
+    // This machine's totals over time (RAM and disk measured), then each of the run's series.
+    EXPECT_EQ(Charts(), (std::vector<std::pair<std::string, int>>{{"Gesamtpunkte im Verlauf: fenster-test", 2},
+                                                                  {"Festplatte: Rate je Block", 2},
+                                                                  {"RAM: Zugriffszeit je Durchgang", 1},
+                                                                  {"Bilder pro Sekunde", 2},
+                                                                  {"Revuze-Dovu-Demo: Gittergröße", 1}}));
+}
+
+TEST_F(HistoryPageTest, TwoRunsChosenAreComparedOlderFirstAndARunWithoutSeriesSaysSo)
+{
+    ShowPage();
+    auto* runs = Child<QTableWidget>("HistoryRuns");
+    runs->setCurrentCell(2, 0);
+    runs->selectRow(2);
+    ProcessEvents();
+    EXPECT_TRUE(Child<QLabel>("HistoryComparisonCaption")->text().contains(QStringLiteral("kein früherer Lauf gespeichert")));
+    EXPECT_EQ(Child<QTableWidget>("HistoryComparison")->rowCount(), 0);
+    EXPECT_EQ(Charts().size(), 1u);
+    EXPECT_EQ(Child<QLabel>("HistoryChartsNote")->text(), QStringLiteral("Zu Lauf 1 vom ") + Cell("HistoryRuns", 2, 1) +
+                                                                QStringLiteral(" gibt es keine Messreihen."));
+
+    // Two runs of different machines, chosen newest first: the older is A.
+    runs->clearSelection();
+    runs->setCurrentCell(0, 0, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    runs->setCurrentCell(1, 0, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    ProcessEvents();
+    EXPECT_TRUE(Child<QLabel>("HistoryComparisonCaption")->text().startsWith(QStringLiteral("A: Lauf 2 vom ")));
+    EXPECT_EQ(Cell("HistoryComparison", 10, 1), QStringLiteral("500"));
+    EXPECT_EQ(Cell("HistoryComparison", 10, 3), QStringLiteral("+500"));
+    EXPECT_TRUE(Cell("HistoryComparison", 10, 4).startsWith(QStringLiteral("+100")));
+}
+
+TEST_F(HistoryPageTest, EachStoredRunIsListedAtOnceAndTheOtherPagesKeepTheirHeights)
+{
+    ShowPage();
+    Button("GradientButton2000X3")->click();  // the stand-in ends on the report page, as the drivers do
+    ProcessEvents();
+    EXPECT_EQ(Child<QTabWidget>("TabbedNotebook1")->currentIndex(), 1);
+    EXPECT_EQ(window->height(), 650);
+    ASSERT_EQ(Child<QTableWidget>("HistoryRuns")->rowCount(), 4);
+    EXPECT_EQ(Cell("HistoryRuns", 0, 0), QStringLiteral("4"));
+    EXPECT_EQ(Cell("HistoryRuns", 0, 5), QStringLiteral("900"));
+}
+
+TEST(HistoryPageAlone, WithoutAStoreItSaysThatNothingIsKept)
+{
+    HistoryPage page(nullptr);
+    page.Refresh(nullptr, "");
+    EXPECT_EQ(page.findChild<QTableWidget*>(QStringLiteral("HistoryRuns"))->rowCount(), 0);
+    EXPECT_TRUE(page.findChild<QLabel*>(QStringLiteral("HistoryStatus"))->text().startsWith(QStringLiteral("Es werden keine Läufe gespeichert")));
+}
+
+}  // namespace
+}  // namespace tarvok::gui::testing

@@ -1,0 +1,101 @@
+#include <QFile>
+#include <QFileDialog>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include "app/charts/html_export.h"
+#include "app/core/report.h"
+#include "app/core/report_export.h"
+#include "app/core/run_record.h"
+#include "store/results_store.h"
+#include "store/run_keeper.h"
+#include "window_fixture.h"
+
+namespace tarvok::gui::testing {
+namespace {
+
+const MachineIdentity kMachine{"fenster-test", "00112233aabbccdd", "Linux"};
+
+std::size_t Count(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+std::string ReadText(const QString& path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return file.readAll().toStdString();
+}
+
+TEST(HtmlExport, ChartsAreDrawnAsInlineSvgWithTheirLines)
+{
+    QTemporaryDir folder;
+    charts::HtmlSource source;
+    source.reportLines = {"Gesamt                   800"};
+    source.record.results.Series.RadialBlurFps = {30, 31, 29};
+    source.record.results.Series.MirrorballFps = {20, 22, 21};
+    source.record.results.Series.CpuWorkloadMs = {1200, 900, 1500, 800, 2000, 1100};
+    source.store = ParseStoreAddress("", folder.path().toStdString());
+    source.machine = kMachine;
+    const std::string html = charts::HtmlReportFor(source);
+
+    // The frame rates with a line per scene in its colour, the workloads as bars.
+    ASSERT_EQ(Count(html, "<svg"), 2u);
+    EXPECT_EQ(Count(html, ">Radial-Blur</text>"), 1u);
+    EXPECT_EQ(Count(html, ">Mirrorball</text>"), 1u);
+    EXPECT_NE(html.find("stroke=\"#7777ff\""), std::string::npos);  // the report's light blue
+    EXPECT_NE(html.find("stroke=\"#00c8ff\""), std::string::npos);
+    EXPECT_EQ(Count(html, ">Bildverarbeitung</text>"), 1u);
+    EXPECT_EQ(html.find("xmlns"), std::string::npos);
+    EXPECT_EQ(html.find("<image"), std::string::npos);
+    // Looking for earlier runs made no store.
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(source.store->sqlitePath)));
+}
+
+using HtmlSaveTest = WindowFixture;
+
+TEST_F(HtmlSaveTest, TheSaveDialogsHtmlFilterWritesThePageComparedWithTheRunBefore)
+{
+    QTemporaryDir folder;
+    const StoreLocation location = ParseStoreAddress("", folder.path().toStdString());
+    RunKeeper keeper(location);
+    window->KeepRunsIn(&keeper, kMachine);
+    window->show();
+    Button("GradientButton2000X3")->click();  // RAM 900, kept as run 1
+    Button("GradientButton2000X4")->click();  // disk 600, kept as run 2
+    results.Series.DiskWriteMBs = {100, 120, 130};
+
+    auto* dialog = Child<QFileDialog>("SaveDialog1");
+    dialog->selectNameFilter(QString::fromUtf8(kHtmlReportFileFilter));
+    emit dialog->filterSelected(QString::fromUtf8(kHtmlReportFileFilter));
+    EXPECT_EQ(dialog->defaultSuffix(), QStringLiteral("html"));
+    const QString path = folder.filePath(QStringLiteral("bericht.html"));
+    window->SetSaveFileChooser([&] { return path; });
+    BoxAnswerer boxes;
+    Button("GradientButton2000X12")->click();
+    EXPECT_TRUE(boxes.boxes.empty());
+
+    const std::string html = ReadText(path);
+    ASSERT_EQ(html.rfind("<!DOCTYPE html>", 0), 0u);
+    // The memo's report as it stands, and the run before the window's own stored one.
+    EXPECT_NE(html.find("<pre>RAM "), std::string::npos);
+    EXPECT_NE(html.find("A: Lauf 1 ("), std::string::npos) << html.substr(0, 3000);
+    EXPECT_NE(html.find("<tr class=\"summe\"><td>Festplatte</td><td>0</td><td>600</td><td class=\"mehr\">+600</td>"), std::string::npos);
+    // The disk's block rates and the machine's totals over time.
+    EXPECT_EQ(Count(html, "<svg"), 2u);
+
+    // Back to the text file: the text filter writes the report as before.
+    dialog->selectNameFilter(QString::fromUtf8(kReportFileFilter));
+    emit dialog->filterSelected(QString::fromUtf8(kReportFileFilter));
+    EXPECT_EQ(dialog->defaultSuffix(), QStringLiteral("txt"));
+    Button("GradientButton2000X12")->click();
+    const std::string text = ReadText(path);
+    EXPECT_EQ(text.rfind("RAM ", 0), 0u);
+    EXPECT_EQ(text.find('<'), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tarvok::gui::testing

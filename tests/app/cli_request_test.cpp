@@ -61,6 +61,19 @@ TEST(CliRequest, ReportFromTakesOnlyAReportFile)
     EXPECT_EQ(request->reportPath, "r.txt");
 }
 
+TEST(CliRequest, HtmlGoesWithRunAndReportFromIntoAFileOfItsOwn)
+{
+    EXPECT_EQ(ParseCommandLine({"--run", "ram", "--html", "b.html"})->htmlPath, "b.html");
+    EXPECT_EQ(ParseCommandLine({"--report-from", "r.json", "--html=b.html", "--report", "b.txt"})->htmlPath, "b.html");
+    EXPECT_TRUE(ParseCommandLine({"--run", "ram"})->htmlPath.empty());
+    for (const Args& bad : {Args{"--history", "--html", "b.html"}, Args{"--compare", "1", "2", "--html", "b.html"},
+                            Args{"--run", "ram", "--html", "r.json", "--json", "r.json"},
+                            Args{"--run", "ram", "--html", "b.txt", "--report", "b.txt"},
+                            Args{"--report-from", "r.json", "--html", "r.json"}, Args{"--run", "ram", "--html"}}) {
+        EXPECT_THROW(ParseCommandLine(bad), UsageError) << bad.back();
+    }
+}
+
 TEST(CliRequest, StoreCommandsAndOptions)
 {
     const auto history = ParseCommandLine({"--history", "--limit", "5", "--machine", "labor", "--db", "x.sqlite"});

@@ -15,8 +15,6 @@ export TARVOK_REQUIRE_POSTGRES=1
 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build --output-on-failure -j 1
 # The HTML report, with and without measurement series, in headless Chromium.
 bash "$here/html-check.sh" build
-# The HTML report, with and without measurement series, in headless Chromium.
-bash "$here/html-check.sh" build
 
 # Installed like a desktop program: desktop entry and metadata validated, a scratch-prefix install,
 # the Debian package installed on this machine, run and purged without leftovers.

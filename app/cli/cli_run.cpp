@@ -202,15 +202,22 @@ int RunTests(const CliRequest& given, CliEnvironment& environment)
     // Every repetition starts from the machine as start-up found it.
     std::vector<BenchResults> runs;
     std::vector<std::int64_t> storedIds;  // of each repetition; 0 when it is not stored
+    std::vector<ConditionsByTest> conditions;  // of each repetition
     for (int repetition = 1; repetition <= request.repeat; ++repetition) {
         if (request.repeat > 1) {
             PrintText(*environment.err, "Durchgang " + std::to_string(repetition) + " von " + std::to_string(request.repeat) + "\n");
         }
         BenchResults& results = runs.emplace_back(startState);
         storedIds.push_back(0);
+        ConditionsByTest& found = conditions.emplace_back();
         std::string finished;
         for (const NamedTest& test : kTests) {
             if (!WillRun(request, environment, test)) continue;
+            if (environment.checkConditions) {
+                std::vector<Finding> findings = environment.checkConditions(ConditionRequestFor(test.name, results, request.options));
+                PrintText(*environment.err, ConditionsText(test.caption, findings));
+                found[test.name] = std::move(findings);
+            }
             try {
                 (environment.drivers.*test.driver)(results, host, request.options);
                 finished += (finished.empty() ? "" : ",") + std::string(test.name);
@@ -224,7 +231,7 @@ int RunTests(const CliRequest& given, CliEnvironment& environment)
             host.ShowScore(ResultButton::Overall, static_cast<std::int32_t>(rating->OverallScore));
         }
         if (keeper && !finished.empty()) {
-            StoredRun run = StoredRunOf(SavedRecord{results, environment.cpuName}, finished, environment.machine, UtcNow());
+            StoredRun run = StoredRunOf(SavedRecord{results, environment.cpuName, found}, finished, environment.machine, UtcNow());
             run.repeatGroup = repeatGroup;
             const RunKeeper::Outcome kept = keeper->Keep(run);
             if (!kept.notice.empty()) PrintError(environment, kept.notice);
@@ -243,7 +250,7 @@ int RunTests(const CliRequest& given, CliEnvironment& environment)
     const auto lines = BuildReport(results, environment.cpuName, environment.decimalSeparator);
     PrintReport(environment, lines);
     try {
-        if (!request.jsonPath.empty()) WriteResultsFile(request.jsonPath, SavedRecord{results, environment.cpuName});
+        if (!request.jsonPath.empty()) WriteResultsFile(request.jsonPath, SavedRecord{results, environment.cpuName, conditions[chosen]});
     } catch (const std::exception& e) {
         PrintError(environment, e.what());
         status = 1;

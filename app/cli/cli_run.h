@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/cli/cli_request.h"
+#include "app/core/test_conditions.h"
 #include "app/core/test_drivers.h"
 #include "common/bench_results.h"
 #include "common/host.h"
@@ -22,6 +23,8 @@ struct CliEnvironment {
     std::function<void()> beforeStart;
     // Lets the GUI application handle its events (FlushPendingInput); may be empty.
     std::function<void()> processEvents;
+    // The check of the measuring conditions just before each test; may be empty.
+    ConditionCheck checkConditions;
     // Whether windows can be opened; the processor and graphics tests need one.
     bool haveDisplay = false;
     std::vector<Volume> volumes;

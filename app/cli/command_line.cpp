@@ -90,6 +90,7 @@ std::optional<int> MaybeRunCommandLine(int argc, char** argv)
     environment.currentVolume = VolumeOfPath(std::filesystem::current_path(ec).string());
     environment.cpuName = ReadCpuName();
     environment.haveDisplay = HaveDisplay();
+    environment.checkConditions = KernelConditionCheck();
 
     // Start-up's graphics probe opens a GL window on every run, so any display gets one.
     environment.beforeStart = [&] {

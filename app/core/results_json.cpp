@@ -15,6 +15,7 @@
 #include <memory>
 #include <utility>
 
+#include "app/core/conditions_json.h"
 #include "app/core/series_json.h"
 #include "app/core/whole_file.h"
 
@@ -225,6 +226,7 @@ std::string ResultsToJson(const SavedRecord& record)
     QJsonObject object;
     VisitFields(record.results, Writer(object));
     object.insert(Key("CpuName"), QString::fromStdString(record.cpuName));
+    if (!record.conditions.empty()) object.insert(Key("Conditions"), ConditionsToJson(record.conditions));
     if (!record.results.Series.Empty()) object.insert(Key("Series"), SeriesToJson(record.results.Series));
     return QJsonDocument(object).toJson(QJsonDocument::Indented).toStdString();
 }
@@ -244,6 +246,7 @@ SavedRecord ResultsFromJson(std::string_view json)
     SavedRecord record;
     VisitFields(record.results, Reader(object, ""));
     Reader(object, "")("CpuName", record.cpuName);
+    record.conditions = ConditionsFromJson(object.value(Key("Conditions")));
     record.results.Series = SeriesFromJson(object.value(Key("Series")));
     return record;
 }

@@ -4,13 +4,16 @@
 #include <string_view>
 
 #include "common/bench_results.h"
+#include "conditions/finding.h"
 
 namespace tarvok {
 
-// A results record as the headless front end saves it, with the processor name its report printed.
+// A results record as the headless front end saves it, with the processor name its report printed
+// and the conditions found before each test.
 struct SavedRecord {
     BenchResults results;
     std::string cpuName;
+    ConditionsByTest conditions = {};
 };
 
 // A JSON record that cannot be read: the message says which field or what is wrong.
@@ -23,6 +26,7 @@ public:
 // strings, flags as booleans, arrays as arrays, MemStatus as an object of its four figures), plus
 // "CpuName". GlLoadSeconds is a string holding the shortest decimal that reads back to the same
 // extended-precision value, so a report made from the file prints it exactly as the run did.
+// "Conditions" holds the findings of the conditions check per test when any test was checked.
 std::string ResultsToJson(const SavedRecord& record);
 
 // Reads a record written by ResultsToJson. Fields that are absent count as 0, false or empty;

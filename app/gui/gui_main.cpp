@@ -53,6 +53,7 @@ int RunGui(int argc, char** argv)
     } catch (const StoreAddressError& error) {
         gui::ShowOkBox(nullptr, gui::kApplicationTitle, std::string(error.what()) + "\rDie Läufe werden nicht gespeichert.", false);
     }
+    form1.CheckConditionsWith(KernelConditionCheck());
     form1.FormCreate();
     form1.show();
     form1.raise();

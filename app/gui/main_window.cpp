@@ -79,6 +79,7 @@ MainWindow::MainWindow(BenchResults& results, TestDrivers drivers)
     // Beside the four pages: the stored runs, their comparison and their charts.
     historyPage_ = MakeChild<HistoryPage>(TabbedNotebook1);
     TabbedNotebook1->addTab(historyPage_, QStringLiteral("Verlauf"));
+    BuildConditionsLine();
 
     SaveDialog1 = MakeChild<QFileDialog>(this);
     SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
@@ -285,7 +286,7 @@ void MainWindow::KeepRunsIn(RunKeeper* keeper, MachineIdentity machine)
 void MainWindow::KeepRun(const char* testName)
 {
     if (keeper_ == nullptr) return;
-    const SavedRecord record{results_, ReadCpuName()};
+    const SavedRecord record{results_, ReadCpuName(), conditions_};
     const RunKeeper::Outcome kept = keeper_->Keep(StoredRunOf(record, testName, machine_, UtcNow()));
     if (!kept.notice.empty()) ShowMessageBox(kApplicationTitle, kept.notice);
     keptId_ = kept.id;
@@ -318,6 +319,7 @@ void MainWindow::RunTest(const TestDriver& driver, const char* testName)
         ShowMessage("Dieser Test ist in dieser Version nicht verfügbar.");
         return;
     }
+    CheckConditions(testName);
     driver(results_, *this, CurrentOptions());
     KeepRun(testName);
     // Clicks given during the last stretch of the test are dropped, not run afterwards.

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/core/test_conditions.h"
 #include "app/core/test_drivers.h"
 #include "common/bench_results.h"
 #include "common/host.h"
@@ -24,6 +25,7 @@ class QTabWidget;
 
 namespace tarvok::gui {
 
+class ConditionsLine;
 class GradientButton;
 class HistoryPage;
 class Panel;
@@ -58,6 +60,10 @@ public:
     // Keeps the record in the results store after each finished test; without a keeper nothing is
     // stored. The "Verlauf" page lists the runs of the keeper's store.
     void KeepRunsIn(RunKeeper* keeper, MachineIdentity machine);
+
+    // Checks the measuring conditions just before each test and names what it finds in a line
+    // beside the notebook's tabs; without a check nothing is checked.
+    void CheckConditionsWith(ConditionCheck check) { conditionCheck_ = std::move(check); }
 
     // Host.
     void ShowProgressForm(const std::string& caption) override;
@@ -120,6 +126,10 @@ private:
     void KeepRun(const char* testName);
     // Shows the store's runs on the "Verlauf" page again.
     void RefreshHistory();
+    // The conditions check before a test, and its line beside the tabs with its room.
+    void CheckConditions(const char* testName);
+    void BuildConditionsLine();
+    void FitConditionsLine();
 
     // Graphics probe of start-up and of the restart command, and showing what it found.
     void ProbeGraphics();
@@ -145,6 +155,9 @@ private:
     RunKeeper* keeper_ = nullptr;
     MachineIdentity machine_;
     std::int64_t keptId_ = 0;  // the store's id of the record as it stands; 0 while it is not stored
+    ConditionCheck conditionCheck_;
+    ConditionsByTest conditions_;
+    ConditionsLine* conditionsLine_ = nullptr;
 
     Panel* Panel2 = nullptr;
     Panel* Panel1 = nullptr;

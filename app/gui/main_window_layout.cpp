@@ -209,6 +209,7 @@ void MainWindow::LayoutPanels()
     Panel1->setGeometry(0, kTopPanelHeight, width(), std::max(0, height() - kTopPanelHeight));
     const int inset = Panel1->BevelInset();
     TabbedNotebook1->setGeometry(Panel1->rect().adjusted(inset, inset, -inset, -inset));
+    FitConditionsLine();
 }
 
 }  // namespace tarvok::gui

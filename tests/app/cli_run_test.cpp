@@ -371,5 +371,42 @@ TEST_F(CliRun, HelpAndReportFromNeedNoApplication)
     EXPECT_EQ(MaybeRunCommandLine(static_cast<int>(argv.size()), argv.data()), std::nullopt);
 }
 
+TEST_F(CliRun, ConditionsAreNamedBeforeEachTestAndKeptInTheRecordBesideAnUnchangedReport)
+{
+    const auto startUp = environment_.startUp;
+    environment_.startUp = [startUp](BenchResults& r, Host& host) {
+        startUp(r, host);
+        r.GpuRenderer = "llvmpipe (LLVM 15.0.6, 256 bits)";
+    };
+    const Finding vm{"virtual-machine", Severity::Hint, "Der Rechner ist eine virtuelle Maschine."};
+    const Finding software{"software-renderer", Severity::Warning, "OpenGL zeichnet in Software."};
+    std::vector<std::uint64_t> blocks;
+    environment_.checkConditions = [&](const ConditionRequest& request) {
+        order_.push_back("check");
+        blocks.push_back(request.memoryBlockBytes);
+        return request.renderer.empty() ? std::vector<Finding>{vm} : std::vector<Finding>{software, vm};
+    };
+
+    ASSERT_EQ(Run({"--run", "all", "--stability", "ram", "--json", Path("run.json")}), 0);
+    EXPECT_EQ(order_, (std::vector<std::string>{"check", "cpu Regenbogen", "check", "gpu", "check", "ram 3 stable",
+                                                "check", "disk /home"}));
+    // The stability part's first block: the physical memory, capped at 512 MB.
+    EXPECT_EQ(blocks, (std::vector<std::uint64_t>{0, 0, 536870912u, 0}));
+    const std::string progress = err_.str();
+    const std::size_t named = progress.find("Messbedingungen vor dem Test \"Prozessor\":\n"
+                                            "  Hinweis: Der Rechner ist eine virtuelle Maschine.\n");
+    EXPECT_LT(named, progress.find("CPU-Benchmark läuft...")) << progress;
+    EXPECT_NE(progress.find("Messbedingungen vor dem Test \"Grafikkarte\":\n  Warnung: OpenGL zeichnet in Software.\n"
+                            "  Hinweis: Der Rechner ist eine virtuelle Maschine.\n"),
+              std::string::npos)
+        << progress;
+
+    const std::string report = out_.str();
+    const SavedRecord saved = ResultsFromJson(ReadBytes(Path("run.json")));
+    EXPECT_EQ(saved.conditions, (ConditionsByTest{{"cpu", {vm}}, {"gpu", {software, vm}}, {"ram", {vm}}, {"disk", {vm}}}));
+    ASSERT_EQ(Run({"--report-from", Path("run.json")}), 0);
+    EXPECT_EQ(out_.str(), report);
+}
+
 }  // namespace
 }  // namespace tarvok

@@ -1,0 +1,41 @@
+#include "app/core/test_conditions.h"
+
+#include <memory>
+
+#include "memdisk/disk_figures.h"
+#include "memdisk/ram_benchmark.h"
+#include "platform/volumes.h"
+
+namespace tarvok {
+
+ConditionRequest ConditionRequestFor(std::string_view test, const BenchResults& results, const Options& options)
+{
+    ConditionRequest request;
+    if (test == "gpu") request.renderer = results.GpuRenderer;
+    if (test == "disk" && !options.DiskVolume.empty()) {
+        request.diskFolder = WritableFolderOnVolume(options.DiskVolume);
+        request.diskFileBytes = static_cast<std::uint64_t>(DiskBlockCount(results.PhysMemMB)) * kDiskBlockBytes;
+    }
+    if (test == "ram" && options.RamStability) {
+        // The first block the stability part takes: the physical memory, above 512 MB capped.
+        request.memoryBlockBytes = results.PhysMemMB > 512 ? kRamStabilityBlockCap : results.MemStatus.dwTotalPhys;
+    }
+    return request;
+}
+
+ConditionCheck KernelConditionCheck()
+{
+    static const RootedSystemFiles files;
+    auto check = std::make_shared<ConditionsCheck>(files);
+    return [check](const ConditionRequest& request) { return check->Run(request); };
+}
+
+std::string ConditionsText(const std::string& testCaption, const std::vector<Finding>& findings)
+{
+    if (findings.empty()) return {};
+    std::string text = "Messbedingungen vor dem Test \"" + testCaption + "\":\n";
+    for (const Finding& finding : findings) text += "  " + FindingLine(finding) + "\n";
+    return text;
+}
+
+}  // namespace tarvok

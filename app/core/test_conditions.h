@@ -1,0 +1,29 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/bench_results.h"
+#include "common/options.h"
+#include "conditions/conditions_check.h"
+#include "conditions/finding.h"
+
+namespace tarvok {
+
+// The check of the measuring conditions as the front ends run it just before a test; an empty
+// function checks nothing.
+using ConditionCheck = std::function<std::vector<Finding>(const ConditionRequest&)>;
+
+// What the check looks at for the test of that name ("cpu", "gpu", "ram", "disk"): the renderer
+// before the graphics test, the volume and the file size before the disk test, the block of the
+// RAM stability part when its box is ticked.
+ConditionRequest ConditionRequestFor(std::string_view test, const BenchResults& results, const Options& options);
+
+// The check over the kernel's own files, one for the whole program.
+ConditionCheck KernelConditionCheck();
+
+// "Messbedingungen vor dem Test "RAM":" and a line per finding; empty without findings.
+std::string ConditionsText(const std::string& testCaption, const std::vector<Finding>& findings);
+
+}  // namespace tarvok

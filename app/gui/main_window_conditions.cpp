@@ -1,0 +1,46 @@
+// The check of the measuring conditions before each test and its line beside the notebook's tabs.
+#include <QTabBar>
+#include <QTabWidget>
+
+#include "app/gui/child_widget.h"
+#include "app/gui/conditions_line.h"
+#include "app/gui/gradient_button.h"
+#include "app/gui/main_window.h"
+
+namespace tarvok::gui {
+namespace {
+
+// Space kept free between the last tab and the line.
+constexpr int kGapAfterTabs = 8;
+
+}  // namespace
+
+void MainWindow::BuildConditionsLine()
+{
+    // Right of the tabs, in the notebook's own corner: below the top panel that clips every result
+    // bar, and laid out by the notebook beside its tabs, never over them or a page.
+    conditionsLine_ = MakeChild<ConditionsLine>(TabbedNotebook1);
+    TabbedNotebook1->setCornerWidget(conditionsLine_, Qt::TopRightCorner);
+}
+
+void MainWindow::FitConditionsLine()
+{
+    if (conditionsLine_ == nullptr) return;
+    const QTabBar* tabs = TabbedNotebook1->tabBar();
+    conditionsLine_->SetRoom(TabbedNotebook1->width() - tabs->x() - tabs->sizeHint().width() - kGapAfterTabs);
+}
+
+void MainWindow::CheckConditions(const char* testName)
+{
+    if (!conditionCheck_) return;
+    std::vector<Finding> findings = conditionCheck_(ConditionRequestFor(testName, results_, CurrentOptions()));
+    const std::string name = testName;
+    GradientButton* start = name == "cpu"   ? GradientButton2000X1
+                            : name == "gpu" ? GradientButton2000X2
+                            : name == "ram" ? GradientButton2000X3
+                                            : GradientButton2000X4;
+    conditionsLine_->SetFindings(start->text(), findings);
+    conditions_[name] = std::move(findings);
+}
+
+}  // namespace tarvok::gui

@@ -170,7 +170,7 @@ std::unique_ptr<QChart> MakeChart(const ChartData& data)
     chart->setTitleBrush(kChartText);
     chart->setTitleFont(ChartFont(12, true));
     chart->legend()->setLabelColor(kChartText);
-    chart->legend()->setFont(ChartFont(10));
+    chart->legend()->setFont(ChartFont(9));
     chart->legend()->setAlignment(Qt::AlignBottom);
     chart->legend()->setVisible(data.lines.size() > 1);
 

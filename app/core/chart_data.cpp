@@ -33,14 +33,15 @@ ChartData TotalsOverTime(const std::vector<StoredRun>& machineRuns)
         const char* name;
         std::uint32_t StoredRun::*score;
     };
+    // Named as the history's columns: short enough for five in a narrow chart's legend.
     constexpr Total kTotals[] = {{"Prozessor", &StoredRun::cpuScore},
-                                 {"Grafikkarte", &StoredRun::gpuScore},
+                                 {"Grafik", &StoredRun::gpuScore},
                                  {"RAM", &StoredRun::ramScore},
                                  {"Festplatte", &StoredRun::diskScore}};
     ChartData chart{"Gesamtpunkte im Verlauf", "Datum", "Punkte", ChartKind::TimeLines, {}, {}};
     std::vector<ChartLine> lines;
     for (const Total& total : kTotals) lines.push_back({total.name, {}});
-    lines.push_back({"Gesamtwertung", {}});
+    lines.push_back({"Gesamt", {}});
     for (auto run = machineRuns.rbegin(); run != machineRuns.rend(); ++run) {
         const QDateTime time = QDateTime::fromString(QString::fromStdString(run->timeUtc), Qt::ISODate);
         if (!time.isValid()) continue;

@@ -27,7 +27,7 @@ namespace {
 
 // The newest runs the page lists.
 constexpr int kRunsShown = 500;
-constexpr int kRowHeight = 16;
+constexpr int kRowHeight = 15;
 constexpr int kChartHeight = 210;
 const QColor kMore(120, 220, 120);
 const QColor kLess(255, 120, 120);
@@ -103,7 +103,7 @@ HistoryPage::HistoryPage(QWidget* parent) : QWidget(parent)
                            this);
     runsTable_->setSelectionBehavior(QAbstractItemView::SelectRows);
     runsTable_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    runsTable_->setFixedHeight(8 * kRowHeight + 24);
+    runsTable_->setFixedHeight(7 * kRowHeight + 24);
     for (const auto& [column, width] : {std::pair{0, 40}, {1, 110}, {2, 170}, {3, 66}, {4, 66}, {5, 66}, {6, 72}, {7, 66}}) {
         runsTable_->setColumnWidth(column, width);
     }
@@ -115,7 +115,7 @@ HistoryPage::HistoryPage(QWidget* parent) : QWidget(parent)
                                  this);
     comparisonTable_->setSelectionMode(QAbstractItemView::NoSelection);
     comparisonTable_->setFocusPolicy(Qt::NoFocus);
-    for (const auto& [column, width] : {std::pair{0, 170}, {1, 46}, {2, 46}, {3, 58}, {4, 60}}) comparisonTable_->setColumnWidth(column, width);
+    for (const auto& [column, width] : {std::pair{0, 174}, {1, 44}, {2, 44}, {3, 52}, {4, 56}}) comparisonTable_->setColumnWidth(column, width);
     comparisonTable_->horizontalHeader()->setStretchLastSection(true);
 
     auto* chartsArea = MakeChild<QScrollArea>(this);

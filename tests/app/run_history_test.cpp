@@ -50,7 +50,7 @@ TEST(ChartData, TotalsOverTimeRunOldestFirstAndSkipWhatWasNotMeasured)
     EXPECT_EQ(chart.lines[2].points[0].y, 900);
     EXPECT_EQ(chart.lines[2].points[1].x - chart.lines[2].points[0].x, 24.0 * 3600 * 1000);
     EXPECT_EQ(chart.lines[3].points.size(), 1u);  // no disk total in the older run
-    EXPECT_EQ(chart.lines[4].name, "Gesamtwertung");
+    EXPECT_EQ(chart.lines[4].name, "Gesamt");
     EXPECT_EQ(chart.lines[4].points.front().y, 880);
     EXPECT_TRUE(TotalsOverTime({older}).lines.size() == 1u);
 }

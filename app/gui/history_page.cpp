@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <exception>
+#include <memory>
 #include <optional>
 
 #include "app/charts/chart_factory.h"
@@ -151,7 +152,8 @@ HistoryPage::HistoryPage(QWidget* parent) : QWidget(parent)
 void HistoryPage::Refresh(const StoreLocation* store, const std::string& machineHash)
 {
     const int current = runsTable_->currentRow();
-    const std::int64_t chosenId = current >= 0 && current < static_cast<int>(runs_.size()) ? runs_[static_cast<std::size_t>(current)].id : 0;
+    std::int64_t chosenId = current >= 0 && current < static_cast<int>(runs_.size()) ? runs_[static_cast<std::size_t>(current)].id : 0;
+    const std::int64_t newestId = runs_.empty() ? 0 : runs_.front().id;
     runs_.clear();
     if (store == nullptr) {
         status_->setText(QStringLiteral("Es werden keine Läufe gespeichert: die Ergebnis-Datenbank ist nicht eingerichtet."));
@@ -165,6 +167,8 @@ void HistoryPage::Refresh(const StoreLocation* store, const std::string& machine
             status_->setText(QString::fromStdString(std::string("Die Ergebnis-Datenbank ist nicht lesbar: ") + e.what()));
         }
     }
+    // A run stored since is chosen in place of the one before.
+    if (!runs_.empty() && runs_.front().id != newestId) chosenId = 0;
     ShowRuns(chosenId, machineHash);
 }
 
@@ -193,9 +197,8 @@ void HistoryPage::ShowRuns(std::int64_t chosenId, const std::string& machineHash
 void HistoryPage::ShowChosen()
 {
     comparisonTable_->setRowCount(0);
-    while (QLayoutItem* item = chartsLayout_->takeAt(0)) {
-        delete item->widget();
-        delete item;
+    while (const std::unique_ptr<QLayoutItem> item{chartsLayout_->takeAt(0)}) {
+        const std::unique_ptr<QWidget> shown(item->widget());
     }
     const int current = runsTable_->currentRow();
     if (current < 0 || current >= static_cast<int>(runs_.size()) || !runsTable_->selectionModel()->isRowSelected(current, {})) {

@@ -26,9 +26,9 @@ class HistoryPage : public QWidget {
 public:
     explicit HistoryPage(QWidget* parent);
 
-    // Reads the store again. The run chosen before stays chosen while it is listed; otherwise the
-    // newest run of this machine is, or the newest of all. Without a store the page says that runs
-    // are not kept.
+    // Reads the store again. The run chosen before stays chosen while it is listed and no run has
+    // been stored since; otherwise the newest run of this machine is, or the newest of all. Without
+    // a store the page says that runs are not kept.
     void Refresh(const StoreLocation* store, const std::string& machineHash);
 
 private:

@@ -138,6 +138,14 @@ TEST_F(HistoryPageTest, EachStoredRunIsListedAtOnceAndTheOtherPagesKeepTheirHeig
     ASSERT_EQ(Child<QTableWidget>("HistoryRuns")->rowCount(), 4);
     EXPECT_EQ(Cell("HistoryRuns", 0, 0), QStringLiteral("4"));
     EXPECT_EQ(Cell("HistoryRuns", 0, 5), QStringLiteral("900"));
+    // The new run is chosen, compared with the newest before it.
+    EXPECT_TRUE(Child<QLabel>("HistoryComparisonCaption")->text().startsWith(QStringLiteral("A: Lauf 3 vom ")));
+
+    // Shown again without a new run, the page keeps the run the user chose.
+    Child<QTableWidget>("HistoryRuns")->selectRow(2);
+    Child<QTabWidget>("TabbedNotebook1")->setCurrentIndex(4);
+    ProcessEvents();
+    EXPECT_EQ(Child<QTableWidget>("HistoryRuns")->currentRow(), 2);
 }
 
 TEST(HistoryPageAlone, WithoutAStoreItSaysThatNothingIsKept)

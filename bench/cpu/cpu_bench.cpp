@@ -7,13 +7,17 @@
 //                precision (with the number of points whose step count differs);
 //   encoder      tv9/gogo.exe from the embedded archive, unpacked into a scratch folder.
 //
-//   tarvok_cpu_bench [--skip-encoder]
+// With --runs N it runs the whole processor test in N fresh processes instead and prints each
+// sub-score's median and spread beside a plain reference timed right after it in the same run.
+//
+//   tarvok_cpu_bench [--skip-encoder] [--runs N]
 
 #include <zlib.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -30,14 +34,12 @@
 #include "cpu/quicksort.h"
 #include "cpu/work_folder.h"
 #include "cpu/zip_workload.h"
-#include "bench/null_host.h"
+#include "bench/support/null_host.h"
+#include "cpu_references.h"
+#include "cpu_runs.h"
 
 namespace tarvok::bench {
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double MsSince(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
 
 void BenchQuicksort()
 {
@@ -46,38 +48,10 @@ void BenchQuicksort()
     RunQuicksortWorkload(results);
     const double ours = MsSince(start);
 
-    const QuicksortData source = BuildQuicksortSource();
-    QuicksortData work{};
-    std::int64_t guard = 0;
-    start = Clock::now();
-    for (std::uint32_t pass = 0; pass < kQuicksortRepeats; ++pass) {
-        work = source;
-        std::sort(work.begin(), work.end());
-        guard += work[static_cast<std::size_t>(pass % kQuicksortValues)];
-    }
-    const double reference = MsSince(start);
+    const double reference = StdSortMs();
     std::printf("Quicksort, 500,000 sorts of 100 values\n");
     std::printf("  QuickSortRange + order check  %8.0f ms   QuicksortScore %u\n", ours, results.QuicksortScore);
-    std::printf("  std::sort                     %8.0f ms   (%lld)\n", reference, static_cast<long long>(guard % 10));
-}
-
-// compress2 and uncompress on the sample for the given time; their own state is made and freed
-// in every cycle, like DeflateBuffer's.
-std::uint32_t ReferenceZipCycles(double ms)
-{
-    const std::vector<std::uint8_t> sample = BuildZipSample();
-    std::vector<std::uint8_t> packed(compressBound(static_cast<uLong>(sample.size())));
-    std::vector<std::uint8_t> unpacked(sample.size());
-    std::uint32_t cycles = 0;
-    const auto start = Clock::now();
-    while (MsSince(start) <= ms) {
-        uLongf packedSize = static_cast<uLongf>(packed.size());
-        compress2(packed.data(), &packedSize, sample.data(), static_cast<uLong>(sample.size()), 9);
-        uLongf unpackedSize = static_cast<uLongf>(unpacked.size());
-        uncompress(unpacked.data(), &unpackedSize, packed.data(), packedSize);
-        ++cycles;
-    }
-    return cycles;
+    std::printf("  std::sort                     %8.0f ms\n", reference);
 }
 
 void BenchZip()
@@ -96,20 +70,12 @@ void BenchZip()
     std::uint32_t referenceCycles = 0;
     {
         const HeapReserve reserve(4u << 20);
-        referenceCycles = ReferenceZipCycles(10000);
+        referenceCycles = CompressCycles(10000);
     }
     std::printf("ZIP, compress and decompress 4096 bytes at level 9 for 10 s\n");
     std::printf("  DeflateBuffer/InflateBuffer   %8u cycles  ZipScore %u\n", cycles, results.ZipScore);
     std::printf("  compress2/uncompress          %8u cycles\n", referenceCycles);
     std::printf("  ZipCycle without heap reserve %8u cycles (2 s, times 5)\n", bareCycles * 5);
-}
-
-Picture NoisePicture()
-{
-    Picture picture(320, 240, 24);
-    RandomSeed = 1300;
-    for (std::size_t i = 0; i < picture.SizeBytes(); ++i) picture.Bits()[i] = static_cast<std::uint8_t>(RandomBelow(256));
-    return picture;
 }
 
 void BenchImage()
@@ -131,20 +97,6 @@ void BenchImage()
                 s[1], s[2], s[3], results.ImageScore);
 }
 
-int DoubleEscapeSteps(int a, int b)
-{
-    float zr = static_cast<float>((a - 2048) / 1400.0);
-    float zi = static_cast<float>((b - 2048) / 1800.0);
-    int n = 0;
-    do {
-        ++n;
-        const float t = zr;
-        zr = static_cast<float>(static_cast<double>(zr) * zr - static_cast<double>(zi) * zi - 0.48);
-        zi = static_cast<float>(2.0 * t * zi - 0.625);
-    } while (!(zr > 4000.0f || zi > 4000.0f || n == 127));
-    return n;
-}
-
 void BenchFractal()
 {
     BenchResults results;
@@ -156,11 +108,7 @@ void BenchFractal()
     const double ours = MsSince(start);
 
     long long steps = 0;
-    start = Clock::now();
-    for (int a = 0; a < 2048; ++a) {
-        for (int b = 0; b < 4096; ++b) steps += DoubleEscapeSteps(a, b);
-    }
-    const double reference = MsSince(start);
+    const double reference = DoubleFractalMs(steps);
     int differing = 0, coloured = 0, atLimit = 0;
     for (int a = 0; a < 2048; ++a) {
         for (int b = 0; b < 4096; ++b) {
@@ -201,7 +149,24 @@ void BenchEncoder()
 
 int main(int argc, char** argv)
 {
-    const bool encoder = !(argc > 1 && std::strcmp(argv[1], "--skip-encoder") == 0);
+    bool encoder = true;
+    bool once = false;
+    int runs = 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--skip-encoder") {
+            encoder = false;
+        } else if (arg == "--one-run") {
+            once = true;
+        } else if (arg == "--runs" && i + 1 < argc) {
+            runs = std::max(1, std::atoi(argv[++i]));
+        } else {
+            std::fprintf(stderr, "usage: %s [--skip-encoder] [--runs N]\n", argv[0]);
+            return 2;
+        }
+    }
+    if (once) return tarvok::bench::RunProcessorTestOnce(argc, argv, encoder);
+    if (runs > 0) return tarvok::bench::RunProcessorTestRuns(argv[0], runs, encoder);
     tarvok::bench::BenchQuicksort();
     tarvok::bench::BenchZip();
     tarvok::bench::BenchImage();

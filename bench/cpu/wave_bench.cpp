@@ -24,7 +24,7 @@
 #include "cpu/wave_demo.h"
 #include "cpu/work_folder.h"
 #include "gl/gl_window.h"
-#include "bench/null_host.h"
+#include "bench/support/null_host.h"
 
 namespace tarvok::bench {
 namespace {

@@ -5,6 +5,9 @@
 // file. A tool that is not installed is skipped.
 //
 //   tarvok_memdisk_bench [--seconds N] [--disk-folder DIR] [--disk-mib N] [--disk-rounds N] [--no-disk]
+//
+// --disk-folder names the volume (that of the current folder by default); the files go into the
+// folder on it that the disk test takes.
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -23,10 +26,12 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "bench/machine_load.h"
-#include "bench/null_host.h"
+#include "bench/support/machine_load.h"
+#include "bench/support/null_host.h"
+#include "bench/support/tool_output.h"
 #include "common/bench_results.h"
 #include "common/options.h"
 #include "common/work_buffers.h"
@@ -38,7 +43,6 @@
 #include "platform/large_pages.h"
 #include "platform/priority.h"
 #include "platform/volumes.h"
-#include "tool_output.h"
 
 namespace tarvok::bench {
 namespace {
@@ -51,7 +55,7 @@ struct Settings {
     double seconds = 5.0;
     std::string diskFolder;
     int diskMiB = 1024;
-    int diskRounds = 3;
+    int diskRounds = 5;
     bool disk = true;
 };
 
@@ -201,9 +205,10 @@ private:
 };
 
 // Our own direct writer and reader on as many 10 MiB blocks as the test's file: pwrite and pread on
-// an O_DIRECT file, each block timed alone and the rate taken over all of them. Like the test, the
-// reader checks each block between the reads: a check that brings the block into the processor's
-// caches slows the next transfer into it, so a reader that skips it is a different procedure.
+// an O_DIRECT file, each block timed alone and the rate taken over all of them. It follows the
+// test's procedure: the pause between writing and reading, and the check of each block between
+// the reads (a check that brings the block into the processor's caches slows the next transfer
+// into it, so a reader that skips it does different work).
 std::optional<DiskRates> RunReferenceDisk(const Settings& settings, bool largePages)
 {
     const ReferenceBlock block(largePages);
@@ -232,6 +237,9 @@ std::optional<DiskRates> RunReferenceDisk(const Settings& settings, bool largePa
     rates.write = blocks * 10.0 / pass(true);
     fdatasync(fd);
     posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    // The test's pause between writing and reading: a virtual disk may still be putting the
+    // written blocks away, and reads right after would wait for that.
+    std::this_thread::sleep_for(std::chrono::milliseconds(kDiskSettleMs));
     rates.read = blocks * 10.0 / pass(false);
     close(fd);
     unlink(path.c_str());
@@ -254,21 +262,23 @@ std::optional<double> FioBandwidth(const std::string& json, const std::string& s
 
 std::optional<DiskRates> RunFio(const Settings& settings)
 {
-    std::string folder = settings.diskFolder + "/tarvok-fio-XXXXXX";
-    if (mkdtemp(folder.data()) == nullptr) {
-        std::printf("    cannot make a folder in %s\n", settings.diskFolder.c_str());
+    // A file beside the test's (a new folder could land elsewhere on the volume).
+    std::string path = settings.diskFolder + "/tarvok-fio-XXXXXX";
+    const int fd = mkstemp(path.data());
+    if (fd < 0) {
+        std::printf("    cannot make a file in %s\n", settings.diskFolder.c_str());
         return std::nullopt;
     }
+    close(fd);
     const std::string size = std::to_string(TestFileBlocks(settings) * 10) + "M";
     std::optional<double> write, read;
     for (const std::string rw : {"write", "read"}) {
-        const auto output = RunAndCapture({"fio", "--name=tarvok", "--directory=" + folder, "--rw=" + rw, "--bs=10M",
+        const auto output = RunAndCapture({"fio", "--name=tarvok", "--filename=" + path, "--rw=" + rw, "--bs=10M",
                                            "--size=" + size, "--direct=1", "--ioengine=psync", "--numjobs=1",
                                            "--output-format=json"});
         (rw == "write" ? write : read) = output ? FioBandwidth(*output, rw) : std::nullopt;
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
+    unlink(path.c_str());
     if (!write || !read) return std::nullopt;
     return DiskRates{*write, *read};
 }
@@ -308,7 +318,9 @@ void BenchDisk(const Settings& settings)
                 PageText(TestBuffer.data()).c_str());
     for (int round = 1; round <= settings.diskRounds; ++round) {
         std::printf("  round %d (load %s)\n", round, LoadAverage().c_str());
-        for (DiskContender& contender : contenders) {
+        // Each round starts with the next contender, so none always follows the same one.
+        for (std::size_t turn = 0; turn < contenders.size(); ++turn) {
+            DiskContender& contender = contenders[(turn + static_cast<std::size_t>(round) - 1) % contenders.size()];
             const auto rates = contender.run();
             if (!rates) continue;
             contender.writes.push_back(rates->write);
@@ -352,9 +364,10 @@ Settings ParseSettings(int argc, char** argv)
             std::exit(2);
         }
     }
-    if (settings.diskFolder.empty()) {
-        settings.diskFolder = WritableFolderOnVolume(VolumeOfPath(std::filesystem::current_path().string()));
-    }
+    // Every file goes where the disk test puts its own on that volume: on a virtual disk a region
+    // that was written before is faster than a fresh one, so the folder is part of the comparison.
+    const std::string onVolume = settings.diskFolder.empty() ? std::filesystem::current_path().string() : settings.diskFolder;
+    settings.diskFolder = WritableFolderOnVolume(VolumeOfPath(onVolume));
     return settings;
 }
 
@@ -373,7 +386,7 @@ int main(int argc, char** argv)
     BenchChase(settings);
     if (settings.disk) {
         if (settings.diskFolder.empty()) {
-            std::printf("\nDisk: no writable folder on the current folder's volume; use --disk-folder\n");
+            std::printf("\nDisk: no folder on that volume the disk test could write to; use --disk-folder\n");
             return 0;
         }
         std::printf("\nSequential 10 MiB blocks on %s (volume %s)\n", settings.diskFolder.c_str(),

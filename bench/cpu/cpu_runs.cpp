@@ -1,0 +1,231 @@
+#include "cpu_runs.h"
+
+#include <QGuiApplication>
+
+#include <sched.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench/support/machine_load.h"
+#include "bench/support/null_host.h"
+#include "bench/support/tool_output.h"
+#include "common/bench_results.h"
+#include "cpu/cpu_benchmark.h"
+#include "cpu/fractal.h"
+#include "cpu/image_workload.h"
+#include "cpu/quicksort.h"
+#include "cpu/zip_workload.h"
+#include "cpu_references.h"
+#include "platform/priority.h"
+
+namespace tarvok::bench {
+namespace {
+
+using Figures = std::map<std::string, double>;
+
+// Where the thread ran while the workload did: "0", "1", or "0>1" when it moved.
+template <typename Workload>
+void OnWhichProcessor(Figures& figures, const std::string& name, Workload&& workload)
+{
+    const int before = sched_getcpu();
+    workload();
+    const int after = sched_getcpu();
+    figures[name + "_cpu"] = before * 10 + after;
+}
+
+bool HaveDisplay()
+{
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (display != nullptr && *display != '\0') || (wayland != nullptr && *wayland != '\0');
+}
+
+struct Row {
+    const char* label;
+    const char* score;
+    const char* reference;  // nullptr: none
+    bool referenceIsRate;   // the reference counts cycles (more is faster) rather than milliseconds
+};
+
+// The processor test's sub-scores, in the order of the report.
+constexpr Row kRows[] = {
+    {"Quicksort", "quicksort", "quicksort_ref_ms", false},
+    {"ZIP", "zip", "zip_ref_cycles", true},
+    {"image", "image", "image_ref_ms", false},
+    {"  blur frames", "image0", "image_ref_ms", false},
+    {"  high-pass", "image1", "image_ref_ms", false},
+    {"  cross-fade", "image2", "image_ref_ms", false},
+    {"  brightening", "image3", "image_ref_ms", false},
+    {"fractal", "fractal", "fractal_ref_ms", false},
+    {"Revuze-Dovu", "wave", nullptr, false},
+    {"encoder", "mp3", nullptr, false},
+    {"total", "cpu", nullptr, false},
+};
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n == 0 ? 0 : (n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2);
+}
+
+// (largest - smallest) / median, per cent.
+double Spread(const std::vector<double>& values)
+{
+    const double median = Median(values);
+    if (values.empty() || median == 0) return 0;
+    const auto [low, high] = std::minmax_element(values.begin(), values.end());
+    return (*high - *low) / median * 100;
+}
+
+std::vector<double> Column(const std::vector<Figures>& runs, const std::string& name)
+{
+    std::vector<double> values;
+    for (const Figures& run : runs) {
+        if (const auto found = run.find(name); found != run.end()) values.push_back(found->second);
+    }
+    return values;
+}
+
+// The score measured against the reference of its own run: the share of the machine's speed at
+// that moment drops out.
+std::vector<double> AgainstReference(const std::vector<Figures>& runs, const Row& row)
+{
+    const std::vector<double> references = Column(runs, row.reference);
+    const double typical = Median(references);
+    std::vector<double> values;
+    for (const Figures& run : runs) {
+        const double score = run.at(row.score);
+        const double reference = run.at(row.reference);
+        values.push_back(row.referenceIsRate ? score * typical / reference : score * reference / typical);
+    }
+    return values;
+}
+
+// The child's "name value" lines; anything else it printed (a message of the test) is passed on.
+Figures ParseFigures(const std::string& output)
+{
+    Figures figures;
+    std::istringstream lines(output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        std::string name;
+        double value = 0;
+        if (fields >> name >> value && fields.eof()) {
+            figures[name] = value;
+        } else {
+            std::printf("    %s\n", line.c_str());
+        }
+    }
+    return figures;
+}
+
+}  // namespace
+
+int RunProcessorTestOnce(int argc, char** argv, bool encoder)
+{
+    // As the program: raised priority; the GL demo needs the GUI application.
+    RaiseProcessPriority();
+    RaiseThreadPriority();
+    std::unique_ptr<QGuiApplication> application;
+    if (HaveDisplay()) application = std::make_unique<QGuiApplication>(argc, argv);
+
+    std::string folder = (std::filesystem::temp_directory_path() / "tarvok-cpu-runs-XXXXXX").string();
+    if (mkdtemp(folder.data()) == nullptr) return 1;
+    Options options;
+    options.WorkFolder = folder;
+
+    Figures figures;
+    CpuWorkloads workloads = StandardCpuWorkloads();
+    const CpuWorkloads standard = workloads;
+    workloads.quicksort = [&](BenchResults& r) {
+        OnWhichProcessor(figures, "quicksort", [&] { standard.quicksort(r); });
+        figures["quicksort_ref_ms"] = StdSortMs();
+    };
+    workloads.zip = [&](BenchResults& r) {
+        OnWhichProcessor(figures, "zip", [&] { standard.zip(r); });
+        figures["zip_ref_cycles"] = CompressCycles(2000);
+    };
+    workloads.image = [&](BenchResults& r, Host& host, const Options& o) {
+        OnWhichProcessor(figures, "image", [&] { standard.image(r, host, o); });
+        figures["image_ref_ms"] = ImageFiltersMs(LoadTestPicture(TestPicturePath(o.TestPicture)));
+    };
+    workloads.fractal = [&](BenchResults& r) {
+        OnWhichProcessor(figures, "fractal", [&] { standard.fractal(r); });
+        long long steps = 0;
+        figures["fractal_ref_ms"] = DoubleFractalMs(steps);
+    };
+    if (!application) workloads.mysticWave = nullptr;
+    if (!encoder) workloads.mp3 = [](BenchResults& r) { r.Mp3Score = 0; };
+
+    NullHost host;
+    BenchResults results;
+    RunCpuBenchmarkWith(results, host, options, workloads);
+    std::filesystem::remove(folder);
+
+    figures["quicksort"] = results.QuicksortScore;
+    figures["zip"] = results.ZipScore;
+    figures["image"] = results.ImageScore;
+    for (std::size_t i = 0; i < results.ImageFilterScores.size(); ++i) {
+        figures["image" + std::to_string(i)] = results.ImageFilterScores[i];
+    }
+    figures["fractal"] = results.FractalScore;
+    figures["wave"] = results.MysticWaveScore;
+    figures["mp3"] = results.Mp3Score;
+    figures["cpu"] = results.CpuScore;
+    for (const auto& [name, value] : figures) std::printf("%s %.3f\n", name.c_str(), value);
+    return 0;
+}
+
+int RunProcessorTestRuns(const char* self, int runs, bool encoder)
+{
+    std::printf("The processor test in %d fresh processes, one after another%s%s\n", runs,
+                HaveDisplay() ? "" : " (no display: without the Revuze-Dovu demo)", encoder ? "" : " (without the encoder)");
+    std::vector<Figures> results;
+    for (int run = 1; run <= runs; ++run) {
+        const std::string loadBefore = LoadAverage();
+        std::vector<std::string> command = {self, "--one-run"};
+        if (!encoder) command.emplace_back("--skip-encoder");
+        const auto output = RunAndCapture(command);
+        if (!output) {
+            std::printf("  run %d failed\n", run);
+            continue;
+        }
+        const Figures figures = ParseFigures(*output);
+        results.push_back(figures);
+        std::printf("  run %d (load %s): Quicksort %.0f [cpu %02.0f]  ZIP %.0f [%02.0f]  image %.0f (%.0f/%.0f/%.0f/%.0f) [%02.0f]  "
+                    "fractal %.0f [%02.0f]  Revuze-Dovu %.0f  encoder %.0f\n",
+                    run, loadBefore.c_str(), figures.at("quicksort"), figures.at("quicksort_cpu"), figures.at("zip"),
+                    figures.at("zip_cpu"), figures.at("image"), figures.at("image0"), figures.at("image1"),
+                    figures.at("image2"), figures.at("image3"), figures.at("image_cpu"), figures.at("fractal"),
+                    figures.at("fractal_cpu"), figures.at("wave"), figures.at("mp3"));
+    }
+    if (results.empty()) return 1;
+    std::printf("  [cpu ab]: the processor the workload started and ended on\n\n");
+    std::printf("  %-16s %9s %8s   %-26s %8s   %s\n", "sub-score", "median", "spread", "reference (same run)", "spread",
+                "sub-score against reference: spread");
+    for (const Row& row : kRows) {
+        const std::vector<double> scores = Column(results, row.score);
+        std::printf("  %-16s %9.0f %7.1f%%", row.label, Median(scores), Spread(scores));
+        if (row.reference != nullptr) {
+            const std::vector<double> references = Column(results, row.reference);
+            std::printf("   %-16s %9.1f %7.1f%%   %7.1f%%", row.reference, Median(references), Spread(references),
+                        Spread(AgainstReference(results, row)));
+        }
+        std::printf("\n");
+    }
+    std::printf("  spread: (largest - smallest) / median over %zu runs\n", results.size());
+    return 0;
+}
+
+}  // namespace tarvok::bench

@@ -60,6 +60,8 @@ void VisitFields(Record& r, Visitor&& v)
     v("DiskWriteScore", r.DiskWriteScore);
     v("DiskReadRate", r.DiskReadRate);
     v("DiskReadScore", r.DiskReadScore);
+    v("DiskDeviceWriteMBs", r.DiskDeviceWriteMBs);
+    v("DiskDeviceReadMBs", r.DiskDeviceReadMBs);
 
     v("GlLoadSeconds", r.GlLoadSeconds);
     v("GlLoadScore", r.GlLoadScore);
@@ -101,6 +103,7 @@ public:
     void operator()(const char* name, std::uint32_t value) { object_.insert(Key(name), static_cast<qint64>(value)); }
     void operator()(const char* name, std::int32_t value) { object_.insert(Key(name), static_cast<qint64>(value)); }
     void operator()(const char* name, bool value) { object_.insert(Key(name), value); }
+    void operator()(const char* name, double value) { object_.insert(Key(name), value); }
     void operator()(const char* name, const std::string& value) { object_.insert(Key(name), QString::fromStdString(value)); }
     void operator()(const char* name, long double value) { object_.insert(Key(name), QString::fromStdString(ExtendedToText(value))); }
 
@@ -188,6 +191,13 @@ private:
     static void Read(const QJsonValue& value, const std::string& name, long double& field)
     {
         field = ReadExtended(value, name);
+    }
+    static void Read(const QJsonValue& value, const std::string& name, double& field)
+    {
+        if (!value.isDouble() || !std::isfinite(value.toDouble()) || value.toDouble() < 0) {
+            Reject(name, "Zahl ab 0 erwartet");
+        }
+        field = value.toDouble();
     }
     template <std::size_t N>
     static void Read(const QJsonValue& value, const std::string& name, std::array<std::uint32_t, N>& field)

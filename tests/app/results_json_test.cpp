@@ -29,6 +29,8 @@ BenchResults Distinct()
     r.VSyncOn = true;
     r.GpuRenderer = "llvmpipe \"quoted\" ü";
     r.DiskDrive = "/home";
+    r.DiskDeviceWriteMBs = 3187.25;
+    r.DiskDeviceReadMBs = 1.0 / 3.0;
     r.GlLoadSeconds = 1.0L / 3.0L;
     r.AaLabel = "4x";
     r.AaLabelPrev = "Blur";
@@ -55,6 +57,7 @@ TEST(ResultsJson, EveryFieldRoundTrips)
     EXPECT_EQ(back.results.GpuRenderer, "llvmpipe \"quoted\" ü");
     EXPECT_TRUE(back.results.VSyncOn);
     EXPECT_EQ(back.results.MemStatus.dwAvailPageFile, 14u);
+    EXPECT_EQ(back.results.DiskDeviceReadMBs, 1.0 / 3.0);
     // Each field under its own name, with its JSON type.
     EXPECT_NE(json.find("\"RamLatency\": 114"), std::string::npos) << json;
     EXPECT_NE(json.find("\"VSyncOn\": true"), std::string::npos);
@@ -88,6 +91,15 @@ TEST(ResultsJson, SeriesRoundTripAndStayOutOfTheReport)
     }
 }
 
+TEST(ResultsJson, DriveRatesStayOutOfTheReport)
+{
+    SavedRecord saved{Distinct(), "Test CPU"};
+    const auto report = BuildReport(saved.results, "Test CPU", ',');
+    saved.results.DiskDeviceWriteMBs = 0;
+    saved.results.DiskDeviceReadMBs = 0;
+    EXPECT_EQ(BuildReport(saved.results, "Test CPU", ','), report);
+}
+
 TEST(ResultsJson, LoadTimeKeepsItsExtendedPrecision)
 {
     // A double holds 1/3 with 53 bits only; the extended value must come back bit for bit.
@@ -103,8 +115,11 @@ TEST(ResultsJson, LoadTimeKeepsItsExtendedPrecision)
 
 TEST(ResultsJson, AbsentFieldsAreZeroOrEmpty)
 {
-    const SavedRecord record = ResultsFromJson(R"({"RamScore": 5, "Unknown": [1, {"x": 2}]})");
+    // A record from before the drive rates were kept.
+    const SavedRecord record = ResultsFromJson(R"({"RamScore": 5, "DiskScore": 7, "Unknown": [1, {"x": 2}]})");
     EXPECT_EQ(record.results.RamScore, 5u);
+    EXPECT_EQ(record.results.DiskDeviceWriteMBs, 0.0);
+    EXPECT_EQ(record.results.DiskDeviceReadMBs, 0.0);
     EXPECT_EQ(record.cpuName, "");
     EXPECT_EQ(ResultsToJson(ResultsFromJson("{}")), ResultsToJson(SavedRecord{}));
 }
@@ -130,10 +145,18 @@ TEST(ResultsJson, HostileInputIsRefusedClearly)
         {R"({"StdModeScores": 3})", "StdModeScores"},
         {R"({"MemStatus": [1]})", "MemStatus"},
         {R"({"MemStatus": {"dwTotalPhys": -5}})", "MemStatus.dwTotalPhys"},
+        {R"({"Conditions": []})", "Conditions"},
+        {R"({"Conditions": {"gpu": {}}})", "Conditions.gpu"},
+        {R"({"Conditions": {"gpu": [5]}})", "Conditions.gpu[0]"},
+        {R"({"Conditions": {"gpu": [{"Kind": "x", "Severity": "Panik", "Text": "t"}]}})", "Conditions.gpu[0].Severity"},
+        {R"({"Conditions": {"ram": [{"Kind": "x", "Severity": "Hinweis"}]}})", "Conditions.ram[0].Text"},
         {R"({"GlLoadSeconds": "abc"})", "GlLoadSeconds"},
         {R"({"GlLoadSeconds": "0.5x"})", "GlLoadSeconds"},
         {R"({"GlLoadSeconds": "1e99999"})", "GlLoadSeconds"},
         {R"({"GlLoadSeconds": true})", "GlLoadSeconds"},
+        {R"({"DiskDeviceWriteMBs": "5"})", "DiskDeviceWriteMBs"},
+        {R"({"DiskDeviceReadMBs": -1})", "DiskDeviceReadMBs"},
+        {R"({"DiskDeviceReadMBs": null})", "DiskDeviceReadMBs"},
         {R"([1, 2])", ""},
         {R"({"RamScore": )", ""},
         {"", ""},

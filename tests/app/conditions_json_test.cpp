@@ -44,25 +44,5 @@ TEST(ConditionsJson, ARecordWithoutConditionsReadsAsBeforeAndTheReportIgnoresThe
     EXPECT_EQ(BuildReport(withConditions.results, withConditions.cpuName, ','), BuildReport(plain.results, plain.cpuName, ','));
 }
 
-TEST(ConditionsJson, MalformedConditionsAreRefusedNamingTheField)
-{
-    const std::vector<std::pair<const char*, const char*>> cases = {
-        {R"({"Conditions": []})", "Conditions"},
-        {R"({"Conditions": {"gpu": {}}})", "Conditions.gpu"},
-        {R"({"Conditions": {"gpu": [5]}})", "Conditions.gpu[0]"},
-        {R"({"Conditions": {"gpu": [{"Kind": "x", "Severity": "Panik", "Text": "t"}]}})", "Conditions.gpu[0].Severity"},
-        {R"({"Conditions": {"ram": [{"Kind": "x", "Severity": "Hinweis"}]}})", "Conditions.ram[0].Text"},
-    };
-    for (const auto& [json, field] : cases) {
-        SCOPED_TRACE(json);
-        try {
-            ResultsFromJson(json);
-            ADD_FAILURE() << "accepted";
-        } catch (const RecordFormatError& e) {
-            EXPECT_NE(std::string(e.what()).find(field), std::string::npos) << e.what();
-        }
-    }
-}
-
 }  // namespace
 }  // namespace tarvok

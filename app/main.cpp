@@ -2,6 +2,7 @@
 
 #include "app/cli/command_line.h"
 #include "app/gui/gui_main.h"
+#include "app/gui/terminal_windows.h"
 
 int main(int argc, char** argv)
 {
@@ -11,6 +12,7 @@ int main(int argc, char** argv)
     std::fesetround(FE_TONEAREST);
 
     // The headless front end takes its own arguments; everything else starts the window.
-    if (const auto status = tarvok::MaybeRunCommandLine(argc, argv)) return *status;
+    const tarvok::CliWindowParts windowParts{tarvok::gui::MakeTerminalApplication, tarvok::gui::MakeTerminalProgressWindow};
+    if (const auto status = tarvok::MaybeRunCommandLine(argc, argv, windowParts)) return *status;
     return tarvok::RunGui(argc, argv);
 }

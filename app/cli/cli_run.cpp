@@ -15,6 +15,7 @@
 #include "app/cli/cli_store.h"
 #include "app/cli/help_text.h"
 #include "app/cli/terminal_host.h"
+#include "app/core/disk_device_text.h"
 #include "app/core/rating.h"
 #include "app/core/report.h"
 #include "app/core/report_export.h"
@@ -185,7 +186,9 @@ int RunTests(const CliRequest& given, CliEnvironment& environment)
     }
 
     if (environment.beforeStart) environment.beforeStart();
-    TerminalHost host(*environment.err, environment.processEvents);
+    std::unique_ptr<ProgressDisplay> progressWindow;
+    if (environment.haveDisplay && environment.makeProgressWindow) progressWindow = environment.makeProgressWindow();
+    TerminalHost host(*environment.err, environment.processEvents, progressWindow.get());
     BenchResults startState;
     if (environment.startUp) environment.startUp(startState, host);
 
@@ -221,6 +224,11 @@ int RunTests(const CliRequest& given, CliEnvironment& environment)
             try {
                 (environment.drivers.*test.driver)(results, host, request.options);
                 finished += (finished.empty() ? "" : ",") + std::string(test.name);
+                if (test.driver == &TestDrivers::disk) {
+                    for (const std::string& line : DiskDeviceLines(results, environment.decimalSeparator)) {
+                        PrintText(*environment.err, line + "\n");
+                    }
+                }
             } catch (const std::exception& e) {
                 // As in the window: the failed test ends, the others still run.
                 host.ShowMessageBox(std::string("Fehler im Test \"") + test.caption + "\"", e.what());

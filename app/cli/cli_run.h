@@ -1,10 +1,12 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "app/cli/cli_request.h"
+#include "app/cli/progress_display.h"
 #include "app/core/test_conditions.h"
 #include "app/core/test_drivers.h"
 #include "common/bench_results.h"
@@ -23,6 +25,8 @@ struct CliEnvironment {
     std::function<void()> beforeStart;
     // Lets the GUI application handle its events (FlushPendingInput); may be empty.
     std::function<void()> processEvents;
+    // Makes the progress window on the display, once the application exists; may be empty.
+    std::function<std::unique_ptr<ProgressDisplay>()> makeProgressWindow;
     // The check of the measuring conditions just before each test; may be empty.
     ConditionCheck checkConditions;
     // Whether windows can be opened; the processor and graphics tests need one.

@@ -51,7 +51,7 @@ std::unique_ptr<QCoreApplication> ChartApplication(int& argc, char** argv)
 
 }  // namespace
 
-std::optional<int> MaybeRunCommandLine(int argc, char** argv)
+std::optional<int> MaybeRunCommandLine(int argc, char** argv, const CliWindowParts& windowParts)
 {
     std::optional<CliRequest> request;
     try {
@@ -94,7 +94,10 @@ std::optional<int> MaybeRunCommandLine(int argc, char** argv)
 
     // Start-up's graphics probe opens a GL window on every run, so any display gets one.
     environment.beforeStart = [&] {
-        if (!request->htmlPath.empty()) {
+        if (environment.haveDisplay && windowParts.makeApplication) {
+            // The window's own application, so the progress window looks and draws as there.
+            application = windowParts.makeApplication(qtArgc, argv);
+        } else if (!request->htmlPath.empty()) {
             application = ChartApplication(qtArgc, argv);
         } else if (environment.haveDisplay) {
             application = std::make_unique<QGuiApplication>(qtArgc, argv);
@@ -102,6 +105,7 @@ std::optional<int> MaybeRunCommandLine(int argc, char** argv)
             application = std::make_unique<QCoreApplication>(qtArgc, argv);
         }
     };
+    if (environment.haveDisplay) environment.makeProgressWindow = windowParts.makeProgressWindow;
     environment.processEvents = [] {
         if (QCoreApplication::instance() != nullptr) QCoreApplication::processEvents();
     };

@@ -21,14 +21,32 @@ const char* ButtonName(ResultButton button)
 
 }  // namespace
 
-TerminalHost::TerminalHost(std::ostream& out, std::function<void()> processEvents)
-    : out_(out), processEvents_(std::move(processEvents))
+TerminalHost::TerminalHost(std::ostream& out, std::function<void()> processEvents, ProgressDisplay* progress)
+    : out_(out), processEvents_(std::move(processEvents)), progress_(progress)
 {
 }
 
-void TerminalHost::ShowProgressForm(const std::string& caption) { Print(caption); }
+void TerminalHost::ShowProgressForm(const std::string& caption)
+{
+    Print(caption);
+    if (progress_) progress_->Show(caption);
+}
 
-void TerminalHost::SetProgressCaption(const std::string& caption) { Print(caption); }
+void TerminalHost::SetProgressCaption(const std::string& caption)
+{
+    Print(caption);
+    if (progress_) progress_->SetCaption(caption);
+}
+
+void TerminalHost::HideProgressForm()
+{
+    if (progress_) progress_->Hide();
+}
+
+void TerminalHost::ShowPicture(const Picture& picture)
+{
+    if (progress_) progress_->ShowPicture(picture);
+}
 
 void TerminalHost::FlushPendingInput()
 {

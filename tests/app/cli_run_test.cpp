@@ -50,6 +50,8 @@ TestDrivers FakeDrivers(std::vector<std::string>& order)
     drivers.cpu = [&order](BenchResults& r, Host& host, const Options& options) {
         order.push_back("cpu " + options.TestPicture);
         host.ShowProgressForm("CPU-Benchmark läuft...");
+        host.ShowPicture(Picture(3, 2, 24));
+        host.SetProgressCaption("CPU-Stabilitätstest läuft...");
         r.CpuScore = 1200;
         r.QuicksortScore = r.ZipScore = r.ImageScore = r.FractalScore = r.MysticWaveScore = r.Mp3Score = 1100;
         host.HideProgressForm();
@@ -406,6 +408,87 @@ TEST_F(CliRun, ConditionsAreNamedBeforeEachTestAndKeptInTheRecordBesideAnUnchang
     EXPECT_EQ(saved.conditions, (ConditionsByTest{{"cpu", {vm}}, {"gpu", {software, vm}}, {"ram", {vm}}, {"disk", {vm}}}));
     ASSERT_EQ(Run({"--report-from", Path("run.json")}), 0);
     EXPECT_EQ(out_.str(), report);
+}
+
+// Records what a test shows in the progress window.
+class RecordingProgressWindow final : public ProgressDisplay {
+public:
+    explicit RecordingProgressWindow(std::vector<std::string>& log) : log_(log) {}
+    void Show(const std::string& caption) override { log_.push_back("show " + caption); }
+    void SetCaption(const std::string& caption) override { log_.push_back("caption " + caption); }
+    void Hide() override { log_.push_back("hide"); }
+    void ShowPicture(const Picture& picture) override
+    {
+        log_.push_back("picture " + std::to_string(picture.Width()) + "x" + std::to_string(picture.Height()));
+    }
+
+private:
+    std::vector<std::string>& log_;
+};
+
+TEST_F(CliRun, WithADisplayTheProgressWindowShowsWhatTheTestShows)
+{
+    struct Case {
+        const char* name;
+        bool display;
+        const char* tests;
+        int windowsMade;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {"processor test", true, "cpu", 1,
+         {"show CPU-Benchmark läuft...", "picture 3x2", "caption CPU-Stabilitätstest läuft...", "hide"}},
+        {"no display", false, "ram", 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> shown;
+        int made = 0;
+        environment_.haveDisplay = c.display;
+        environment_.makeProgressWindow = [&] {
+            ++made;
+            return std::make_unique<RecordingProgressWindow>(shown);
+        };
+        ASSERT_EQ(Run({"--run", c.tests, "--no-store"}), 0);
+        EXPECT_EQ(made, c.windowsMade);
+        EXPECT_EQ(shown, c.shown);
+    }
+}
+
+TEST_F(CliRun, AfterTheDiskTestTheDrivesRatesAndTheCeilingAreNamed)
+{
+    const std::string ceiling = "Das Laufwerk ist schneller, als der Festplatten-Test messen kann (2000 MB/s je Block); "
+                                "die Punkte sind an ihrer Obergrenze.\n";
+    struct Case {
+        const char* name;
+        std::uint32_t writeRate, readRate;
+        double deviceWrite, deviceRead;
+        std::string printed;
+    };
+    const Case cases[] = {
+        {"below the ceiling", 1500000, 1800000, 1512.25, 1790.0,
+         "Durchsatz des Laufwerks über alle Blöcke: Schreiben 1512,2 MB/s, Lesen 1790,0 MB/s\n"},
+        {"read median on the ceiling", 1500000, 2000000, 1512.25, 4210.5,
+         "Durchsatz des Laufwerks über alle Blöcke: Schreiben 1512,2 MB/s, Lesen 4210,5 MB/s\n" + ceiling},
+        {"no read phase, on the ceiling", 2000000, 2000000, 3100.0, 0.0,
+         "Durchsatz des Laufwerks über alle Blöcke: Schreiben 3100,0 MB/s\n" + ceiling},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        environment_.drivers.disk = [&c](BenchResults& r, Host& host, const Options&) {
+            r.DiskScore = 800;
+            r.DiskWriteRate = c.writeRate;
+            r.DiskReadRate = c.readRate;
+            r.DiskDeviceWriteMBs = c.deviceWrite;
+            r.DiskDeviceReadMBs = c.deviceRead;
+            host.ShowScore(ResultButton::Disk, 800);
+        };
+        ASSERT_EQ(Run({"--run", "disk", "--no-store"}), 0);
+        const std::string after = "Festplatte: 800 Punkte\n";
+        const std::string progress = err_.str();
+        ASSERT_NE(progress.find(after), std::string::npos) << progress;
+        EXPECT_EQ(progress.substr(progress.find(after) + after.size(), c.printed.size()), c.printed) << progress;
+    }
 }
 
 }  // namespace

@@ -24,8 +24,8 @@ public:
 
 // The record as a JSON object: every BenchResults field under its own name (numbers, texts as
 // strings, flags as booleans, arrays as arrays, MemStatus as an object of its four figures), plus
-// "CpuName". GlLoadSeconds is a string holding the shortest decimal that reads back to the same
-// extended-precision value, so a report made from the file prints it exactly as the run did.
+// "CpuName", and "Series" (the measurement series) when there are any. GlLoadSeconds is a string
+// holding the shortest decimal that reads back to the same extended-precision value, so a report made from the file prints it exactly as the run did.
 // "Conditions" holds the findings of the conditions check per test when any test was checked.
 std::string ResultsToJson(const SavedRecord& record);
 

@@ -4,6 +4,7 @@
 
 #include "app/charts/chart_factory.h"
 #include "app/core/chart_data.h"
+#include "app/core/disk_device_text.h"
 #include "app/core/html_report.h"
 #include "app/core/run_history.h"
 #include "app/core/run_record.h"
@@ -23,6 +24,7 @@ std::string HtmlReportFor(const HtmlSource& source)
     HtmlReport report;
     report.title = "Tarvok " + ProgramVersion() + " – Bericht";
     report.reportLines = source.reportLines;
+    if (const auto ceiling = DiskCeilingFinding(source.record.results)) report.reportNotes.push_back(ceiling->text);
 
     std::vector<StoredRun> runs;
     if (!source.store) {

@@ -228,6 +228,7 @@ int RunTests(const CliRequest& given, CliEnvironment& environment)
                     for (const std::string& line : DiskDeviceLines(results, environment.decimalSeparator)) {
                         PrintText(*environment.err, line + "\n");
                     }
+                    if (const auto ceiling = DiskCeilingFinding(results)) found[test.name].push_back(*ceiling);
                 }
             } catch (const std::exception& e) {
                 // As in the window: the failed test ends, the others still run.

@@ -27,8 +27,14 @@ std::vector<std::string> DiskDeviceLines(const BenchResults& results, char decim
                         OneDecimal(results.DiskDeviceWriteMBs, decimalSeparator) + " MB/s";
     if (results.DiskDeviceReadMBs > 0) rates += ", Lesen " + OneDecimal(results.DiskDeviceReadMBs, decimalSeparator) + " MB/s";
     std::vector<std::string> lines = {rates};
-    if (DiskMedianAtCeiling(results.DiskWriteRate, results.DiskReadRate)) lines.emplace_back(kDiskCeilingNotice);
+    if (DiskCeilingFinding(results)) lines.emplace_back(kDiskCeilingNotice);
     return lines;
+}
+
+std::optional<Finding> DiskCeilingFinding(const BenchResults& results)
+{
+    if (results.DiskScore == 0 || !DiskMedianAtCeiling(results.DiskWriteRate, results.DiskReadRate)) return std::nullopt;
+    return Finding{"disk-ceiling", Severity::Hint, kDiskCeilingNotice};
 }
 
 }  // namespace tarvok

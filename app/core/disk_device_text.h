@@ -1,8 +1,10 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "common/bench_results.h"
+#include "conditions/finding.h"
 
 namespace tarvok {
 
@@ -14,5 +16,9 @@ inline constexpr const char* kDiskCeilingNotice =
 // when a median block rate sits on the ceiling of the scores, the notice above. Nothing when the
 // disk group has no score.
 std::vector<std::string> DiskDeviceLines(const BenchResults& results, char decimalSeparator);
+
+// The notice above as a finding of the disk test ("disk-ceiling", a hint), for the conditions
+// line and the record; nothing when no median sits on the ceiling or the disk group has no score.
+std::optional<Finding> DiskCeilingFinding(const BenchResults& results);
 
 }  // namespace tarvok

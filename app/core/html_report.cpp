@@ -66,7 +66,9 @@ std::string HtmlReportText(const HtmlReport& report)
 
     html += "<section>\n<h2>Bericht</h2>\n<pre>";
     for (std::size_t i = 0; i < report.reportLines.size(); ++i) html += (i > 0 ? "\n" : "") + HtmlEscape(report.reportLines[i]);
-    html += "</pre>\n</section>\n";
+    html += "</pre>\n";
+    for (const std::string& note : report.reportNotes) html += "<p>" + HtmlEscape(note) + "</p>\n";
+    html += "</section>\n";
 
     if (report.comparison || !report.comparisonNote.empty()) {
         html += "<section>\n<h2>Vergleich</h2>\n";

@@ -25,6 +25,7 @@ struct HtmlChart {
 struct HtmlReport {
     std::string title;
     std::vector<std::string> reportLines;
+    std::vector<std::string> reportNotes;  // sentences that belong to the report, a paragraph each after it
     std::optional<HtmlComparison> comparison;
     std::string comparisonNote;
     std::vector<HtmlChart> charts;

@@ -321,6 +321,7 @@ void MainWindow::RunTest(const TestDriver& driver, const char* testName)
     }
     CheckConditions(testName);
     driver(results_, *this, CurrentOptions());
+    NoteConditionsAfter(testName);
     KeepRun(testName);
     // Clicks given during the last stretch of the test are dropped, not run afterwards.
     FlushPendingInput();

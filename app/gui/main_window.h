@@ -128,6 +128,8 @@ private:
     void RefreshHistory();
     // The conditions check before a test, and its line beside the tabs with its room.
     void CheckConditions(const char* testName);
+    // Adds what a test found out about its own conditions (a drive on the ceiling) to them.
+    void NoteConditionsAfter(const char* testName);
     void BuildConditionsLine();
     void FitConditionsLine();
 

@@ -5,6 +5,7 @@
 #include "app/gui/child_widget.h"
 #include "app/gui/conditions_line.h"
 #include "app/gui/gradient_button.h"
+#include "app/core/disk_device_text.h"
 #include "app/gui/main_window.h"
 
 namespace tarvok::gui {
@@ -41,6 +42,17 @@ void MainWindow::CheckConditions(const char* testName)
                                             : GradientButton2000X4;
     conditionsLine_->SetFindings(start->text(), findings);
     conditions_[name] = std::move(findings);
+}
+
+void MainWindow::NoteConditionsAfter(const char* testName)
+{
+    // A drive faster than the disk test can tell is found only by the test itself.
+    const std::string name = testName;
+    const auto ceiling = name == "disk" ? DiskCeilingFinding(results_) : std::nullopt;
+    if (!ceiling) return;
+    std::vector<Finding>& findings = conditions_[name];
+    findings.push_back(*ceiling);
+    conditionsLine_->SetFindings(GradientButton2000X4->text(), findings);
 }
 
 }  // namespace tarvok::gui

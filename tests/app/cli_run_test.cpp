@@ -458,20 +458,21 @@ TEST_F(CliRun, WithADisplayTheProgressWindowShowsWhatTheTestShows)
 TEST_F(CliRun, AfterTheDiskTestTheDrivesRatesAndTheCeilingAreNamed)
 {
     const std::string ceiling = "Das Laufwerk ist schneller, als der Festplatten-Test messen kann (2000 MB/s je Block); "
-                                "die Punkte sind an ihrer Obergrenze.\n";
+                                "die Punkte sind an ihrer Obergrenze.";
     struct Case {
         const char* name;
         std::uint32_t writeRate, readRate;
         double deviceWrite, deviceRead;
         std::string printed;
+        bool onCeiling;
     };
     const Case cases[] = {
         {"below the ceiling", 1500000, 1800000, 1512.25, 1790.0,
-         "Durchsatz des Laufwerks über alle Blöcke: Schreiben 1512,2 MB/s, Lesen 1790,0 MB/s\n"},
+         "Durchsatz des Laufwerks über alle Blöcke: Schreiben 1512,2 MB/s, Lesen 1790,0 MB/s\n", false},
         {"read median on the ceiling", 1500000, 2000000, 1512.25, 4210.5,
-         "Durchsatz des Laufwerks über alle Blöcke: Schreiben 1512,2 MB/s, Lesen 4210,5 MB/s\n" + ceiling},
+         "Durchsatz des Laufwerks über alle Blöcke: Schreiben 1512,2 MB/s, Lesen 4210,5 MB/s\n" + ceiling + "\n", true},
         {"no read phase, on the ceiling", 2000000, 2000000, 3100.0, 0.0,
-         "Durchsatz des Laufwerks über alle Blöcke: Schreiben 3100,0 MB/s\n" + ceiling},
+         "Durchsatz des Laufwerks über alle Blöcke: Schreiben 3100,0 MB/s\n" + ceiling + "\n", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -483,11 +484,16 @@ TEST_F(CliRun, AfterTheDiskTestTheDrivesRatesAndTheCeilingAreNamed)
             r.DiskDeviceReadMBs = c.deviceRead;
             host.ShowScore(ResultButton::Disk, 800);
         };
-        ASSERT_EQ(Run({"--run", "disk", "--no-store"}), 0);
+        ASSERT_EQ(Run({"--run", "disk", "--no-store", "--json", Path("disk.json")}), 0);
         const std::string after = "Festplatte: 800 Punkte\n";
         const std::string progress = err_.str();
         ASSERT_NE(progress.find(after), std::string::npos) << progress;
         EXPECT_EQ(progress.substr(progress.find(after) + after.size(), c.printed.size()), c.printed) << progress;
+        // The notice is also a finding of the disk test in the record.
+        const SavedRecord saved = ResultsFromJson(ReadBytes(Path("disk.json")));
+        const ConditionsByTest expected =
+            c.onCeiling ? ConditionsByTest{{"disk", {Finding{"disk-ceiling", Severity::Hint, ceiling}}}} : ConditionsByTest{};
+        EXPECT_EQ(saved.conditions, expected);
     }
 }
 

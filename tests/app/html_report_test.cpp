@@ -39,6 +39,7 @@ HtmlReport Example()
     report.comparison = HtmlComparison{"Lauf 3 (2026-12-15T20:10:05Z, labor<1>)", "dieser Bericht", {ram, latency}};
     report.comparisonNote = "Verglichen mit dem vorigen gespeicherten Lauf dieses Rechners.";
     report.charts = {{"Bilder pro Sekunde", kSvgDocument}, {"RAM", kSvgDocument}};
+    report.reportNotes = {"Das Laufwerk ist schneller (2000 MB/s je Block) & mehr."};
     return report;
 }
 
@@ -84,6 +85,9 @@ TEST(HtmlReport, OnePageWithTheReportTheComparisonAndTheCharts)
     // The report's text comes back exactly, its markup characters escaped on the page.
     EXPECT_EQ(page.pre, "CPU: <script>alert('x')</script> & \"Co\"\n\nGesamt                   800");
     EXPECT_NE(html.find("CPU: &lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt; &amp; &quot;Co&quot;"), std::string::npos);
+    // A note of the report follows it as a paragraph of its own.
+    EXPECT_NE(html.find("800</pre>\n<p>Das Laufwerk ist schneller (2000 MB/s je Block) &amp; mehr.</p>\n</section>"),
+              std::string::npos);
     // A header row and one row per score; the group total bold, the gain and the loss coloured.
     EXPECT_EQ(page.elements.at("tr"), 3);
     EXPECT_NE(html.find("<tr class=\"summe\"><td>RAM</td><td>1000</td><td>1100</td><td class=\"mehr\">+100</td>"), std::string::npos);

@@ -125,6 +125,30 @@ TEST_F(ConditionsLineTest, ATestRunAgainReplacesItsFindingsAndAQuietOneShowsNoth
     EXPECT_TRUE(line->Text().isEmpty());
 }
 
+TEST_F(ConditionsLineTest, ADriveOnTheDiskTestsCeilingJoinsItsFindings)
+{
+    struct Case {
+        const char* name;
+        std::uint32_t readRate;
+        QString text;
+    };
+    const Case cases[] = {
+        {"below", 1999999, QStringLiteral("Hinweis: Der Rechner ist eine virtuelle Maschine.")},
+        {"on the ceiling", 2000000, QStringLiteral("Hinweis: Der Rechner ist eine virtuelle Maschine. (und 1 weitere)")},
+    };
+    window->show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        results.DiskWriteRate = 1500000;
+        results.DiskReadRate = c.readRate;
+        Button("GradientButton2000X4")->click();
+        ProcessEvents();
+        EXPECT_EQ(line->Text(), c.text);
+        EXPECT_EQ(line->toolTip().contains(QStringLiteral("Das Laufwerk ist schneller, als der Festplatten-Test messen kann")),
+                  c.readRate == 2000000);
+    }
+}
+
 TEST_F(ConditionsLineTest, TheStoredRecordKeepsTheFindings)
 {
     QTemporaryDir folder;

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "common/centered_grid.h"
+#include "common/vector3f.h"
 #include "platform/large_pages.h"
 
 namespace tarvok {
@@ -13,11 +14,6 @@ namespace tarvok {
 constexpr std::size_t kTestBufferBytes = 10485760;  // 10 MiB
 constexpr std::size_t kChaseBufferWords = 5242880;  // 20 MiB of 32-bit words
 constexpr int kWaveGridHalf = 500;                  // the wave grids' rows and columns run from -500
-
-struct Vector3f {
-    float x = 0, y = 0, z = 0;
-    bool operator==(const Vector3f&) const = default;
-};
 
 // The wave demo's grids: heights of rows and columns -500..501, normals of rows and columns -500..500.
 using WaveHeightGrid = CenteredGrid<float, -kWaveGridHalf, kWaveGridHalf + 1>;

@@ -8,9 +8,9 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-Vec3 Plus(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+Vector3f Plus(Vector3f a, Vector3f b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 
-SceneVertex Corner(Vec3 centre, float x, float y, float z, float s, float t)
+SceneVertex Corner(Vector3f centre, float x, float y, float z, float s, float t)
 {
     SceneVertex vertex;
     vertex.s = s;
@@ -21,7 +21,7 @@ SceneVertex Corner(Vec3 centre, float x, float y, float z, float s, float t)
 
 }  // namespace
 
-SphereShape SphereGeometry(std::int32_t slices, Vec3 centre, float radius)
+SphereShape SphereGeometry(std::int32_t slices, Vector3f centre, float radius)
 {
     SphereShape shape;
     shape.point = centre;
@@ -51,7 +51,7 @@ SphereShape SphereGeometry(std::int32_t slices, Vec3 centre, float radius)
     return shape;
 }
 
-std::array<CubeFace, 6> CubeFaces(float a, float edge, Vec3 c)
+std::array<CubeFace, 6> CubeFaces(float a, float edge, Vector3f c)
 {
     const float h = edge / 2;
     return {{
@@ -68,7 +68,7 @@ std::array<SceneVertex, 4> FloorTileCorners(int i, int j)
 {
     const float x0 = static_cast<float>(6 * i - 48);
     const float z0 = static_cast<float>(6 * j - 48);
-    const Vec3 origin{};
+    const Vector3f origin{};
     return {Corner(origin, x0, -1, z0, 0, 1), Corner(origin, x0 + 6, -1, z0, 1, 1), Corner(origin, x0 + 6, -1, z0 + 6, 1, 0),
             Corner(origin, x0, -1, z0 + 6, 0, 0)};
 }

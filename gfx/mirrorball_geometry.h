@@ -3,17 +3,15 @@
 #include <cstdint>
 #include <vector>
 
-namespace tarvok {
+#include "common/vector3f.h"
 
-struct Vec3 {
-    float x = 0, y = 0, z = 0;
-};
+namespace tarvok {
 
 // A vertex with its texture coordinates and, where the shape has them, its normal.
 struct SceneVertex {
     float s = 0, t = 0;
-    Vec3 normal;
-    Vec3 position;
+    Vector3f normal;
+    Vector3f position;
 };
 
 // The sphere as quad strips from the south pole to the north pole: n ÷ 2 strips of n + 1 vertex
@@ -21,16 +19,16 @@ struct SceneVertex {
 // the one point at the centre. Negative slices and radii count by their size.
 struct SphereShape {
     std::vector<std::vector<SceneVertex>> strips;
-    Vec3 point;  // the centre, drawn alone when there are no strips
+    Vector3f point;  // the centre, drawn alone when there are no strips
 };
-SphereShape SphereGeometry(std::int32_t slices, Vec3 centre, float radius);
+SphereShape SphereGeometry(std::int32_t slices, Vector3f centre, float radius);
 
 // A cube of edge e around a centre, six quads with one normal each, the texture repeated a times.
 struct CubeFace {
-    Vec3 normal;
+    Vector3f normal;
     std::array<SceneVertex, 4> corners;
 };
-std::array<CubeFace, 6> CubeFaces(float repeat, float edge, Vec3 centre);
+std::array<CubeFace, 6> CubeFaces(float repeat, float edge, Vector3f centre);
 
 // The floor tile at row i and column j (0 to 15) of the 16 × 16 tiles at y = −1: x from 6i − 48,
 // z from 6j − 48, each 6 units wide; the tile's picture is upright along z.

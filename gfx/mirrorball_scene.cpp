@@ -29,7 +29,7 @@ void SendVertex(const SceneVertex& vertex)
     glVertex3f(vertex.position.x, vertex.position.y, vertex.position.z);
 }
 
-void LookFromLight(Vec3 ball)
+void LookFromLight(Vector3f ball)
 {
     gluLookAt(kLightEye[0], kLightEye[1], kLightEye[2], ball.x, ball.y, ball.z, 0, 0, -1);
 }
@@ -65,7 +65,7 @@ void CopyFrameToTexture(GLint left, GLint bottom)
 
 }  // namespace
 
-GLuint BuildSphereList(std::int32_t slices, Vec3 centre, float radius)
+GLuint BuildSphereList(std::int32_t slices, Vector3f centre, float radius)
 {
     const SphereShape shape = SphereGeometry(slices, centre, radius);
     const GLuint list = glGenLists(1);
@@ -87,7 +87,7 @@ GLuint BuildSphereList(std::int32_t slices, Vec3 centre, float radius)
     return list;
 }
 
-void DrawTexturedCube(float repeat, float edge, Vec3 centre)
+void DrawTexturedCube(float repeat, float edge, Vector3f centre)
 {
     for (const CubeFace& face : CubeFaces(repeat, edge, centre)) {
         glBegin(GL_QUADS);
@@ -113,7 +113,7 @@ void FadeToBlack(std::uint32_t from, std::uint32_t to)
 
 MirrorballScene::MirrorballScene()
 {
-    sphereList_ = BuildSphereList(kSphereSlices, Vec3{}, 1);
+    sphereList_ = BuildSphereList(kSphereSlices, Vector3f{}, 1);
     glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
     glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -171,7 +171,7 @@ void MirrorballScene::RenderShadow() const
     ClearFrame();
     glDisable(GL_LIGHTING);
     TexturesOff();
-    const Vec3 ball = BallPos();
+    const Vector3f ball = BallPos();
     LookFromLight(ball);
     glTranslatef(ball.x, ball.y, ball.z);
     glCallList(sphereList_);
@@ -191,7 +191,7 @@ void MirrorballScene::RenderEnvironment() const
     ClearFrame();
     // The view from the ball towards the camera, mirrored left to right.
     glScalef(-1, 1, 1);
-    const Vec3 ball = BallPos();
+    const Vector3f ball = BallPos();
     gluLookAt(ball.x, ball.y, ball.z, camera_.x, 2, camera_.z, 0, 1, 0);
     DrawFloorAndSky();
     glBindTexture(GL_TEXTURE_2D, envTexture_);
@@ -209,7 +209,7 @@ void MirrorballScene::RenderMainView() const
     DrawFloorAndSky();
 
     // The mirror ball: the environment picture sphere-mapped by the normals.
-    const Vec3 ball = BallPos();
+    const Vector3f ball = BallPos();
     glTranslatef(ball.x, ball.y, ball.z);
     glEnable(GL_TEXTURE_GEN_S);
     glEnable(GL_TEXTURE_GEN_T);
@@ -274,7 +274,7 @@ void MirrorballScene::DrawFloorAndSky() const
     glDisable(GL_FOG);
 
     glBindTexture(GL_TEXTURE_2D, starTexture_);
-    DrawTexturedCube(kSkyRepeat, kSkyEdge, Vec3{});
+    DrawTexturedCube(kSkyRepeat, kSkyEdge, Vector3f{});
 }
 
 std::uint32_t RunMirrorballScene(PerSecondCounter& perSecond)

@@ -10,10 +10,10 @@ namespace tarvok {
 
 // Compiles a sphere of the given slices and radius around a centre into a new display list (not
 // executed) and returns the list's name.
-GLuint BuildSphereList(std::int32_t slices, Vec3 centre, float radius);
+GLuint BuildSphereList(std::int32_t slices, Vector3f centre, float radius);
 
 // Six quads of a cube with the bound texture, repeated `repeat` times per face.
-void DrawTexturedCube(float repeat, float edge, Vec3 centre);
+void DrawTexturedCube(float repeat, float edge, Vector3f centre);
 
 // The closing fade: from scene time `from` on, a black quad before the eye whose alpha grows to 1
 // at `to`. The caller has blending on.
@@ -39,7 +39,7 @@ private:
     void RenderEnvironment() const;
     void RenderMainView() const;
     void DrawFloorAndSky() const;
-    Vec3 BallPos() const { return {0, Ball.y, 0}; }
+    Vector3f BallPos() const { return {0, Ball.y, 0}; }
 
     std::array<GLfloat, 4> lightPos_{10, 25, 10, 0};
     GLuint sphereList_ = 0;

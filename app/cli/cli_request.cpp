@@ -38,14 +38,15 @@ const std::vector<CommandOptions>& OptionsByCommand()
     return table;
 }
 
-int ReadWholeNumber(const std::string& text, const char* option, int least, int most)
+// A whole number from least to most; what names it in the message ("Zahl", "Genauigkeit").
+int ReadWholeNumber(const std::string& text, const char* option, int least, int most, const char* what = "Zahl")
 {
     const bool digits = !text.empty() && text.size() <= 6 &&
                         std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
     const int value = digits ? std::stoi(text) : 0;
     if (!digits || value < least || value > most) {
-        throw UsageError("Ungültige Zahl \"" + text + "\" bei " + option + " (erlaubt: " + std::to_string(least) + " bis " +
-                         std::to_string(most) + ").");
+        throw UsageError("Ungültige " + std::string(what) + " \"" + text + "\" bei " + option + " (erlaubt: " +
+                         std::to_string(least) + " bis " + std::to_string(most) + ").");
     }
     return value;
 }
@@ -103,17 +104,6 @@ void ReadStability(const std::string& list, Options& options)
             throw UsageError("Unbekannter Stabilitäts-Test \"" + name + "\" bei --stability (erlaubt: cpu, ram, disk).");
         }
     }
-}
-
-int ReadPrecision(const std::string& text)
-{
-    const bool digits = !text.empty() && text.size() <= 2 &&
-                        std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
-    const int value = digits ? std::stoi(text) : 0;
-    if (value < 1 || value > 10) {
-        throw UsageError("Ungültige Genauigkeit \"" + text + "\" bei --precision (erlaubt: 1 bis 10).");
-    }
-    return value;
 }
 
 std::string ReadPicture(const std::string& text)
@@ -233,7 +223,7 @@ std::optional<CliRequest> ParseCommandLine(const std::vector<std::string>& args)
     ReadTests(values["--run"], request);
     if (has("--workdir")) request.options.WorkFolder = values["--workdir"];
     if (has("--drive")) request.options.DiskVolume = values["--drive"];
-    if (has("--precision")) request.options.Precision = ReadPrecision(values["--precision"]);
+    if (has("--precision")) request.options.Precision = ReadWholeNumber(values["--precision"], "--precision", 1, 10, "Genauigkeit");
     if (has("--stability")) ReadStability(values["--stability"], request.options);
     if (has("--picture")) request.options.TestPicture = ReadPicture(values["--picture"]);
     if (has("--json")) request.jsonPath = values["--json"];

@@ -160,6 +160,37 @@ int RunReportFrom(const CliRequest& request, CliEnvironment& environment)
     return status;
 }
 
+// One pass over the requested tests: the conditions before each, the driver, the drive's rates
+// after the disk test. A failed test ends itself only (status 1), as in the window. Returns the
+// tests that finished, e.g. "cpu,ram".
+std::string RunRepetition(const CliRequest& request, CliEnvironment& environment, Host& host, BenchResults& results,
+                          ConditionsByTest& found, int& status)
+{
+    std::string finished;
+    for (const NamedTest& test : kTests) {
+        if (!WillRun(request, environment, test)) continue;
+        if (environment.checkConditions) {
+            std::vector<Finding> findings = environment.checkConditions(ConditionRequestFor(test.name, results, request.options));
+            PrintText(*environment.err, ConditionsText(test.caption, findings));
+            found[test.name] = std::move(findings);
+        }
+        try {
+            (environment.drivers.*test.driver)(results, host, request.options);
+        } catch (const std::exception& e) {
+            host.ShowMessageBox(std::string("Fehler im Test \"") + test.caption + "\"", e.what());
+            status = 1;
+            continue;
+        }
+        finished += (finished.empty() ? "" : ",") + std::string(test.name);
+        if (test.driver != &TestDrivers::disk) continue;
+        for (const std::string& line : DiskDeviceLines(results, environment.decimalSeparator)) {
+            PrintText(*environment.err, line + "\n");
+        }
+        if (const auto ceiling = DiskCeilingFinding(results)) found[test.name].push_back(*ceiling);
+    }
+    return finished;
+}
+
 int RunTests(const CliRequest& given, CliEnvironment& environment)
 {
     CliRequest request;
@@ -192,14 +223,9 @@ int RunTests(const CliRequest& given, CliEnvironment& environment)
     BenchResults startState;
     if (environment.startUp) environment.startUp(startState, host);
 
+    // ValidateRun has read the store's address already.
     std::optional<RunKeeper> keeper;
-    if (request.store) {
-        try {
-            keeper.emplace(CliStoreLocation(request, environment));
-        } catch (const std::exception& e) {
-            PrintError(environment, std::string(e.what()) + " Der Lauf wird nicht gespeichert.");
-        }
-    }
+    if (request.store) keeper.emplace(CliStoreLocation(request, environment));
     const std::string repeatGroup = request.repeat > 1 ? UtcNow() + "-" + environment.machine.machineHash : std::string();
 
     // Every repetition starts from the machine as start-up found it.
@@ -213,29 +239,7 @@ int RunTests(const CliRequest& given, CliEnvironment& environment)
         BenchResults& results = runs.emplace_back(startState);
         storedIds.push_back(0);
         ConditionsByTest& found = conditions.emplace_back();
-        std::string finished;
-        for (const NamedTest& test : kTests) {
-            if (!WillRun(request, environment, test)) continue;
-            if (environment.checkConditions) {
-                std::vector<Finding> findings = environment.checkConditions(ConditionRequestFor(test.name, results, request.options));
-                PrintText(*environment.err, ConditionsText(test.caption, findings));
-                found[test.name] = std::move(findings);
-            }
-            try {
-                (environment.drivers.*test.driver)(results, host, request.options);
-                finished += (finished.empty() ? "" : ",") + std::string(test.name);
-                if (test.driver == &TestDrivers::disk) {
-                    for (const std::string& line : DiskDeviceLines(results, environment.decimalSeparator)) {
-                        PrintText(*environment.err, line + "\n");
-                    }
-                    if (const auto ceiling = DiskCeilingFinding(results)) found[test.name].push_back(*ceiling);
-                }
-            } catch (const std::exception& e) {
-                // As in the window: the failed test ends, the others still run.
-                host.ShowMessageBox(std::string("Fehler im Test \"") + test.caption + "\"", e.what());
-                status = 1;
-            }
-        }
+        const std::string finished = RunRepetition(request, environment, host, results, found, status);
         if (const auto rating = ComputeOverallRating(results)) {
             host.ShowScore(ResultButton::Overall, static_cast<std::int32_t>(rating->OverallScore));
         }

@@ -102,7 +102,7 @@ TEST(MirrorballArithmetic, FloorTilesCoverTheFloorOnce)
 
 TEST(MirrorballArithmetic, SphereStripsFromPoleToPole)
 {
-    const Vec3 centre{1, 2, 3};
+    const Vector3f centre{1, 2, 3};
     const SphereShape sphere = SphereGeometry(100, centre, 2);
     ASSERT_EQ(sphere.strips.size(), 50u);
     for (const auto& strip : sphere.strips) {
@@ -136,7 +136,7 @@ TEST(MirrorballArithmetic, CubeFaces)
 {
     const float a = 1.5f;
     const float h = 10;
-    const auto faces = CubeFaces(a, 2 * h, Vec3{1, 2, 3});
+    const auto faces = CubeFaces(a, 2 * h, Vector3f{1, 2, 3});
     using Corner = std::array<float, 5>;  // offset x, y, z, then s, t
     const std::array<std::array<float, 3>, 6> normals{{{0, 0, 1}, {0, 0, -1}, {0, 1, 0}, {0, -1, 0}, {1, 0, 0}, {-1, 0, 0}}};
     const std::array<std::array<Corner, 4>, 6> corners{{

@@ -251,7 +251,7 @@ TEST(LogoPicture, WhiteLetteringInItsCellAndAnAlphaOfZeroOutside)
 TEST_F(SceneTest, SphereListIsClosedForEveryShape)
 {
     for (const auto& [slices, radius] : {std::pair{100, 1.0f}, std::pair{3, 1.0f}, std::pair{100, 0.0f}}) {
-        const GLuint list = BuildSphereList(slices, Vec3{}, radius);
+        const GLuint list = BuildSphereList(slices, Vector3f{}, radius);
         GLint open = -1;
         glGetIntegerv(GL_LIST_INDEX, &open);
         EXPECT_EQ(open, 0);

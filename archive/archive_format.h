@@ -18,8 +18,14 @@ inline constexpr std::size_t MaxEntryNameLength = 99;
 inline constexpr std::size_t MaxStoredBlockLength = 30721;
 inline constexpr std::size_t MaxDecodedBlockLength = 28672;
 
-// The whole-archive form is inflated with at least this estimate.
+// The whole-archive form is inflated with at least this estimate. The fuzzing build starts small:
+// its short inputs then also reach the buffer's growth, and its sanitizer does not poison 100 MB
+// of shadow memory for every input.
+#ifdef TARVOK_FUZZING_BUILD
+inline constexpr std::size_t WholeArchiveInflateEstimate = 4096;
+#else
 inline constexpr std::size_t WholeArchiveInflateEstimate = 100'000'000;
+#endif
 
 // LZRW1-KH block flag of a block that holds its data plainly.
 inline constexpr std::uint8_t LzrwStoredBlockFlag = 0x80;

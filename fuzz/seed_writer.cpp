@@ -22,6 +22,7 @@
 #include "rating_example.h"
 #include "recording_host.h"
 #include "scratch_folder.h"
+#include "store/run_spool.h"
 #include "tools/pictures/pictures.h"
 
 namespace {
@@ -144,10 +145,8 @@ void WritePictureSeeds(const fs::path& root)
     }
 }
 
-void WriteRecordSeeds(const fs::path& root)
+tarvok::SavedRecord FullRecord()
 {
-    const SeedFolder json(root, "results_json");
-    json.Add("empty.json", tarvok::ResultsToJson({}));
     tarvok::SavedRecord record{tarvok::testing::WithRatingExample({}), "Test CPU @ 3 GHz"};
     record.results.ImageFilterScores = {1, 2, 3, 4294967295u};
     record.results.StdModeScores = {5, 6, 7};
@@ -157,8 +156,40 @@ void WriteRecordSeeds(const fs::path& root)
     record.results.GlLoadSeconds = 1.0L / 3.0L;
     record.results.AaShadesVert = -2147483647 - 1;
     record.results.MemStatus = {11, 12, 13, 14};
-    json.Add("full.json", tarvok::ResultsToJson(record));
+    return record;
+}
+
+void WriteRecordSeeds(const fs::path& root)
+{
+    const SeedFolder json(root, "results_json");
+    json.Add("empty.json", tarvok::ResultsToJson({}));
+    json.Add("full.json", tarvok::ResultsToJson(FullRecord()));
     json.Add("plain-load-time.json", R"({"GlLoadSeconds": 0.5, "MemStatus": {"dwTotalPhys": 5}})");
+}
+
+// A waiting run as the spool folder holds it: the facts file, a zero byte, the record file.
+void WriteStoredRunSeeds(const fs::path& root)
+{
+    const SeedFolder seeds(root, "stored_run");
+    tarvok::StoredRun run{0, "2026-12-15T20:10:05Z", "labor-3", "0123456789abcdef", "Test CPU @ 3 GHz", "llvmpipe",
+                          "6.1.0", "0.9.0", "cpu,gpu,ram,disk", 1200, 340, 5600, 780, 2100, "", tarvok::ResultsToJson(FullRecord())};
+    for (const bool complete : {true, false}) {
+        if (!complete) {
+            run.tests = "cpu";
+            run.overallScore.reset();
+            run.repeatGroup = "2026-12-15T20:10:05Z-0123456789abcdef";
+            run.recordJson = tarvok::ResultsToJson({});
+        }
+        const tarvok::testing::ScratchFolder scratch("fuzz-seeds");
+        const tarvok::RunSpool spool(scratch.Path());
+        spool.Put(run);
+        const std::string name = spool.Pending().at(0).name;
+        std::vector<std::uint8_t> bytes = tarvok::testing::ReadBytes(scratch / (name + ".lauf"));
+        bytes.push_back(0);
+        const std::vector<std::uint8_t> record = tarvok::testing::ReadBytes(scratch / (name + ".json"));
+        bytes.insert(bytes.end(), record.begin(), record.end());
+        seeds.Add(complete ? "all-four.bin" : "processor-only.bin", bytes);
+    }
 }
 
 void WriteCommandLineSeeds(const fs::path& root)
@@ -192,6 +223,7 @@ int main(int argc, char** argv)
         WriteArchiveSeeds(root);
         WritePictureSeeds(root);
         WriteRecordSeeds(root);
+        WriteStoredRunSeeds(root);
         WriteCommandLineSeeds(root);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "tarvok_fuzz_seeds: %s\n", e.what());

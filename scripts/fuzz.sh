@@ -14,15 +14,15 @@ root="$(pwd)"
 
 seconds="${1:-60}"
 shift || true
-all_targets=(lzrw1kh archive_entries archive_whole bmp results_json cli_request)
+all_targets=(lzrw1kh archive_entries archive_whole bmp results_json cli_request stored_run)
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=("${all_targets[@]}")
 
 # Longest input and dictionary of each target.
 declare -A max_len=([lzrw1kh]=65536 [archive_entries]=16384 [archive_whole]=16384 [bmp]=4096
-                    [results_json]=8192 [cli_request]=1024)
+                    [results_json]=8192 [cli_request]=1024 [stored_run]=8192)
 declare -A dict=([archive_entries]=archive [archive_whole]=archive [bmp]=bmp [results_json]=json
-                 [cli_request]=cli)
+                 [cli_request]=cli [stored_run]=stored_run)
 
 bash "$here/install-deps.sh" --fuzz
 

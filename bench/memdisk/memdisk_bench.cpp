@@ -34,12 +34,14 @@
 #include "bench/support/tool_output.h"
 #include "common/bench_results.h"
 #include "common/options.h"
+#include "common/random.h"
 #include "common/work_buffers.h"
 #include "memdisk/byte_patterns.h"
 #include "memdisk/chase_ring.h"
 #include "memdisk/disk_benchmark.h"
 #include "memdisk/disk_figures.h"
 #include "memdisk/ram_workloads.h"
+#include "platform/disk_io.h"
 #include "platform/large_pages.h"
 #include "platform/priority.h"
 #include "platform/volumes.h"
@@ -208,7 +210,7 @@ private:
 // an O_DIRECT file, each block timed alone and the rate taken over all of them. It follows the
 // test's procedure: the pause between writing and reading, and the check of each block between
 // the reads (a check that brings the block into the processor's caches slows the next transfer
-// into it, so a reader that skips it does different work).
+// into it, so a reader that skips it does different work), and the accesses in between.
 std::optional<DiskRates> RunReferenceDisk(const Settings& settings, bool largePages)
 {
     const ReferenceBlock block(largePages);
@@ -220,6 +222,8 @@ std::optional<DiskRates> RunReferenceDisk(const Settings& settings, bool largePa
     }
     const int blocks = TestFileBlocks(settings);
     const auto data = block.Bytes();
+    // A block the kernel could not put on large pages is not the reference it is meant to be.
+    std::printf("    (reference block: %s)\n", PageText(data.data()).c_str());
     bool sound = true;
     // Seconds of the transfers of one pass over the file, write or read.
     const auto pass = [&](bool write) {
@@ -233,13 +237,25 @@ std::optional<DiskRates> RunReferenceDisk(const Settings& settings, bool largePa
         }
         return seconds;
     };
+    const auto dropCachedPages = [fd] {
+        fdatasync(fd);
+        posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    };
     DiskRates rates;
     rates.write = blocks * 10.0 / pass(true);
-    fdatasync(fd);
-    posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
-    // The test's pause between writing and reading: a virtual disk may still be putting the
-    // written blocks away, and reads right after would wait for that.
+    // Between the passes, what the test does there: its pause (a virtual disk may still be putting
+    // the written blocks away), the cache dropped, its 200 accesses at the same positions, and the
+    // cache dropped again. The order matters on a virtual disk: a read pass right after the
+    // flush meets a host that may still be writing the file out.
     std::this_thread::sleep_for(std::chrono::milliseconds(kDiskSettleMs));
+    dropCachedPages();
+    RandomSeed = 1300;
+    for (int access = 0; access < kDiskAccesses && sound; ++access) {
+        const auto position = static_cast<std::uint64_t>(NextDiskAccessPosition(TestPhysMemMB(settings)));
+        sound = pread(fd, data.data(), kDirectIoAlignment, static_cast<off_t>(position - position % kDirectIoAlignment)) >= 0;
+    }
+    FillWithSeedPattern(data);
+    dropCachedPages();
     rates.read = blocks * 10.0 / pass(false);
     close(fd);
     unlink(path.c_str());
@@ -294,38 +310,61 @@ double Median(std::vector<double> values)
 struct DiskContender {
     const char* name;
     std::function<std::optional<DiskRates>()> run;
-    std::vector<double> writes;
-    std::vector<double> reads;
+    std::vector<std::optional<DiskRates>> rounds;  // empty where the round failed
 
-    DiskRates Medians() const { return {Median(writes), Median(reads)}; }
+    DiskRates Medians() const
+    {
+        std::vector<double> writes, reads;
+        for (const auto& rates : rounds) {
+            if (!rates) continue;
+            writes.push_back(rates->write);
+            reads.push_back(rates->read);
+        }
+        return {Median(writes), Median(reads)};
+    }
 };
 
-// The rounds run the contenders in turn, so the drive's and the machine's changing load falls on
-// all of them alike; the medians are compared.
+// The ratio of two contenders' rates round by round, where both went through.
+DiskRates MedianRatios(const DiskContender& test, const DiskContender& other)
+{
+    std::vector<double> writes, reads;
+    for (std::size_t round = 0; round < test.rounds.size() && round < other.rounds.size(); ++round) {
+        const auto& a = test.rounds[round];
+        const auto& b = other.rounds[round];
+        if (!a || !b || b->write <= 0 || b->read <= 0) continue;
+        writes.push_back(a->write / b->write);
+        reads.push_back(a->read / b->read);
+    }
+    return {Median(writes), Median(reads)};
+}
+
+// Every round runs the disk test and the large-page reference back to back, taking turns at going
+// first: a virtual disk's rate drifts by a quarter within minutes, so only a pair run together
+// compares the two. The other contenders follow, each round starting with the next of them.
 void BenchDisk(const Settings& settings)
 {
     std::vector<DiskContender> contenders = {
-        {"disk test, drive rates", [&] { return RunDiskTest(settings); }, {}, {}},
-        {"reference, large pages", [&] { return RunReferenceDisk(settings, true); }, {}, {}},
-        {"reference, small pages", [&] { return RunReferenceDisk(settings, false); }, {}, {}},
+        {"disk test, drive rates", [&] { return RunDiskTest(settings); }, {}},
+        {"reference, large pages", [&] { return RunReferenceDisk(settings, true); }, {}},
+        {"reference, small pages", [&] { return RunReferenceDisk(settings, false); }, {}},
     };
     if (ToolInstalled("fio")) {
-        contenders.push_back({"fio --bs=10M --direct=1", [&] { return RunFio(settings); }, {}, {}});
+        contenders.push_back({"fio --bs=10M --direct=1", [&] { return RunFio(settings); }, {}});
     } else {
         std::printf("  fio not installed, skipped\n");
     }
     std::printf("  %d blocks of 10 MiB, %d rounds; TestBuffer: %s\n", TestFileBlocks(settings), settings.diskRounds,
                 PageText(TestBuffer.data()).c_str());
+    const std::size_t others = contenders.size() - 2;
     for (int round = 1; round <= settings.diskRounds; ++round) {
         std::printf("  round %d (load %s)\n", round, LoadAverage().c_str());
-        // Each round starts with the next contender, so none always follows the same one.
-        for (std::size_t turn = 0; turn < contenders.size(); ++turn) {
-            DiskContender& contender = contenders[(turn + static_cast<std::size_t>(round) - 1) % contenders.size()];
+        std::vector<std::size_t> order = {round % 2 == 1 ? 0u : 1u, round % 2 == 1 ? 1u : 0u};
+        for (std::size_t turn = 0; turn < others; ++turn) order.push_back(2 + (turn + static_cast<std::size_t>(round) - 1) % others);
+        for (const std::size_t index : order) {
+            DiskContender& contender = contenders[index];
             const auto rates = contender.run();
-            if (!rates) continue;
-            contender.writes.push_back(rates->write);
-            contender.reads.push_back(rates->read);
-            std::printf("    %-26s write %7.1f  read %7.1f MiB/s\n", contender.name, rates->write, rates->read);
+            contender.rounds.push_back(rates);
+            if (rates) std::printf("    %-26s write %7.1f  read %7.1f MiB/s\n", contender.name, rates->write, rates->read);
         }
     }
     std::printf("  medians\n");
@@ -337,8 +376,13 @@ void BenchDisk(const Settings& settings)
     for (std::size_t i = 1; i < contenders.size(); ++i) {
         const DiskRates other = contenders[i].Medians();
         if (other.write > 0 && other.read > 0) {
-            std::printf("    drive rates / %s: write %.2f, read %.2f\n", contenders[i].name, test.write / other.write,
+            std::printf("    drive rates / %s: write %.2f, read %.2f (medians)", contenders[i].name, test.write / other.write,
                         test.read / other.read);
+            if (i == 1) {
+                const DiskRates paired = MedianRatios(contenders[0], contenders[1]);
+                std::printf("; round by round: write %.2f, read %.2f (median of the rounds' ratios)", paired.write, paired.read);
+            }
+            std::printf("\n");
         }
     }
 }

@@ -9,8 +9,11 @@
 //
 // With --runs N it runs the whole processor test in N fresh processes instead and prints each
 // sub-score's median and spread beside a plain reference timed right after it in the same run.
+// With --paired N it runs Quicksort, ZIP, the image filters and the fractal N times in one process,
+// each right before its reference, and prints the same spreads. With --cores N it times Quicksort
+// and std::sort on each processor in turn, N rounds.
 //
-//   tarvok_cpu_bench [--skip-encoder] [--runs N]
+//   tarvok_cpu_bench [--skip-encoder] [--runs N] [--paired N] [--cores N]
 
 #include <zlib.h>
 
@@ -152,6 +155,8 @@ int main(int argc, char** argv)
     bool encoder = true;
     bool once = false;
     int runs = 0;
+    int paired = 0;
+    int cores = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--skip-encoder") {
@@ -160,13 +165,19 @@ int main(int argc, char** argv)
             once = true;
         } else if (arg == "--runs" && i + 1 < argc) {
             runs = std::max(1, std::atoi(argv[++i]));
+        } else if (arg == "--cores" && i + 1 < argc) {
+            cores = std::max(1, std::atoi(argv[++i]));
+        } else if (arg == "--paired" && i + 1 < argc) {
+            paired = std::max(1, std::atoi(argv[++i]));
         } else {
-            std::fprintf(stderr, "usage: %s [--skip-encoder] [--runs N]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--skip-encoder] [--runs N] [--paired N] [--cores N]\n", argv[0]);
             return 2;
         }
     }
     if (once) return tarvok::bench::RunProcessorTestOnce(argc, argv, encoder);
     if (runs > 0) return tarvok::bench::RunProcessorTestRuns(argv[0], runs, encoder);
+    if (paired > 0) return tarvok::bench::RunPairedSamples(paired);
+    if (cores > 0) return tarvok::bench::RunOnEachProcessor(cores);
     tarvok::bench::BenchQuicksort();
     tarvok::bench::BenchZip();
     tarvok::bench::BenchImage();

@@ -130,6 +130,26 @@ Figures ParseFigures(const std::string& output)
     return figures;
 }
 
+// Each sub-score's median and spread beside its reference's, and the spread of the sub-score
+// measured against the reference of its own run; rows without figures are left out.
+void PrintSpreads(const std::vector<Figures>& results)
+{
+    std::printf("  %-16s %9s %8s   %-26s %8s   %s\n", "sub-score", "median", "spread", "reference (same run)", "spread",
+                "sub-score against reference: spread");
+    for (const Row& row : kRows) {
+        const std::vector<double> scores = Column(results, row.score);
+        if (scores.empty()) continue;
+        std::printf("  %-16s %9.0f %7.1f%%", row.label, Median(scores), Spread(scores));
+        if (row.reference != nullptr) {
+            const std::vector<double> references = Column(results, row.reference);
+            std::printf("   %-16s %9.1f %7.1f%%   %7.1f%%", row.reference, Median(references), Spread(references),
+                        Spread(AgainstReference(results, row)));
+        }
+        std::printf("\n");
+    }
+    std::printf("  spread: (largest - smallest) / median over %zu runs\n", results.size());
+}
+
 }  // namespace
 
 int RunProcessorTestOnce(int argc, char** argv, bool encoder)
@@ -212,19 +232,75 @@ int RunProcessorTestRuns(const char* self, int runs, bool encoder)
     }
     if (results.empty()) return 1;
     std::printf("  [cpu ab]: the processor the workload started and ended on\n\n");
-    std::printf("  %-16s %9s %8s   %-26s %8s   %s\n", "sub-score", "median", "spread", "reference (same run)", "spread",
-                "sub-score against reference: spread");
-    for (const Row& row : kRows) {
-        const std::vector<double> scores = Column(results, row.score);
-        std::printf("  %-16s %9.0f %7.1f%%", row.label, Median(scores), Spread(scores));
-        if (row.reference != nullptr) {
-            const std::vector<double> references = Column(results, row.reference);
-            std::printf("   %-16s %9.1f %7.1f%%   %7.1f%%", row.reference, Median(references), Spread(references),
-                        Spread(AgainstReference(results, row)));
+    PrintSpreads(results);
+    return 0;
+}
+
+int RunPairedSamples(int samples)
+{
+    RaiseProcessPriority();
+    RaiseThreadPriority();
+    std::printf("Each workload with its reference right after it, %d times in this process (load %s)\n", samples,
+                LoadAverage().c_str());
+    NullHost host;
+    const Picture picture = NoisePicture();
+    std::vector<Figures> results;
+    for (int sample = 1; sample <= samples; ++sample) {
+        Figures figures;
+        BenchResults r;
+        RunQuicksortWorkload(r);
+        figures["quicksort"] = r.QuicksortScore;
+        figures["quicksort_ref_ms"] = StdSortMs();
+        RunZipWorkload(r);
+        figures["zip"] = r.ZipScore;
+        figures["zip_ref_cycles"] = CompressCycles(2000);
+        RunImageFilters(r, host, picture);
+        figures["image"] = r.ImageScore;
+        for (std::size_t i = 0; i < r.ImageFilterScores.size(); ++i) figures["image" + std::to_string(i)] = r.ImageFilterScores[i];
+        figures["image_ref_ms"] = ImageFiltersMs(picture);
+        RunFractalWorkload(r);
+        figures["fractal"] = r.FractalScore;
+        long long steps = 0;
+        figures["fractal_ref_ms"] = DoubleFractalMs(steps);
+        std::printf("  %2d: Quicksort %.0f / std::sort %.0f ms  ZIP %.0f / compress2 %.0f  image %.0f (%.0f/%.0f/%.0f/%.0f) / "
+                    "filters %.0f ms  fractal %.0f / double %.0f ms\n",
+                    sample, figures["quicksort"], figures["quicksort_ref_ms"], figures["zip"], figures["zip_ref_cycles"],
+                    figures["image"], figures["image0"], figures["image1"], figures["image2"], figures["image3"],
+                    figures["image_ref_ms"], figures["fractal"], figures["fractal_ref_ms"]);
+        std::fflush(stdout);
+        results.push_back(std::move(figures));
+    }
+    PrintSpreads(results);
+    return 0;
+}
+
+int RunOnEachProcessor(int rounds)
+{
+    RaiseProcessPriority();
+    RaiseThreadPriority();
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof(allowed), &allowed) != 0) return 1;
+    std::printf("Quicksort and std::sort on each processor in turn, %d rounds (load %s): milliseconds\n", rounds,
+                LoadAverage().c_str());
+    for (int round = 1; round <= rounds; ++round) {
+        std::printf("  round %d:", round);
+        for (int processor = 0; processor < CPU_SETSIZE; ++processor) {
+            if (!CPU_ISSET(processor, &allowed)) continue;
+            cpu_set_t only;
+            CPU_ZERO(&only);
+            CPU_SET(processor, &only);
+            if (sched_setaffinity(0, sizeof(only), &only) != 0) continue;
+            BenchResults results;
+            const auto start = Clock::now();
+            RunQuicksortWorkload(results);
+            const double quicksort = MsSince(start);
+            std::printf("  cpu %d: %4.0f / %4.0f", processor, quicksort, StdSortMs());
         }
         std::printf("\n");
+        std::fflush(stdout);
     }
-    std::printf("  spread: (largest - smallest) / median over %zu runs\n", results.size());
+    sched_setaffinity(0, sizeof(allowed), &allowed);
     return 0;
 }
 

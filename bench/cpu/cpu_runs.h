@@ -13,4 +13,15 @@ int RunProcessorTestOnce(int argc, char** argv, bool encoder);
 // measured against its reference.
 int RunProcessorTestRuns(const char* self, int runs, bool encoder);
 
+// Runs Quicksort, ZIP, the image filters (on a noise picture, no window) and the fractal `samples`
+// times in this process, each followed at once by its reference, and prints the same spreads: a
+// sub-score that spreads while its spread against the reference of the same moment stays small
+// follows the machine's speed of that moment, not the program.
+int RunPairedSamples(int samples);
+
+// Times Quicksort and its std::sort reference on each processor this process may run on, one
+// after another, `rounds` times: shows whether the processors are equally fast right now (on a
+// virtual machine they need not be).
+int RunOnEachProcessor(int rounds);
+
 }  // namespace tarvok::bench

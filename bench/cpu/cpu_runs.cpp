@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/support/machine_load.h"
+#include "bench/support/median.h"
 #include "bench/support/null_host.h"
 #include "bench/support/tool_output.h"
 #include "common/bench_results.h"
@@ -70,13 +71,6 @@ constexpr Row kRows[] = {
     {"encoder", "mp3", nullptr, false},
     {"total", "cpu", nullptr, false},
 };
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n == 0 ? 0 : (n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2);
-}
 
 // (largest - smallest) / median, per cent.
 double Spread(const std::vector<double>& values)

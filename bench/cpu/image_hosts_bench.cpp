@@ -29,6 +29,7 @@
 #include "app/gui/main_window.h"
 #include "app/gui/terminal_windows.h"
 #include "bench/support/machine_load.h"
+#include "bench/support/median.h"
 #include "common/bench_results.h"
 #include "cpu/cpu_benchmark.h"
 #include "cpu/image_workload.h"
@@ -36,6 +37,7 @@
 namespace {
 
 using tarvok::BenchResults;
+using tarvok::bench::Median;
 using Scores = std::array<double, 5>;  // the four filters and the image score
 
 constexpr const char* kNames[] = {"blur frames", "high-pass", "cross-fade", "brightening", "image"};
@@ -46,13 +48,6 @@ Scores ScoresOf(const BenchResults& results)
     for (std::size_t i = 0; i < results.ImageFilterScores.size(); ++i) scores[i] = results.ImageFilterScores[i];
     scores[4] = static_cast<double>(results.ImageScore);
     return scores;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n == 0 ? 0 : (n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2);
 }
 
 tarvok::CpuWorkloads ImageOnly()

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "bench/support/machine_load.h"
+#include "bench/support/median.h"
 #include "bench/support/null_host.h"
 #include "bench/support/tool_output.h"
 #include "common/bench_results.h"
@@ -297,13 +298,6 @@ std::optional<DiskRates> RunFio(const Settings& settings)
     unlink(path.c_str());
     if (!write || !read) return std::nullopt;
     return DiskRates{*write, *read};
-}
-
-double Median(std::vector<double> values)
-{
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 // One way of writing and reading the file, with its rates of every round.

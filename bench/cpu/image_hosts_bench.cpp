@@ -67,7 +67,9 @@ double DrawMicros(tarvok::Host& host)
     tarvok::Picture picture(320, 240, 24);
     for (std::size_t i = 0; i < picture.SizeBytes(); ++i) picture.Bits()[i] = static_cast<std::uint8_t>(i * 7 / 5);
     host.ShowProgressForm(tarvok::kCpuProgressCaption);
-    QApplication::processEvents();
+    // A window that is put up again draws nothing until the window system has shown it.
+    const auto shown = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - shown < std::chrono::milliseconds(200)) QApplication::processEvents();
     constexpr int kPictures = 300;
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < kPictures; ++i) host.ShowPicture(picture);

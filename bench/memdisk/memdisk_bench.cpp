@@ -246,8 +246,8 @@ std::optional<DiskRates> RunReferenceDisk(const Settings& settings, bool largePa
     rates.write = blocks * 10.0 / pass(true);
     // Between the passes, what the test does there: its pause (a virtual disk may still be putting
     // the written blocks away), the cache dropped, its 200 accesses at the same positions, and the
-    // cache dropped again. The order matters on a virtual disk: a read pass right after the
-    // flush meets a host that may still be writing the file out.
+    // cache dropped again. On a virtual disk the order shows: a reader that flushed first and
+    // paused after it read about a tenth slower than the test.
     std::this_thread::sleep_for(std::chrono::milliseconds(kDiskSettleMs));
     dropCachedPages();
     RandomSeed = 1300;
@@ -255,7 +255,6 @@ std::optional<DiskRates> RunReferenceDisk(const Settings& settings, bool largePa
         const auto position = static_cast<std::uint64_t>(NextDiskAccessPosition(TestPhysMemMB(settings)));
         sound = pread(fd, data.data(), kDirectIoAlignment, static_cast<off_t>(position - position % kDirectIoAlignment)) >= 0;
     }
-    FillWithSeedPattern(data);
     dropCachedPages();
     rates.read = blocks * 10.0 / pass(false);
     close(fd);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/display.h"
 #include "bench/support/machine_load.h"
 #include "bench/support/median.h"
 #include "bench/support/null_host.h"
@@ -41,13 +42,6 @@ void OnWhichProcessor(Figures& figures, const std::string& name, Workload&& work
     workload();
     const int after = sched_getcpu();
     figures[name + "_cpu"] = before * 10 + after;
-}
-
-bool HaveDisplay()
-{
-    const char* display = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (display != nullptr && *display != '\0') || (wayland != nullptr && *wayland != '\0');
 }
 
 struct Row {
@@ -124,6 +118,19 @@ Figures ParseFigures(const std::string& output)
     return figures;
 }
 
+// The sub-scores of the workloads that have a reference: Quicksort, ZIP, the image filters and
+// their total, the fractal.
+void AddWorkloadScores(Figures& figures, const BenchResults& results)
+{
+    figures["quicksort"] = results.QuicksortScore;
+    figures["zip"] = results.ZipScore;
+    figures["image"] = results.ImageScore;
+    for (std::size_t i = 0; i < results.ImageFilterScores.size(); ++i) {
+        figures["image" + std::to_string(i)] = results.ImageFilterScores[i];
+    }
+    figures["fractal"] = results.FractalScore;
+}
+
 // Each sub-score's median and spread beside its reference's, and the spread of the sub-score
 // measured against the reference of its own run; rows without figures are left out.
 void PrintSpreads(const std::vector<Figures>& results)
@@ -187,13 +194,7 @@ int RunProcessorTestOnce(int argc, char** argv, bool encoder)
     RunCpuBenchmarkWith(results, host, options, workloads);
     std::filesystem::remove(folder);
 
-    figures["quicksort"] = results.QuicksortScore;
-    figures["zip"] = results.ZipScore;
-    figures["image"] = results.ImageScore;
-    for (std::size_t i = 0; i < results.ImageFilterScores.size(); ++i) {
-        figures["image" + std::to_string(i)] = results.ImageFilterScores[i];
-    }
-    figures["fractal"] = results.FractalScore;
+    AddWorkloadScores(figures, results);
     figures["wave"] = results.MysticWaveScore;
     figures["mp3"] = results.Mp3Score;
     figures["cpu"] = results.CpuScore;
@@ -243,19 +244,15 @@ int RunPairedSamples(int samples)
         Figures figures;
         BenchResults r;
         RunQuicksortWorkload(r);
-        figures["quicksort"] = r.QuicksortScore;
         figures["quicksort_ref_ms"] = StdSortMs();
         RunZipWorkload(r);
-        figures["zip"] = r.ZipScore;
         figures["zip_ref_cycles"] = CompressCycles(2000);
         RunImageFilters(r, host, picture);
-        figures["image"] = r.ImageScore;
-        for (std::size_t i = 0; i < r.ImageFilterScores.size(); ++i) figures["image" + std::to_string(i)] = r.ImageFilterScores[i];
         figures["image_ref_ms"] = ImageFiltersMs(picture);
         RunFractalWorkload(r);
-        figures["fractal"] = r.FractalScore;
         long long steps = 0;
         figures["fractal_ref_ms"] = DoubleFractalMs(steps);
+        AddWorkloadScores(figures, r);
         std::printf("  %2d: Quicksort %.0f / std::sort %.0f ms  ZIP %.0f / compress2 %.0f  image %.0f (%.0f/%.0f/%.0f/%.0f) / "
                     "filters %.0f ms  fractal %.0f / double %.0f ms\n",
                     sample, figures["quicksort"], figures["quicksort_ref_ms"], figures["zip"], figures["zip_ref_cycles"],

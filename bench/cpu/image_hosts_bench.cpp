@@ -28,6 +28,7 @@
 #include "app/gui/gui_main.h"
 #include "app/gui/main_window.h"
 #include "app/gui/terminal_windows.h"
+#include "bench/support/display.h"
 #include "bench/support/machine_load.h"
 #include "bench/support/median.h"
 #include "common/bench_results.h"
@@ -92,7 +93,7 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
+    if (!tarvok::bench::HaveDisplay()) {
         std::fprintf(stderr, "%s needs a display (xvfb-run will do)\n", argv[0]);
         return 2;
     }

@@ -3,63 +3,29 @@
 #include <cmath>
 
 namespace tarvok {
-namespace {
 
-// The pieces of the height formula. WaveHeight and the frame's computation share them, so a frame
-// stores exactly what WaveHeight gives for each point.
-double RowWave(double u, float phase) { return std::sin(u / 4 + phase); }
-double ColumnWave(double v, float phase) { return std::sin(v / 4 - phase); }
-double RadialWave(double squareSum, float phase)
+// Kept out of line: inlined into the frame's loop, the compiler would take the row's sine out of the
+// inner loop and share it between the points of a row.
+[[gnu::noinline]] float WaveHeight(double u, double v, float phase)
 {
-    return 10 * std::sin(std::sqrt(squareSum / 4) - phase) / std::sqrt(squareSum / 2 + 15);
-}
-float HeightFrom(double rowWave, double columnWave, double radialWave)
-{
-    return static_cast<float>(0.6 * (rowWave + columnWave) + radialWave);
-}
-
-// u of row r and v of column k: index · 100 / n, so they run over about -50..50 whatever n is.
-double WaveCoordinate(int index, std::int32_t n) { return static_cast<double>(index * 100) / n; }
-
-// The frame's terms that depend on one index only, for -h..h + 1; rows and columns have the same
-// coordinates.
-using WaveLine = CenteredLine<double, -kWaveMaxHalf, kWaveMaxHalf + 1>;
-WaveLine ColumnWaves;  // sin(v/4 - phase) of column k
-WaveLine Squares;      // v² of column k, which is also u² of row k
-// The radial term of the row being stored, by the column's distance from column 0.
-CenteredLine<double, 0, kWaveMaxHalf + 1> RadialWaves;
-
-void StoreHeightRow(int row, int half, std::int32_t n, float phase)
-{
-    const double rowWave = RowWave(WaveCoordinate(row, n), phase);
-    for (int k = -half; k <= half + 1; ++k) {
-        const float height = HeightFrom(rowWave, ColumnWaves.At(k), RadialWaves.At(k < 0 ? -k : k));
-        WaveHeights.At(row, k) = static_cast<float>(static_cast<double>(height) * n / 100);
-    }
-}
-
-}  // namespace
-
-float WaveHeight(double u, double v, float phase)
-{
-    return HeightFrom(RowWave(u, phase), ColumnWave(v, phase), RadialWave(u * u + v * v, phase));
+#ifdef TARVOK_WAVE_HEIGHT_PROBE
+    if (WaveHeightProbe != nullptr) WaveHeightProbe(u, v);
+#endif
+    const double squareSum = u * u + v * v;
+    return static_cast<float>(0.6 * (std::sin(u / 4 + phase) + std::sin(v / 4 - phase)) +
+                              10 * std::sin(std::sqrt(squareSum / 4) - phase) / std::sqrt(squareSum / 2 + 15));
 }
 
 void ComputeWaveHeights(std::int32_t n, float phase)
 {
+    // Every point is evaluated on its own, row by row: how long this takes for a grid of n is what
+    // the demo measures, so no term is shared between points even where rows or columns repeat it.
     const int half = n / 2;
-    for (int i = -half; i <= half + 1; ++i) {
-        const double coordinate = WaveCoordinate(i, n);
-        ColumnWaves.At(i) = ColumnWave(coordinate, phase);
-        Squares.At(i) = coordinate * coordinate;
-    }
-    // (-i)·100/n is exactly -(i·100/n): rows r and -r have the same square, and so have columns k
-    // and -k. The radial term, the costly part, is therefore worked out once per pair of distances
-    // from the centre and serves up to four points, each with the very value of its own evaluation.
-    for (int a = 0; a <= half + 1; ++a) {
-        for (int b = 0; b <= half + 1; ++b) RadialWaves.At(b) = RadialWave(Squares.At(a) + Squares.At(b), phase);
-        StoreHeightRow(a, half, n, phase);
-        if (a != 0 && a <= half) StoreHeightRow(-a, half, n, phase);
+    for (int r = -half; r <= half + 1; ++r) {
+        for (int k = -half; k <= half + 1; ++k) {
+            const float height = WaveHeight(static_cast<double>(r * 100) / n, static_cast<double>(k * 100) / n, phase);
+            WaveHeights.At(r, k) = static_cast<float>(static_cast<double>(height) * n / 100);
+        }
     }
 }
 

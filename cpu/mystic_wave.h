@@ -20,6 +20,11 @@ static_assert(kWaveMaxHalf == kWaveGridHalf, "the largest frame fills the static
 // angles in radians, evaluated in double precision and rounded to a float.
 float WaveHeight(double u, double v, float phase);
 
+#ifdef TARVOK_WAVE_HEIGHT_PROBE
+// Only in the test program that counts the demo's work: called with u and v by every evaluation.
+inline void (*WaveHeightProbe)(double u, double v) = nullptr;
+#endif
+
 // Unit vector of (p0 - p2) x (p1 - p2), all in floats: every component is multiplied by the float
 // 1 / |n|. Inline, so the normals' loop keeps the points in registers.
 inline Vector3f FaceNormal(const Vector3f& p0, const Vector3f& p1, const Vector3f& p2)
@@ -31,7 +36,8 @@ inline Vector3f FaceNormal(const Vector3f& p0, const Vector3f& p1, const Vector3
     return {n.x * factor, n.y * factor, n.z * factor};
 }
 
-// One frame's computation for grid size n (a multiple of 5 from 50 to 1000) and phase:
+// One frame's computation for grid size n (a multiple of 5 from 50 to 1000) and phase, one
+// WaveHeight per point in row order:
 // WaveHeights[r][k] = WaveHeight(r·100/n, k·100/n, phase) · n / 100 for r, k in -h..h + 1, then
 // WaveNormals[r][k] = -FaceNormal((r, H[r][k], k), (r + 1, H[r + 1][k], k), (r, H[r][k + 1], k + 1))
 // for r, k in -h..h. The stored normals point upward.

@@ -1,6 +1,22 @@
 #include "app/core/run_all.h"
 
+#include <exception>
+
 namespace tarvok {
+namespace {
+
+void RunStep(const std::function<void()>& step, const RunAllSteps& steps)
+{
+    try {
+        step();
+    } catch (const std::exception& error) {
+        steps.failed(error.what());
+    } catch (...) {
+        steps.failed("Unbekannter Fehler");
+    }
+}
+
+}  // namespace
 
 void RunAllTests(BenchResults& results, bool overallShown, const std::function<std::string()>& selectedVolume,
                  const RunAllSteps& steps)
@@ -12,10 +28,10 @@ void RunAllTests(BenchResults& results, bool overallShown, const std::function<s
         results.DiskScore = 0;
     }
     // Each total is read only after the tests before it have run.
-    if (results.CpuScore == 0) steps.cpu();
-    if (results.GpuScore == 0) steps.gpu();
-    if (results.RamScore == 0) steps.ram();
-    if (results.DiskScore == 0 || selectedVolume() != results.DiskDrive) steps.disk();
+    if (results.CpuScore == 0) RunStep(steps.cpu, steps);
+    if (results.GpuScore == 0) RunStep(steps.gpu, steps);
+    if (results.RamScore == 0) RunStep(steps.ram, steps);
+    if (results.DiskScore == 0 || selectedVolume() != results.DiskDrive) RunStep(steps.disk, steps);
 }
 
 }  // namespace tarvok

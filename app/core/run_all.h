@@ -7,12 +7,14 @@
 namespace tarvok {
 
 // The four tests as the "Gesamt" button starts them. Each runs its whole test and writes its group
-// of the record; an exception ends the run of all tests.
+// of the record. A test that fails ends itself only: its error goes to failed (the message, or
+// "Unbekannter Fehler" for an error without one), its total stays as it was, and the next test runs.
 struct RunAllSteps {
     std::function<void()> cpu;
     std::function<void()> gpu;
     std::function<void()> ram;
     std::function<void()> disk;
+    std::function<void(const std::string& message)> failed;
 };
 
 // Runs the tests whose totals are still missing, in the order processor, graphics, memory, disk.

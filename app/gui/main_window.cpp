@@ -240,6 +240,7 @@ void MainWindow::GradientButton2000X5Click()
             [this] { RunTest(drivers_.gpu, "gpu"); },
             [this] { RunTest(drivers_.ram, "ram"); },
             [this] { RunTest(drivers_.disk, "disk"); },
+            [this](const std::string& message) { ShowTestError(message); },
         };
         RunAllTests(results_, !GradientButton2000X10->isHidden(),
                     [this] { return DriveComboBox1->currentText().toStdString(); }, steps);
@@ -304,13 +305,17 @@ void MainWindow::RunGuarded(const std::function<void()>& body)
     try {
         body();
     } catch (const std::exception& error) {
-        HideProgressForm();
-        ShowErrorBox(BoxParent(), error.what());
+        ShowTestError(error.what());
     } catch (...) {
-        HideProgressForm();
-        ShowErrorBox(BoxParent(), "Unbekannter Fehler");
+        ShowTestError("Unbekannter Fehler");
     }
     testRunning_ = false;
+}
+
+void MainWindow::ShowTestError(const std::string& message)
+{
+    HideProgressForm();
+    ShowErrorBox(BoxParent(), message);
 }
 
 void MainWindow::RunTest(const TestDriver& driver, const char* testName)

@@ -2,6 +2,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "app/core/test_conditions.h"
 #include "app/core/test_drivers.h"
@@ -119,6 +120,8 @@ private:
     // Runs a handler's body unless a test is already running; an exception ends the body and is
     // shown in the standard error box.
     void RunGuarded(const std::function<void()>& body);
+    // A failed test's error: the progress window goes down and the standard error box shows it.
+    void ShowTestError(const std::string& message);
     // One test through its driver; throws what the driver throws.
     void RunTest(const TestDriver& driver, const char* testName);
     void StartTestClick(const TestDriver& driver, const char* testName);

@@ -50,8 +50,7 @@ struct FrameCase {
 
 class WaveFrameValues : public ::testing::TestWithParam<FrameCase> {};
 
-// The frame reuses terms between points; every stored value must still be the one its own
-// evaluation gives, to the bit.
+// Every stored value is the one its own evaluation gives, to the bit.
 TEST_P(WaveFrameValues, AreThoseOfEachPointsOwnEvaluation)
 {
     const auto [n, phase] = GetParam();

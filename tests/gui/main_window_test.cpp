@@ -335,6 +335,36 @@ TEST_F(MainWindowTest, ADriverErrorIsShownAndTheWindowGoesOn)
     EXPECT_EQ(results.RamScore, 900u);
 }
 
+TEST_F(MainWindowTest, RunAllGoesOnAfterAFailedTest)
+{
+    window->show();
+    duringTest = [&](Host& host) {
+        if (ran.back() != "gpu") return;
+        host.ShowProgressForm("Grafik-Benchmark läuft...");
+        throw std::runtime_error("Das OpenGL-Fenster ließ sich nicht öffnen.");
+    };
+    BoxAnswerer answerer;
+    Button("GradientButton2000X5")->click();
+    EXPECT_EQ(ran, (std::vector<std::string>{"cpu", "gpu", "ram", "disk"}));
+    ASSERT_EQ(answerer.boxes.size(), 1u);
+    EXPECT_EQ(answerer.boxes[0], "Tarvok: Das OpenGL-Fenster ließ sich nicht öffnen.");
+    EXPECT_EQ(results.GpuScore, 0u);
+    EXPECT_EQ(results.RamScore, 900u);
+    EXPECT_EQ(results.DiskScore, 600u);
+    EXPECT_FALSE(window->Form2()->isVisible());
+    EXPECT_FALSE(window->TestRunning());
+    // Without the graphics total there is no overall rating.
+    EXPECT_TRUE(Button("GradientButton2000X10")->isHidden());
+    EXPECT_FALSE(Button("GradientButton2000X9")->isHidden());
+
+    // The next "Gesamt" completes the set with the missing test alone.
+    duringTest = nullptr;
+    ran.clear();
+    Button("GradientButton2000X5")->click();
+    EXPECT_EQ(ran, (std::vector<std::string>{"gpu"}));
+    EXPECT_FALSE(Button("GradientButton2000X10")->isHidden());
+}
+
 TEST_F(MainWindowTest, AMissingDriverSaysSo)
 {
     MainWindow bare(results, TestDrivers{});

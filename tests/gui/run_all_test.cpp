@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -13,10 +15,11 @@ struct RunAllFixture : ::testing::Test {
     BenchResults results;
     std::vector<std::string> ran;
     std::string selected = "/";
+    std::vector<std::string> failures;
 
     RunAllSteps Steps()
     {
-        return {
+        RunAllSteps steps{
             [this] {
                 ran.push_back("cpu");
                 results.CpuScore = 100;
@@ -34,7 +37,9 @@ struct RunAllFixture : ::testing::Test {
                 results.DiskScore = 400;
                 results.DiskDrive = selected;
             },
+            [this](const std::string& message) { failures.push_back(message); },
         };
+        return steps;
     }
     void Run(bool overallShown) { RunAllTests(results, overallShown, [this] { return selected; }, Steps()); }
 };
@@ -95,12 +100,39 @@ TEST_F(RunAllFixture, TheVolumeIsAskedAfterTheOtherTests)
     EXPECT_EQ(ran.back(), "disk");
 }
 
-TEST_F(RunAllFixture, AnErrorEndsTheRun)
+// A test that fails in any of the four places ends itself only: its error is passed on once, its
+// total stays as it was, and the tests after it still run.
+class RunAllFailure : public RunAllFixture, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RunAllFailure, EndsOnlyTheFailedTest)
+{
+    const int failing = GetParam();
+    results.CpuScore = results.GpuScore = results.RamScore = results.DiskScore = 7;
+    results.DiskDrive = "/";
+    RunAllSteps steps = Steps();
+    std::function<void()>* const places[] = {&steps.cpu, &steps.gpu, &steps.ram, &steps.disk};
+    std::uint32_t* const totals[] = {&results.CpuScore, &results.GpuScore, &results.RamScore, &results.DiskScore};
+    const char* const names[] = {"cpu", "gpu", "ram", "disk"};
+    *places[failing] = [this, name = names[failing]] {
+        ran.push_back(name);
+        throw std::runtime_error(std::string("kaputt: ") + name);
+    };
+    RunAllTests(results, true, [this] { return selected; }, steps);
+    EXPECT_EQ(ran, (std::vector<std::string>{"cpu", "gpu", "ram", "disk"}));
+    EXPECT_EQ(failures, (std::vector<std::string>{std::string("kaputt: ") + names[failing]}));
+    const std::uint32_t expected[] = {100, 200, 300, 400};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(*totals[i], i == failing ? 0u : expected[i]) << names[i];
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, RunAllFailure, ::testing::Range(0, 4));
+
+TEST_F(RunAllFixture, AnErrorWithoutAMessageIsNamedAsUnknown)
 {
     RunAllSteps steps = Steps();
-    steps.gpu = [] { throw std::runtime_error("kaputt"); };
-    EXPECT_THROW(RunAllTests(results, false, [this] { return selected; }, steps), std::runtime_error);
-    EXPECT_EQ(ran, (std::vector<std::string>{"cpu"}));
+    steps.cpu = [] { throw 42; };
+    RunAllTests(results, false, [this] { return selected; }, steps);
+    EXPECT_EQ(failures, (std::vector<std::string>{"Unbekannter Fehler"}));
+    EXPECT_EQ(ran, (std::vector<std::string>{"gpu", "ram", "disk"}));
 }
 
 }  // namespace

@@ -181,7 +181,7 @@ void WriteStoredRunSeeds(const fs::path& root)
             run.recordJson = tarvok::ResultsToJson({});
         }
         const tarvok::testing::ScratchFolder scratch("fuzz-seeds");
-        const tarvok::RunSpool spool(scratch.Path());
+        tarvok::RunSpool spool(scratch.Path());
         spool.Put(run);
         const std::string name = spool.Pending().at(0).name;
         std::vector<std::uint8_t> bytes = tarvok::testing::ReadBytes(scratch / (name + ".lauf"));

@@ -204,7 +204,9 @@ void RunSpool::Put(const StoredRun& run) const
         WriteNewFile(folder.Get(), facts + kNewSuffix, QJsonDocument(FactsOf(run)).toJson(QJsonDocument::Indented).toStdString()));
     if (!factsFile.Valid()) fail(errno);
     made.push_back(facts + kNewSuffix);
-    // Both are on the disk: the record goes into place first, the facts make the pair complete.
+    // Both are on the disk with their names: the record goes into place first, the facts make the
+    // pair complete.
+    if (::fsync(folder.Get()) != 0) fail(errno);
     if (::renameat(folder.Get(), (record + kNewSuffix).c_str(), folder.Get(), record.c_str()) != 0) fail(errno);
     made.front() = record;
     if (::renameat(folder.Get(), (facts + kNewSuffix).c_str(), folder.Get(), facts.c_str()) != 0) fail(errno);

@@ -275,7 +275,9 @@ int RunTests(const CliRequest& given, CliEnvironment& environment)
     const auto lines = BuildReport(results, environment.cpuName, environment.decimalSeparator);
     PrintReport(environment, lines);
     try {
-        if (!request.jsonPath.empty()) WriteResultsFile(request.jsonPath, SavedRecord{results, environment.cpuName, conditions[chosen], runIds[chosen]});
+        if (!request.jsonPath.empty()) {
+            WriteResultsFile(request.jsonPath, SavedRecord{results, environment.cpuName, conditions[chosen], runIds[chosen]});
+        }
     } catch (const std::exception& e) {
         PrintError(environment, e.what());
         status = 1;

@@ -73,13 +73,16 @@ void RunRamBenchmarkWithPlan(BenchResults& results, Host& host, const Options& o
         const auto source = std::as_bytes(std::span(TestBuffer));
         const auto target = std::as_writable_bytes(std::span(ChaseBuffer)).first(source.size());
         std::memcpy(target.data(), source.data(), source.size());  // warms both buffers, untimed
+        host.ShowStepProgress({.what = "Durchsatz", .lengthMs = kCopyDurationMs});
         const std::uint32_t copies = CountBlockCopies(source, target, kCopyDurationMs);
         results.RamThroughputMBs = RamThroughputFromCopies(copies);
         results.RamThroughputScore = RamThroughputScoreFromCopies(copies);
 
         std::vector<double> passNs;
         const RunningStats latency =
-            MeasureLatency(ChaseBuffer, options.Precision, plan.ringWords, plan.linksPerPass, &passNs);
+            MeasureLatency(ChaseBuffer, options.Precision, plan.ringWords, plan.linksPerPass, &passNs, [&host](int done, int total) {
+                host.ShowStepProgress({.what = "Latenz", .done = done, .total = total});
+            });
         results.Series.RamLatencyNs = std::move(passNs);
         results.RamLatency = static_cast<std::uint32_t>(latency.mean);
         results.RamLatencyScore = RamLatencyScoreFromLatency(results.RamLatency);

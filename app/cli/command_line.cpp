@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <unistd.h>
 
 #include "app/cli/cli_run.h"
 #include "app/core/report_export.h"
@@ -65,6 +66,7 @@ std::optional<int> MaybeRunCommandLine(int argc, char** argv, const CliWindowPar
     CliEnvironment environment;
     environment.out = &std::cout;
     environment.err = &std::cerr;
+    environment.progress = TerminalSettingsFor(STDERR_FILENO);
     environment.decimalSeparator = LocaleDecimalSeparator();
     if (const char* address = std::getenv("TARVOK_DB")) environment.dbAddressFromEnvironment = address;
     environment.dataFolder = DefaultDataFolder();

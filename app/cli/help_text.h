@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 
 namespace tarvok {
 
@@ -68,5 +69,13 @@ inline constexpr const char* kHelpText =
     "     nicht geschrieben werden (der Bericht wird trotzdem ausgegeben)\n"
     "  2  falscher Aufruf, unlesbare Datei oder Ergebnis-Datenbank; es läuft kein Test und es wird\n"
     "     nichts geschrieben\n";
+
+// The help's "Aufruf:" part, which a mistyped option is answered with.
+inline std::string UsageText()
+{
+    const std::string help = kHelpText;
+    const std::size_t start = help.find("Aufruf:");
+    return help.substr(start, help.find("\n\n", start) + 1 - start);
+}
 
 }  // namespace tarvok

@@ -26,7 +26,8 @@ std::string Bar(int percent, bool colour)
     const int filled = percent * kBarCells / 100;
     const std::string done(static_cast<std::size_t>(filled), '#');
     const std::string open(static_cast<std::size_t>(kBarCells - filled), '-');
-    return colour ? "[" + std::string(kBarColour) + done + kColourOff + open + "]" : "[" + done + open + "]";
+    if (!colour || filled == 0) return "[" + done + open + "]";
+    return "[" + std::string(kBarColour) + done + kColourOff + open + "]";
 }
 
 std::string Seconds(std::uint64_t ms)

@@ -110,9 +110,11 @@ void TerminalProgress::Step(const StepProgress& step)
     // A step without a name is told by the caption that follows; a named one is not, so the next
     // caption ends it.
     stepFresh_ = step.what.empty();
+    // An unnamed step is drawn or logged with the caption that comes right after it.
+    if (step.what.empty()) return;
     if (settings_.inPlace) {
         Draw();
-    } else if (!step.what.empty()) {
+    } else {
         LogStep(step);
     }
 }

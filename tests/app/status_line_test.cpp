@@ -88,6 +88,9 @@ TEST(StatusLine, ColourOnlyAroundTheBarsFilledPart)
     EXPECT_NE(coloured.find("[\033[36m########\033[0m------------]"), std::string::npos) << coloured;
     EXPECT_EQ(std::regex_replace(coloured, std::regex("\033\\[[0-9;]*m"), ""), StatusLineText(StateOf(c), 80));
     // The colour codes take no column: the bar stays at the same width as without them.
+    // An empty bar has no colour codes.
+    const StatusCase start{"Grafikkarte", "", {.what = "Mirrorball", .lengthMs = 22000}, 0, ""};
+    EXPECT_EQ(StatusLineText(StateOf(start), 80, true), StatusLineText(StateOf(start), 80));
     const std::string plain = StatusLineText(StateOf(c), 60);
     EXPECT_EQ(std::regex_replace(StatusLineText(StateOf(c), 60, true), std::regex("\033\\[[0-9;]*m"), ""), plain);
 }

@@ -214,7 +214,10 @@ TEST_P(TerminalProgressOnAPty, OneStatusLineRewrittenInPlace)
     EXPECT_LE(screen[3].size(), 79u);
     // Only the three message lines end with a line feed (the terminal makes it CR LF).
     EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 3);
-    EXPECT_GE(std::count(bytes.begin(), bytes.end(), '\r'), 60);
+    // Drawn once per block (a step without a name is drawn with its caption), a few more around the
+    // message.
+    EXPECT_GE(std::count(bytes.begin(), bytes.end(), '\r'), 62);
+    EXPECT_LE(std::count(bytes.begin(), bytes.end(), '\r'), 70);
     EXPECT_EQ(bytes.find("\033[3") != std::string::npos, param.colourCodes);
     EXPECT_EQ(bytes.find("\033[K") != std::string::npos, param.eraseCodes);
     if (!param.eraseCodes) {
@@ -226,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(Terminals, TerminalProgressOnAPty,
                          ::testing::Values(TerminalCase{"Xterm", "xterm-256color", false, true, true},
                                            TerminalCase{"XtermWithNoColor", "xterm-256color", true, false, true},
                                            TerminalCase{"Dumb", "dumb", false, false, false}),
-                         [](const ::testing::TestParamInfo<TerminalCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<TerminalCase>& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace tarvok

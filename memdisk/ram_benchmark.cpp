@@ -70,10 +70,11 @@ void RunRamBenchmarkWithPlan(BenchResults& results, Host& host, const Options& o
     host.ShowProgressForm(kRamProgressCaption);
     host.FlushPendingInput();
     try {
+        // Said before the buffers are warmed, so nothing comes between the warming and the copies.
+        host.ShowStepProgress({.what = "Durchsatz", .lengthMs = kCopyDurationMs});
         const auto source = std::as_bytes(std::span(TestBuffer));
         const auto target = std::as_writable_bytes(std::span(ChaseBuffer)).first(source.size());
         std::memcpy(target.data(), source.data(), source.size());  // warms both buffers, untimed
-        host.ShowStepProgress({.what = "Durchsatz", .lengthMs = kCopyDurationMs});
         const std::uint32_t copies = CountBlockCopies(source, target, kCopyDurationMs);
         results.RamThroughputMBs = RamThroughputFromCopies(copies);
         results.RamThroughputScore = RamThroughputScoreFromCopies(copies);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The window tests and one GL test of each kind (the graphics probe, a scene, the wave demo on a
-# fixed clock) once more through Qt's wayland platform, on weston's headless backend. Weston gets a
-# runtime folder and socket of its own and is stopped on every way out, also on Ctrl+C.
+# The window tests and one GL test of each kind (the GL window and the graphics probe, a scene, the
+# wave demo on a fixed clock) once more through Qt's wayland platform, on weston's headless
+# backend. Weston gets a runtime folder and socket of its own and is stopped on every way out, also
+# on Ctrl+C.
 # Usage: wayland-check.sh [BUILD_DIR]
 set -euo pipefail
 build="$(cd "${1:-build}" && pwd)"
@@ -40,5 +41,6 @@ echo "Wayland (weston headless, socket $socket):"
 # Wayland's clipboard belongs to a seat (keyboard and pointer), and the headless backend has none.
 "$build/tests/tarvok_gui_tests" --gtest_filter='-ReportCommandsTest.CopyAndSaveHandOutTheReportWithCrLf'
 "$build/tests/tarvok_gl_tests" --gtest_filter='GlWindowOpenTest.*:ProbeTest.StartUpProbeOpensMeasuresAndClosesItsWindow'
-"$build/tests/tarvok_gfx_tests" --gtest_filter='SceneTest.RunRadialBlurLeavesBlendingOffAndCountsFrames'
+# The mirrorball scene: one frame checked pixel by pixel, and its frame loop on a fake clock.
+"$build/tests/tarvok_gfx_tests" --gtest_filter='MirrorballTest.FloorTilesShadowAndMirrorBall:MirrorballTest.RunCountsFramesOverTwentyTwoSeconds'
 "$build/tests/tarvok_cpu_tests" --gtest_filter='WaveDemoTest.TheWorkloadScoresTheSizeReachedAndClosesItsWindow'

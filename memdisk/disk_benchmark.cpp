@@ -56,6 +56,7 @@ public:
         results_.DiskWriteScore = DiskRateScore(results_.DiskWriteRate);
 
         SleepMs(kDiskSettleMs);
+        host_.ShowStepProgress({.done = 0, .total = kDiskAccesses});
         host_.SetProgressCaption(kDiskAccessCaption);
         host_.FlushPendingInput();
         results_.DiskAccessTime = DiskAccessTimeFromElapsed(AccessPhase(), k);
@@ -103,6 +104,7 @@ private:
     {
         DeviceRate device;
         for (int block = 1; block <= blocks; ++block) {
+            host_.ShowStepProgress({.done = block - 1, .total = blocks});
             host_.SetProgressCaption(DiskWriteCaption(block));
             host_.FlushPendingInput();
             const TickReading start = TickCountWithMicros();
@@ -147,6 +149,7 @@ private:
         rates_.fill(0);
         file_->DropCachedPages();
         for (int block = 1; block <= blocks; ++block) {
+            host_.ShowStepProgress({.done = block - 1, .total = blocks});
             host_.SetProgressCaption(DiskReadCaption(block));
             host_.FlushPendingInput();
             const TickReading start = TickCountWithMicros();

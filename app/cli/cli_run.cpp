@@ -173,7 +173,7 @@ int RunReportFrom(const CliRequest& request, CliEnvironment& environment)
 // One pass over the requested tests: the conditions before each, the driver, the drive's rates
 // after the disk test. A failed test ends itself only (status 1), as in the window. Returns the
 // tests that finished, e.g. "cpu,ram".
-std::string RunRepetition(const CliRequest& request, CliEnvironment& environment, Host& host, BenchResults& results,
+std::string RunRepetition(const CliRequest& request, CliEnvironment& environment, TerminalHost& host, BenchResults& results,
                           ConditionsByTest& found, int& status)
 {
     std::string finished;
@@ -184,13 +184,16 @@ std::string RunRepetition(const CliRequest& request, CliEnvironment& environment
             PrintText(*environment.err, ConditionsText(test.caption, findings));
             found[test.name] = std::move(findings);
         }
+        host.BeginTest(test.caption);
         try {
             (environment.drivers.*test.driver)(results, host, request.options);
         } catch (const std::exception& e) {
+            host.EndTest();
             host.ShowMessageBox(std::string("Fehler im Test \"") + test.caption + "\"", e.what());
             status = 1;
             continue;
         }
+        host.EndTest();
         finished += (finished.empty() ? "" : ",") + std::string(test.name);
         if (test.driver != &TestDrivers::disk) continue;
         for (const std::string& line : DiskDeviceLines(results, environment.decimalSeparator)) {
@@ -229,7 +232,7 @@ int RunTests(const CliRequest& given, CliEnvironment& environment)
     if (environment.beforeStart) environment.beforeStart();
     std::unique_ptr<ProgressDisplay> progressWindow;
     if (environment.haveDisplay && environment.makeProgressWindow) progressWindow = environment.makeProgressWindow();
-    TerminalHost host(*environment.err, environment.processEvents, progressWindow.get());
+    TerminalHost host(*environment.err, environment.processEvents, progressWindow.get(), environment.progress);
     BenchResults startState;
     if (environment.startUp) environment.startUp(startState, host);
 

@@ -7,6 +7,7 @@
 
 #include "app/cli/cli_request.h"
 #include "app/cli/progress_display.h"
+#include "app/cli/terminal_progress.h"
 #include "app/core/test_conditions.h"
 #include "app/core/test_drivers.h"
 #include "common/bench_results.h"
@@ -37,6 +38,8 @@ struct CliEnvironment {
     char decimalSeparator = '.';
     std::ostream* out = nullptr;  // the report
     std::ostream* err = nullptr;  // progress, warnings, errors
+    // How progress goes to err: a status line in place on a terminal, short logs elsewhere.
+    TerminalSettings progress;
     // The results store: the address TARVOK_DB gives, the user's data folder for the default
     // SQLite file, and who this machine is.
     std::string dbAddressFromEnvironment;

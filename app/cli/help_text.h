@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 
 namespace tarvok {
 
@@ -59,8 +60,11 @@ inline constexpr const char* kHelpText =
     "  --machine TEXT         --history: nur Rechner, deren Name TEXT enthält\n"
     "\n"
     "Fortschritt, Warnungen und Punkte erscheinen auf der Standardfehlerausgabe, der Bericht auf der\n"
-    "Standardausgabe. Prozessor- und Grafik-Test öffnen OpenGL-Fenster und brauchen eine grafische\n"
-    "Anzeige; --help und --report-from brauchen keine.\n"
+    "Standardausgabe. Auf einem Terminal steht der Fortschritt in einer Statuszeile mit Balken,\n"
+    "Prozent und Restzeit (ohne Farbe bei NO_COLOR, ohne Steuerzeichen bei TERM=dumb); in einer\n"
+    "Datei steht ein sich wiederholender Schritt höchstens einmal je Zehntel. Prozessor- und\n"
+    "Grafik-Test öffnen OpenGL-Fenster und brauchen eine grafische Anzeige (X11 oder Wayland, zu\n"
+    "wählen mit QT_QPA_PLATFORM=xcb oder wayland); --help und --report-from brauchen keine.\n"
     "\n"
     "Exit-Status:\n"
     "  0  alles gelaufen\n"
@@ -68,5 +72,13 @@ inline constexpr const char* kHelpText =
     "     nicht geschrieben werden (der Bericht wird trotzdem ausgegeben)\n"
     "  2  falscher Aufruf, unlesbare Datei oder Ergebnis-Datenbank; es läuft kein Test und es wird\n"
     "     nichts geschrieben\n";
+
+// The help's "Aufruf:" part, which a mistyped option is answered with.
+inline std::string UsageText()
+{
+    const std::string help = kHelpText;
+    const std::size_t start = help.find("Aufruf:");
+    return help.substr(start, help.find("\n\n", start) + 1 - start);
+}
 
 }  // namespace tarvok

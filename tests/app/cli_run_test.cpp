@@ -376,6 +376,19 @@ TEST_F(CliRun, HelpAndReportFromNeedNoApplication)
     argv.clear();
     for (std::string& arg : args) argv.push_back(arg.data());
     EXPECT_EQ(MaybeRunCommandLine(static_cast<int>(argv.size()), argv.data()), std::nullopt);
+
+    // A mistyped option alone no longer opens the window: the usage and status 2.
+    args = {"tarvok", "--histroy"};
+    argv.clear();
+    for (std::string& arg : args) argv.push_back(arg.data());
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(MaybeRunCommandLine(static_cast<int>(argv.size()), argv.data()), std::optional<int>(2));
+    const std::string refused = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(refused.rfind("tarvok: Unbekannte Option \"--histroy\" (siehe tarvok --help). Meinten Sie --history?\nAufruf:\n", 0), 0u)
+        << refused;
+    EXPECT_NE(refused.find("  tarvok --help                   zeigt diese Hilfe\n"), std::string::npos) << refused;
+    EXPECT_EQ(refused.find("Tests für --run"), std::string::npos) << refused;
+    EXPECT_EQ(QCoreApplication::instance(), nullptr);
 }
 
 TEST_F(CliRun, ConditionsAreNamedBeforeEachTestAndKeptInTheRecordBesideAnUnchangedReport)

@@ -191,6 +191,18 @@ TEST_F(DiskDriver, SoundRunScoresReportsAndLeavesNoFile)
     EXPECT_TRUE(FolderIsEmpty());
 }
 
+// The terminal's status line hears of every block before its caption, and of the 200 accesses.
+TEST_F(DiskDriver, StepsCountTheBlocksAndTheAccesses)
+{
+    Run();
+    std::vector<StepProgress> expected;
+    for (int block = 0; block < 4; ++block) expected.push_back({.done = block, .total = 4});
+    expected.push_back({.done = 0, .total = 200});
+    for (int block = 0; block < 4; ++block) expected.push_back({.done = block, .total = 4});
+    EXPECT_EQ(host.steps, expected);
+    EXPECT_EQ(host.calls, ExpectedCalls(4, true, "1477"));
+}
+
 TEST_F(DiskDriver, MedianOfUnevenBlocks)
 {
     // A clock whose step grows with every block: 100, 200, 300, 400 ms for the four writes.

@@ -44,7 +44,8 @@ struct CliEnvironment {
     MachineIdentity machine;
 };
 
-// Text in the user's character set; errors as "tarvok: " and the message, its "\r" as line breaks.
+// Text in the user's character set with its control characters escaped (TerminalText); errors as
+// "tarvok: " and the message, its "\r" as line breaks.
 void PrintText(std::ostream& stream, const std::string& text);
 void PrintError(const CliEnvironment& environment, const std::string& message);
 
@@ -53,7 +54,8 @@ void PrintError(const CliEnvironment& environment, const std::string& message);
 CliRequest ValidateRun(CliRequest request, const CliEnvironment& environment);
 
 // Carries out a request and returns the exit status: 0 done, 1 a test missing from this build or
-// failed or a file not written, 2 a bad command line or unreadable record (nothing written).
+// failed or a file not written, 2 a bad command line or unreadable record (nothing written),
+// 130, 143 or 129 a run stopped by SIGINT, SIGTERM or SIGHUP (nothing stored or written).
 int RunCli(const CliRequest& request, CliEnvironment& environment);
 
 }  // namespace tarvok

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "app/cli/cli_run.h"
+#include "app/cli/terminal_text.h"
 #include "app/core/report_export.h"
 #include "app/core/startup.h"
 #include "app/core/test_drivers.h"
@@ -57,7 +58,7 @@ std::optional<int> MaybeRunCommandLine(int argc, char** argv, const CliWindowPar
     try {
         request = ParseCommandLine(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
     } catch (const UsageError& e) {
-        std::cerr << EncodeForUserLocale(std::string("tarvok: ") + e.what() + "\n") << std::flush;
+        std::cerr << TerminalText(std::string("tarvok: ") + e.what() + "\n") << std::flush;
         return 2;
     }
     if (!request) return std::nullopt;

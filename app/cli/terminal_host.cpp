@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/core/report_export.h"
+#include "app/cli/terminal_text.h"
 
 namespace tarvok {
 namespace {
@@ -66,7 +66,7 @@ void TerminalHost::Print(const std::string& text)
 {
     std::string lines = text;
     std::replace(lines.begin(), lines.end(), '\r', '\n');
-    out_ << EncodeForUserLocale(lines) << '\n' << std::flush;
+    out_ << TerminalText(lines) << '\n' << std::flush;
 }
 
 }  // namespace tarvok

@@ -18,6 +18,7 @@
 #include "app/core/report_export.h"
 #include "app/core/results_json.h"
 #include "recording_host.h"
+#include "scratch_folder.h"
 
 namespace tarvok {
 namespace {
@@ -190,6 +191,56 @@ TEST_F(CliRun, SavedRecordReproducesTheReportByteForByte)
     EXPECT_EQ(startUps_, 1);
     // The load time printed with all its digits: a double would have lost some of them.
     EXPECT_EQ(ResultsFromJson(ReadBytes(Path("run.json"))).results.GlLoadSeconds, 1.0L / 3.0L);
+}
+
+TEST_F(CliRun, ControlCharactersOfARecordReachTheTerminalEscaped)
+{
+    // A processor name that would retitle the terminal, clear the screen and start a C1 sequence.
+    std::ofstream(Path("fremd.json")) << R"({"CpuScore": 1000, "CpuMHz": 2000, "CpuName": "Evil\u001b]0;owned\u0007\u001b[2J\u009b"})";
+    ASSERT_EQ(Run({"--report-from", Path("fremd.json")}), 0) << err_.str();
+    const std::string report = out_.str();
+    EXPECT_NE(report.find("CPU: Evil\\x1B]0;owned\\x07\\x1B[2J\\u009B @ 2000 MHz\n"), std::string::npos) << report;
+    EXPECT_EQ(report.find('\x1B'), std::string::npos);
+    EXPECT_EQ(report.find('\x07'), std::string::npos);
+    EXPECT_EQ(report.find("\xC2\x9B"), std::string::npos);
+}
+
+TEST_F(CliRun, FilesAreComparedByWhatTheyAreNotHowTheyAreWritten)
+{
+    ASSERT_EQ(Run({"--run", "ram", "--json", Path("r.json"), "--no-store"}), 0);
+    const std::string record = ReadBytes(Path("r.json"));
+    fs::create_symlink("r.json", folder_ / "verweis.json");
+    const testing::CurrentFolder here(folder_.string());
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--report-from", "r.json", "--report", Path("r.json")}, "--report-from und --report nennen dieselbe Datei"},
+        {{"--report-from", Path("r.json"), "--html", "./r.json"}, "--report-from und --html nennen dieselbe Datei"},
+        {{"--report-from", "verweis.json", "--report", "r.json"}, "--report-from und --report nennen dieselbe Datei"},
+        {{"--run", "ram", "--json", "neu", "--report", "./neu"}, "--json und --report nennen dieselbe Datei"},
+        {{"--run", "ram", "--json", "neu", "--html", "../" + folder_.filename().string() + "/neu"}, "--json und --html nennen dieselbe Datei"},
+        {{"--run", "ram", "--report", "daten.sqlite", "--db", Path("daten.sqlite")}, "--report und die Ergebnis-Datenbank nennen dieselbe Datei"},
+        {{"--run", "ram", "--json", "./daten/ergebnisse.sqlite", "--no-store"}, "--json und die Ergebnis-Datenbank nennen dieselbe Datei"},
+    };
+    fs::create_directories(folder_ / "daten");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        order_.clear();
+        EXPECT_EQ(Run(c.args), 2);
+        EXPECT_NE(err_.str().find(c.message), std::string::npos) << err_.str();
+        EXPECT_TRUE(order_.empty());
+        EXPECT_TRUE(out_.str().empty());
+    }
+    EXPECT_EQ(ReadBytes(Path("r.json")), record);
+    EXPECT_FALSE(fs::exists(folder_ / "neu"));
+    EXPECT_FALSE(fs::exists(folder_ / "daten.sqlite"));
+
+    // A device is never replaced, so it may take several outputs.
+    fs::create_symlink("/dev/null", folder_ / "nichts");
+    EXPECT_EQ(Run({"--run", "ram", "--json", "/dev/null", "--report", "nichts", "--no-store"}), 0) << err_.str();
+    EXPECT_TRUE(fs::is_symlink(folder_ / "nichts"));
 }
 
 TEST_F(CliRun, MissingTestIsNamedAndTheOthersRun)

@@ -57,7 +57,7 @@ void StopIfRequested()
     if (signal >= 0) throw TestStopped{signal};
 }
 
-ListeningForStop::ListeningForStop() : previous_(listening.exchange(true)) {}
+ListeningForStop::ListeningForStop(bool listen) : previous_(listening.exchange(listen)) {}
 
 ListeningForStop::~ListeningForStop() { listening.store(previous_); }
 

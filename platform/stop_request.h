@@ -17,11 +17,12 @@ void ClearStopRequest();
 // Throws TestStopped when a stop has been asked for.
 void StopIfRequested();
 
-// Marks, for its lifetime, a part of the program that looks at the stop request (the disk test).
-// Outside such a part a stop signal ends the process at once, as it would without a handler.
+// Marks, for its lifetime, a part of the program that looks at the stop request (the disk test),
+// or with listen false one that does not (a test inside such a part that never pauses for it).
+// Outside a listening part a stop signal ends the process at once, as it would without a handler.
 class ListeningForStop {
 public:
-    ListeningForStop();
+    explicit ListeningForStop(bool listen = true);
     ~ListeningForStop();
     ListeningForStop(const ListeningForStop&) = delete;
     ListeningForStop& operator=(const ListeningForStop&) = delete;

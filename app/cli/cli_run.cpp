@@ -171,15 +171,21 @@ int RunReportFrom(const CliRequest& request, CliEnvironment& environment)
 std::string RunRepetition(const CliRequest& request, CliEnvironment& environment, Host& host, BenchResults& results,
                           ConditionsByTest& found, int& status)
 {
+    // A stop signal between the tests and during the disk test ends the run at the next look;
+    // during the other tests, which never pause for it, it ends the program at once.
+    const ListeningForStop listening;
     std::string finished;
     for (const NamedTest& test : kTests) {
         if (!WillRun(request, environment, test)) continue;
+        StopIfRequested();
         if (environment.checkConditions) {
             std::vector<Finding> findings = environment.checkConditions(ConditionRequestFor(test.name, results, request.options));
             PrintText(*environment.err, ConditionsText(test.caption, findings));
             found[test.name] = std::move(findings);
         }
+        StopIfRequested();
         try {
+            const ListeningForStop onlyTheDiskTestListens(test.driver == &TestDrivers::disk);
             (environment.drivers.*test.driver)(results, host, request.options);
         } catch (const std::exception& e) {
             host.ShowMessageBox(std::string("Fehler im Test \"") + test.caption + "\"", e.what());
@@ -195,6 +201,7 @@ std::string RunRepetition(const CliRequest& request, CliEnvironment& environment
         }
         if (const auto ceiling = DiskCeilingFinding(results)) found[test.name].push_back(*ceiling);
     }
+    StopIfRequested();
     return finished;
 }
 
@@ -228,7 +235,11 @@ int RunTests(const CliRequest& given, CliEnvironment& environment)
     if (environment.haveDisplay && environment.makeProgressWindow) progressWindow = environment.makeProgressWindow();
     TerminalHost host(*environment.err, environment.processEvents, progressWindow.get());
     BenchResults startState;
-    if (environment.startUp) environment.startUp(startState, host);
+    if (environment.startUp) {
+        // Start-up takes a second or two; a stop asked for meanwhile ends the run after it.
+        const ListeningForStop listening;
+        environment.startUp(startState, host);
+    }
 
     // ValidateRun has read the store's address already.
     std::optional<RunKeeper> keeper;

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -241,6 +242,44 @@ TEST_F(CliRun, FilesAreComparedByWhatTheyAreNotHowTheyAreWritten)
     fs::create_symlink("/dev/null", folder_ / "nichts");
     EXPECT_EQ(Run({"--run", "ram", "--json", "/dev/null", "--report", "nichts", "--no-store"}), 0) << err_.str();
     EXPECT_TRUE(fs::is_symlink(folder_ / "nichts"));
+}
+
+TEST_F(CliRun, StopSignalDuringStartUpOrTheDiskTestEndsTheRunAndKeepsNothing)
+{
+    struct Case {
+        const char* name;
+        bool inStartUp;  // else in the disk test
+        int signal;
+        std::vector<std::string> ran;
+    };
+    const Case cases[] = {
+        {"Ctrl+C during start-up", true, SIGINT, {}},
+        {"SIGTERM in the disk test", false, SIGTERM, {"cpu Regenbogen", "gpu", "ram 3", "disk /home"}},
+    };
+    const auto startUp = environment_.startUp;
+    const auto disk = environment_.drivers.disk;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        order_.clear();
+        environment_.startUp = [&](BenchResults& r, Host& host) {
+            startUp(r, host);
+            if (c.inStartUp) raise(c.signal);
+        };
+        environment_.drivers.disk = [&](BenchResults& r, Host& host, const Options& options) {
+            disk(r, host, options);
+            raise(c.signal);
+        };
+        EXPECT_EQ(Run({"--run", "all", "--json", Path("r.json"), "--report", Path("r.txt")}), 128 + c.signal);
+        EXPECT_EQ(order_, c.ran);
+        const std::string error = err_.str();
+        EXPECT_EQ(error.substr(error.rfind("tarvok: ")),
+                  std::string("tarvok: Der Lauf wurde abgebrochen (") + (c.signal == SIGINT ? "Strg+C" : "SIGTERM") +
+                      "); was der Test angelegt hatte, ist gelöscht, gespeichert wurde nichts.\n");
+        EXPECT_TRUE(out_.str().empty());  // no report
+        EXPECT_FALSE(fs::exists(Path("r.json")));
+        EXPECT_FALSE(fs::exists(Path("r.txt")));
+        EXPECT_FALSE(fs::exists(folder_ / "daten"));  // nothing stored, not even waiting
+    }
 }
 
 TEST_F(CliRun, MissingTestIsNamedAndTheOthersRun)

@@ -13,6 +13,7 @@ packages=(
   librsvg2-bin desktop-file-utils appstream dpkg-dev file
   libqt6sql6-sqlite libqt6sql6-psql postgresql
   qt6-charts-dev qt6-svg-dev chromium
+  e2fsprogs mount
 )
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang libclang-rt-14-dev llvm-14)

@@ -1,5 +1,6 @@
 #include "app/charts/html_export.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "app/charts/chart_factory.h"
@@ -17,6 +18,41 @@ namespace {
 constexpr int kRunsLookedAt = 1000;
 const QSize kChartSize(800, 300);
 
+// The stored runs of the machine the record comes from, newest first, with the note and the
+// comparison with the run before the record's. Throws what the store throws.
+std::vector<StoredRun> RunsOfRecordMachine(const HtmlSource& source, std::string& note, std::optional<HtmlComparison>& comparison)
+{
+    const std::string recordJson = ResultsToJson(source.record);
+    std::string hostName = source.machine.hostName;
+    std::string machineHash = source.machine.machineHash;
+    std::string machineLabel;  // empty for this machine
+    if (!source.recordOfThisMachine) {
+        // A record file names no machine; its run in the store does.
+        const std::vector<StoredRun> all = ReadHistory(*source.store, {kRunsLookedAt, ""});
+        const auto own = std::find_if(all.begin(), all.end(), [&](const StoredRun& run) { return run.recordJson == recordJson; });
+        if (own == all.end()) {
+            note = "Der Lauf der Datei ist nicht in der Ergebnis-Datenbank. Von welchem Rechner er stammt, ist daher "
+                   "nicht bekannt, und er wird mit keinem anderen Lauf verglichen.";
+            return {};
+        }
+        hostName = own->hostName;
+        machineHash = own->machineHash;
+        if (machineHash != source.machine.machineHash) machineLabel = MachineLabel(*own);
+    }
+    std::vector<StoredRun> runs = RunsOfMachine(ReadHistory(*source.store, {kRunsLookedAt, hostName}), machineHash);
+    const auto previous = PreviousRun(runs, source.storedId, recordJson);
+    if (!previous) {
+        note = machineLabel.empty() ? "Auf diesem Rechner ist kein früherer Lauf gespeichert."
+                                    : "Vom Rechner " + machineLabel + ", auf dem der Lauf gemacht wurde, ist kein früherer Lauf gespeichert.";
+        return runs;
+    }
+    note = machineLabel.empty() ? "Verglichen mit dem vorigen gespeicherten Lauf dieses Rechners."
+                                : "Verglichen mit dem vorigen gespeicherten Lauf des Rechners " + machineLabel + ", auf dem der Lauf gemacht wurde.";
+    comparison = HtmlComparison{RunLabel(*previous), "dieser Bericht",
+                                CompareScores(ResultsFromJson(previous->recordJson).results, source.record.results, source.decimalSeparator)};
+    return runs;
+}
+
 }  // namespace
 
 std::string HtmlReportFor(const HtmlSource& source)
@@ -31,15 +67,7 @@ std::string HtmlReportFor(const HtmlSource& source)
         report.comparisonNote = "Der Lauf ist nicht gespeichert; ohne Ergebnis-Datenbank gibt es keinen Vergleich.";
     } else {
         try {
-            runs = RunsOfMachine(ReadHistory(*source.store, {kRunsLookedAt, source.machine.hostName}), source.machine.machineHash);
-            if (const auto previous = PreviousRun(runs, source.storedId, ResultsToJson(source.record))) {
-                report.comparisonNote = "Verglichen mit dem vorigen gespeicherten Lauf dieses Rechners.";
-                report.comparison = HtmlComparison{RunLabel(*previous), "dieser Bericht",
-                                                   CompareScores(ResultsFromJson(previous->recordJson).results,
-                                                                 source.record.results, source.decimalSeparator)};
-            } else {
-                report.comparisonNote = "Auf diesem Rechner ist kein früherer Lauf gespeichert.";
-            }
+            runs = RunsOfRecordMachine(source, report.comparisonNote, report.comparison);
         } catch (const std::exception& e) {
             report.comparisonNote = std::string("Die Ergebnis-Datenbank ist nicht lesbar: ") + e.what();
         }

@@ -47,7 +47,8 @@ struct CliEnvironment {
     MachineIdentity machine;
 };
 
-// Text in the user's character set; errors as "tarvok: " and the message, its "\r" as line breaks.
+// Text in the user's character set with its control characters escaped (TerminalText); errors as
+// "tarvok: " and the message, its "\r" as line breaks.
 void PrintText(std::ostream& stream, const std::string& text);
 void PrintError(const CliEnvironment& environment, const std::string& message);
 
@@ -57,7 +58,8 @@ CliRequest ValidateRun(CliRequest request, const CliEnvironment& environment);
 
 // Carries out a request and returns the exit status: 0 done, 1 a test missing from this build or
 // failed, a file not written or a run that neither the store nor its spool took, 2 a bad command
-// line or unreadable record (nothing written).
+// line or unreadable record (nothing written), 130, 143 or 129 a run stopped by SIGINT, SIGTERM or
+// SIGHUP (nothing stored or written).
 int RunCli(const CliRequest& request, CliEnvironment& environment);
 
 }  // namespace tarvok

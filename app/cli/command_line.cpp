@@ -12,6 +12,7 @@
 
 #include "app/cli/cli_run.h"
 #include "app/cli/help_text.h"
+#include "app/cli/terminal_text.h"
 #include "app/core/report_export.h"
 #include "app/core/startup.h"
 #include "app/core/test_drivers.h"
@@ -59,10 +60,10 @@ std::optional<int> MaybeRunCommandLine(int argc, char** argv, const CliWindowPar
     try {
         request = ParseCommandLine(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
     } catch (const UnknownOptionError& e) {
-        std::cerr << EncodeForUserLocale(std::string("tarvok: ") + e.what() + "\n" + UsageText()) << std::flush;
+        std::cerr << TerminalText(std::string("tarvok: ") + e.what() + "\n" + UsageText()) << std::flush;
         return 2;
     } catch (const UsageError& e) {
-        std::cerr << EncodeForUserLocale(std::string("tarvok: ") + e.what() + "\n") << std::flush;
+        std::cerr << TerminalText(std::string("tarvok: ") + e.what() + "\n") << std::flush;
         return 2;
     }
     if (!request) return std::nullopt;

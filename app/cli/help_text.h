@@ -42,7 +42,7 @@ inline constexpr const char* kHelpText =
     "  --report DATEI         speichert den Bericht wie \"-> Datei\" im Fenster\n"
     "                         (jede Zeile mit CR LF, im Zeichensatz der Spracheinstellung)\n"
     "  --html DATEI           speichert den Bericht als eine HTML-Datei: mit dem Vergleich zum vorigen\n"
-    "                         gespeicherten Lauf dieses Rechners und den Diagrammen der Messreihen\n"
+    "                         gespeicherten Lauf desselben Rechners und den Diagrammen der Messreihen\n"
     "                         (auch zu --report-from; ohne grafische Anzeige unsichtbar gezeichnet)\n"
     "  --repeat N             führt die Tests N-mal aus (1 bis 100), zeigt je Wert Median und\n"
     "                         Spanne und schreibt Bericht und Ergebnis des mittleren Durchgangs\n"
@@ -71,7 +71,9 @@ inline constexpr const char* kHelpText =
     "  1  ein Test ist in dieser Version nicht verfügbar oder gescheitert, oder eine Datei konnte\n"
     "     nicht geschrieben werden (der Bericht wird trotzdem ausgegeben)\n"
     "  2  falscher Aufruf, unlesbare Datei oder Ergebnis-Datenbank; es läuft kein Test und es wird\n"
-    "     nichts geschrieben\n";
+    "     nichts geschrieben (auch wenn zwei der Dateien dieselbe sind)\n"
+    "  130, 143, 129  abgebrochen mit Strg+C, SIGTERM oder SIGHUP: der Festplatten-Test endet beim\n"
+    "     nächsten Block und löscht seine Testdatei, gespeichert wird nichts\n";
 
 // The help's "Aufruf:" part, which a mistyped option is answered with.
 inline std::string UsageText()

@@ -1,5 +1,7 @@
 #include "app/cli/terminal_progress.h"
 
+#include "app/cli/terminal_text.h"
+
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -81,11 +83,11 @@ void TerminalProgress::Caption(const std::string& caption)
     // A caption that no step announced is a step of its own without a known end.
     if (!stepFresh_) state_.step.reset();
     stepFresh_ = false;
-    state_.caption = caption;
+    state_.caption = EscapeControlCharacters(caption);
     if (settings_.inPlace) {
         Draw();
     } else if (LogTenthDue()) {
-        Write(caption + "\n");
+        Write(state_.caption + "\n");
     }
 }
 
@@ -122,9 +124,11 @@ void TerminalProgress::Step(const StepProgress& step)
 void TerminalProgress::Line(const std::string& text)
 {
     Erase();
+    // A message may bring text of a record, a host name or the store: its control characters are
+    // shown as escapes.
     std::string lines = text;
     std::replace(lines.begin(), lines.end(), '\r', '\n');
-    Write(lines + "\n");
+    Write(EscapeControlCharacters(lines) + "\n");
     Draw();
 }
 

@@ -21,6 +21,7 @@
 #include "bench/support/null_host.h"
 #include "bench/support/tool_output.h"
 #include "common/bench_results.h"
+#include "common/speed_reference.h"
 #include "cpu/cpu_benchmark.h"
 #include "cpu/fractal.h"
 #include "cpu/image_workload.h"
@@ -292,6 +293,43 @@ int RunOnEachProcessor(int rounds)
         std::fflush(stdout);
     }
     sched_setaffinity(0, sizeof(allowed), &allowed);
+    return 0;
+}
+
+int RunSpeedReferenceSamples(int samples)
+{
+    RaiseProcessPriority();
+    RaiseThreadPriority();
+    KernelSpeedReference reference;
+    std::vector<double> calls;
+    for (int call = 0; call < 100; ++call) calls.push_back(reference.ReadUs());
+    std::printf("Speed reference kernel, 100 calls back to back (load %s): median %.0f us, fastest %.0f us, slowest %.0f us, "
+                "spread %.1f%%\n",
+                LoadAverage().c_str(), Median(calls), *std::min_element(calls.begin(), calls.end()),
+                *std::max_element(calls.begin(), calls.end()), Spread(calls));
+
+    BenchResults results;
+    RunFractalWorkload(results);  // makes the tiles once, outside the samples
+    std::printf("The fractal between two readings of the reference, %d times in this process (load %s)\n", samples,
+                LoadAverage().c_str());
+    std::vector<double> readings;
+    std::vector<double> fractalMs;
+    std::vector<double> againstReference;
+    for (int sample = 1; sample <= samples; ++sample) {
+        const double before = reference.ReadUs();
+        const auto start = Clock::now();
+        RunFractalWorkload(results);
+        const double ms = MsSince(start);
+        const double after = reference.ReadUs();
+        readings.insert(readings.end(), {before, after});
+        fractalMs.push_back(ms);
+        againstReference.push_back(ms / ((before + after) / 2));
+        std::printf("  %2d: reference %5.0f / %5.0f us   fractal %6.0f ms (FractalScore %u)\n", sample, before, after, ms,
+                    results.FractalScore);
+    }
+    std::printf("  spread ((largest - smallest) / median): reference %.1f%%, fractal %.1f%%, fractal against the reference "
+                "read around it %.1f%%\n",
+                Spread(readings), Spread(fractalMs), Spread(againstReference));
     return 0;
 }
 

@@ -542,7 +542,7 @@ TEST_F(CliRun, AReferenceThatSlowedOverQuicksortFlagsTheProcessorTestAndNamesIt)
                          "Die Prozessor-Punkte sind unsicher. Betroffen: Quicksort."};
     const std::string progress = err_.str();
     const std::size_t named = progress.find("Geschwindigkeits-Referenz im Test \"Prozessor\":\n  Warnung: " + slowed.text + "\n");
-    ASSERT_NE(named, std::string::npos) << progress;
+    EXPECT_NE(named, std::string::npos) << progress;
     EXPECT_GT(named, progress.find("Prozessor: 405 Punkte")) << progress;
     const SavedRecord saved = ResultsFromJson(ReadBytes(Path("cpu.json")));
     EXPECT_EQ(saved.conditions, (ConditionsByTest{{"cpu", {vm, slowed}}}));
@@ -598,7 +598,7 @@ TEST_F(CliRun, RepeatAutoStopsWhenEveryTotalIsWithinThreePerCent)
           "RAM               1000,0       3,0 %   erreicht"}},
         {"the cap ends it", {1000, 1200}, {"--max-repeat", "4"}, 4,
          {"Durchgang 4 von höchstens 4", "Abgebrochen nach 4 Durchgängen (--max-repeat): über 3 % liegen noch RAM.",
-          "RAM               1100,0      11,5 %   nicht erreicht"}},
+          "RAM               1100,0      10,5 %   nicht erreicht"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

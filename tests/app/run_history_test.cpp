@@ -136,6 +136,7 @@ TEST(RepeatSpread, MedianAndRelativeStandardDeviationOfEachTotal)
     for (std::size_t i = 0; i < runs.size(); ++i) {
         runs[i].CpuScore = cpu[i];
         runs[i].GpuScore = runs[i].RamScore = runs[i].DiskScore = 1000;
+        runs[i].MemSizeScore = 1000;
     }
     const std::vector<TotalSpread> spreads = SpreadOfTotals(runs);
     ASSERT_EQ(spreads.size(), 5u);

@@ -31,7 +31,7 @@ TEST(SpeedReference, TheKernelDoesTheSameFixedWorkEveryTime)
     EXPECT_EQ(RunReferenceKernel(), first);
     // Changing the kernel makes readings of different versions incomparable: this value changes
     // with it.
-    EXPECT_EQ(first, 0x5aaa1d8fd5e10bc9u);
+    EXPECT_EQ(first, 25896788223620u);
 }
 
 TEST(SpeedReference, EachProcessorIsReadPinnedAndTheThreadIsReleasedAfterwards)

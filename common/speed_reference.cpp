@@ -1,5 +1,6 @@
 #include "common/speed_reference.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 
@@ -13,6 +14,7 @@ namespace {
 // readings of different versions incomparable.
 constexpr std::uint32_t kKernelRounds = 12000;
 constexpr std::size_t kTableSize = 256;
+constexpr std::size_t kTimingsPerReading = 5;
 
 SpeedReference* installed = nullptr;
 
@@ -49,12 +51,20 @@ std::uint64_t RunReferenceKernel()
 
 double KernelSpeedReference::ReadUs()
 {
-    const TickReading start = TickCountWithMicros();
-    const std::uint64_t result = RunReferenceKernel();
-    const TickReading end = TickCountWithMicros();
-    // The result must be computed although nothing reads it.
-    asm volatile("" : : "r"(result));
-    return static_cast<double>(static_cast<std::uint32_t>(end.us - start.us));
+    // The fastest of five timings: an interrupt, another thread's time slice or a busy sibling
+    // thread of the same core for a moment slows one timing; a processor that is slower for a
+    // while (heat, the end of a boost, other programs on every processor) slows all five.
+    double fastest = 0;
+    for (std::size_t timing = 0; timing < kTimingsPerReading; ++timing) {
+        const TickReading start = TickCountWithMicros();
+        const std::uint64_t result = RunReferenceKernel();
+        const TickReading end = TickCountWithMicros();
+        // The result must be computed although nothing reads it.
+        asm volatile("" : : "r"(result));
+        const auto us = static_cast<double>(static_cast<std::uint32_t>(end.us - start.us));
+        fastest = timing == 0 ? us : std::min(fastest, us);
+    }
+    return fastest;
 }
 
 std::vector<double> KernelSpeedReference::ReadEachProcessorUs()

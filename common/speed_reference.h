@@ -5,10 +5,10 @@
 namespace tarvok {
 
 // The speed reference: a small fixed piece of integer and floating-point work on 2 KiB (it stays
-// in the first-level cache), a few milliseconds long, timed just before and just after each timed
-// workload and never inside one. When it takes longer after a workload than before, the processor
-// itself slowed down (heat, a boost that ended, other programs, a virtual machine's host), and the
-// workload's score with it. No score reads the readings.
+// in the first-level cache), about 3 ms long on a current processor, timed just before and just
+// after each timed workload and never inside one. When it takes longer after a workload than
+// before, the processor itself slowed down (heat, a boost that ended, other programs, a virtual
+// machine's host), and the workload's score with it. No score reads the readings.
 
 // One run of the kernel; the result only keeps the compiler from leaving the work out.
 std::uint64_t RunReferenceKernel();
@@ -25,7 +25,8 @@ public:
     virtual std::vector<double> ReadEachProcessorUs() = 0;
 };
 
-// The kernel timed through the tick source's microsecond reading.
+// The kernel timed through the tick source's microsecond reading: a reading is the fastest of
+// five timings back to back (about 17 ms).
 class KernelSpeedReference final : public SpeedReference {
 public:
     double ReadUs() override;

@@ -12,16 +12,43 @@ namespace {
 using testing::FakeTickSource;
 using testing::ScriptedSpeedReference;
 
-TEST(SpeedReference, AReadingIsTheKernelTimedThroughTheTickSourceInMicroseconds)
+// A clock that gives the microseconds of a list, one a reading.
+class ListedMicros final : public TickSource {
+public:
+    explicit ListedMicros(std::vector<std::uint32_t> micros) : micros_(std::move(micros)) {}
+    std::uint32_t Now() override { return NowWithMicros().ms; }
+    void Sleep(std::uint32_t) override {}
+    TickReading NowWithMicros() override
+    {
+        const std::uint32_t us = next_ < micros_.size() ? micros_[next_] : micros_.back();
+        ++next_;
+        return {us / 1000u, us};
+    }
+    std::size_t Reads() const { return next_; }
+
+private:
+    std::vector<std::uint32_t> micros_;
+    std::size_t next_ = 0;
+};
+
+TEST(SpeedReference, AReadingIsTheFastestOfFiveTimingsOfTheKernelThroughTheTickSource)
 {
-    // Every reading of the fake clock moves it on by 3 ms; the kernel reads it once before and
-    // once after. The second start sits just below the wrap of the microseconds.
-    for (const std::uint32_t start : {1000u, 4294967u}) {
-        FakeTickSource ticks(start, 3);
-        const ScopedTickSource installed(ticks);
+    struct Case {
+        const char* name;
+        std::vector<std::uint32_t> micros;  // start and end of each timing
+        double reading;
+    };
+    const Case cases[] = {
+        {"some timings interrupted", {0, 7400, 7400, 10700, 10700, 18100, 18100, 21500, 21500, 33000}, 3300},
+        {"all five slow", {0, 4500, 4500, 9000, 9000, 13600, 13600, 18100, 18100, 22700}, 4500},
+        {"across the wrap of the microseconds", {4294966296u, 2300, 2300, 6000, 6000, 9700, 9700, 13400, 13400, 17100}, 3300},
+    };
+    for (const Case& c : cases) {
+        ListedMicros clock(c.micros);
+        const ScopedTickSource installed(clock);
         KernelSpeedReference reference;
-        EXPECT_EQ(reference.ReadUs(), 3000.0) << start;
-        EXPECT_EQ(ticks.Reads(), 2u);
+        EXPECT_EQ(reference.ReadUs(), c.reading) << c.name;
+        EXPECT_EQ(clock.Reads(), 10u) << c.name;
     }
 }
 
@@ -43,6 +70,7 @@ TEST(SpeedReference, EachProcessorIsReadPinnedAndTheThreadIsReleasedAfterwards)
     KernelSpeedReference reference;
     const std::vector<double> readings = reference.ReadEachProcessorUs();
     EXPECT_EQ(readings, std::vector<double>(allowed.size(), 2000.0));
+    EXPECT_EQ(ticks.Reads(), 10 * allowed.size());
     EXPECT_EQ(AllowedProcessors(), allowed);
 }
 

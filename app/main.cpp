@@ -3,6 +3,7 @@
 #include "app/cli/command_line.h"
 #include "app/gui/gui_main.h"
 #include "app/gui/terminal_windows.h"
+#include "common/speed_reference.h"
 
 int main(int argc, char** argv)
 {
@@ -10,6 +11,10 @@ int main(int argc, char** argv)
     // round to nearest, in the window and headless alike.
     std::feclearexcept(FE_ALL_EXCEPT);
     std::fesetround(FE_TONEAREST);
+
+    // The tests read the processor's speed around their timed workloads.
+    tarvok::KernelSpeedReference speedReference;
+    const tarvok::ScopedSpeedReference installedReference(speedReference);
 
     // The headless front end takes its own arguments; everything else starts the window.
     const tarvok::CliWindowParts windowParts{tarvok::gui::MakeTerminalApplication, tarvok::gui::MakeTerminalProgressWindow};

@@ -19,12 +19,21 @@ struct MeasurementSeries {
     // The processor workloads' timed milliseconds, in the order they ran: Quicksort, ZIP, image,
     // fractal, wave demo, encoder (0 for one that did not run).
     std::vector<double> CpuWorkloadMs;
+    // The speed reference's readings in microseconds, before and after each timed workload: the
+    // processor workloads in the order above, the RAM test's copying and latency passes, the
+    // graphics test's two scenes. SpeedReferenceProcessorsUs holds one reading on each processor
+    // at the start of the processor test.
+    std::vector<double> SpeedReferenceCpuUs;
+    std::vector<double> SpeedReferenceProcessorsUs;
+    std::vector<double> SpeedReferenceRamUs;
+    std::vector<double> SpeedReferenceGpuUs;
 
     bool Empty() const
     {
         return DiskWriteMBs.empty() && DiskReadMBs.empty() && DiskAccessMs.empty() && RamLatencyNs.empty() &&
                RadialBlurFps.empty() && MirrorballFps.empty() && WaveFps.empty() && WaveGridSize.empty() &&
-               CpuWorkloadMs.empty();
+               CpuWorkloadMs.empty() && SpeedReferenceCpuUs.empty() && SpeedReferenceProcessorsUs.empty() &&
+               SpeedReferenceRamUs.empty() && SpeedReferenceGpuUs.empty();
     }
     bool operator==(const MeasurementSeries&) const = default;
 };

@@ -7,6 +7,7 @@
 #include "archive/folder_tree.h"
 #include "archive/tcarc.h"
 #include "common/fault_flags.h"
+#include "common/speed_reference.h"
 #include "cpu/cpu_scores.h"
 #include "cpu/fractal.h"
 #include "cpu/image_workload.h"
@@ -39,15 +40,20 @@ void CopyProcessorGroup(const BenchResults& from, BenchResults& to)
     to.Series.CpuWorkloadMs = from.Series.CpuWorkloadMs;
     to.Series.WaveFps = from.Series.WaveFps;
     to.Series.WaveGridSize = from.Series.WaveGridSize;
+    to.Series.SpeedReferenceCpuUs = from.Series.SpeedReferenceCpuUs;
+    to.Series.SpeedReferenceProcessorsUs = from.Series.SpeedReferenceProcessorsUs;
 }
 
-// Runs one workload and notes how long it took, set-up included, for the series of the record.
+// Runs one workload and notes how long it took, set-up included, for the series of the record;
+// the speed reference is read just outside that time.
 template <typename Workload>
 void TimeWorkload(BenchResults& run, Workload&& workload)
 {
-    const std::uint32_t start = TickCount();
-    workload();
-    run.Series.CpuWorkloadMs.push_back(static_cast<double>(TickCount() - start));
+    BetweenReferenceReadings(run.Series.SpeedReferenceCpuUs, [&] {
+        const std::uint32_t start = TickCount();
+        workload();
+        run.Series.CpuWorkloadMs.push_back(static_cast<double>(TickCount() - start));
+    });
 }
 
 }  // namespace
@@ -85,9 +91,6 @@ void RunCpuBenchmarkWith(BenchResults& results, Host& host, const Options& optio
     UnpackCpuDataFiles(host);
 
     host.ShowProgressForm(kCpuProgressCaption);
-    SleepMs(kSettleMs);
-    CpuFaultFlag = false;
-
     // The scores are gathered apart and stored together, so a run that ends with an error never
     // leaves a mix of new workload scores and an old total in the record.
     BenchResults run = results;
@@ -95,6 +98,13 @@ void RunCpuBenchmarkWith(BenchResults& results, Host& host, const Options& optio
     run.Series.CpuWorkloadMs.clear();
     run.Series.WaveFps.clear();
     run.Series.WaveGridSize.clear();
+    run.Series.SpeedReferenceCpuUs.clear();
+    run.Series.SpeedReferenceProcessorsUs.clear();
+    // Each processor in turn before the settling pause, so the first workload starts as before.
+    if (SpeedReference* reference = InstalledSpeedReference()) run.Series.SpeedReferenceProcessorsUs = reference->ReadEachProcessorUs();
+
+    SleepMs(kSettleMs);
+    CpuFaultFlag = false;
     // The terminal's status line counts the workloads; it hears of each before its clock starts.
     const auto workload = [&host](const std::string& name, int done) {
         host.ShowStepProgress({.what = name, .done = done, .total = kCpuWorkloadCount});

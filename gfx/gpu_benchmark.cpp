@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "common/speed_reference.h"
 #include "cpu/fractal.h"
 #include "gfx/gpu_scores.h"
 #include "gfx/mirrorball_scene.h"
@@ -104,10 +105,13 @@ void RunGpuBenchmarkWith(BenchResults& results, Host& host, const GpuSteps& step
 
     PerSecondCounter blurPerSecond;
     PerSecondCounter mirrorPerSecond;
+    std::vector<double> referenceUs;
+    std::uint32_t blurFrames = 0;
+    std::uint32_t mirrorFrames = 0;
     host.ShowStepProgress({.what = "Radial-Blur", .lengthMs = kRadialBlurSceneMs});
-    const std::uint32_t blurFrames = steps.radialBlur(blurPerSecond);
+    BetweenReferenceReadings(referenceUs, [&] { blurFrames = steps.radialBlur(blurPerSecond); });
     host.ShowStepProgress({.what = "Mirrorball", .lengthMs = kMirrorballSceneMs});
-    const std::uint32_t mirrorFrames = steps.mirrorball(mirrorPerSecond);
+    BetweenReferenceReadings(referenceUs, [&] { mirrorFrames = steps.mirrorball(mirrorPerSecond); });
 
     bool vSyncOn = false;
     if (NeedsVSyncCheck(mirrorFrames) && EmptyFramesShowVSync(steps.emptyFrame)) {
@@ -123,6 +127,7 @@ void RunGpuBenchmarkWith(BenchResults& results, Host& host, const GpuSteps& step
     results.VSyncOn = vSyncOn;
     results.Series.RadialBlurFps = blurPerSecond.Series();
     results.Series.MirrorballFps = mirrorPerSecond.Series();
+    results.Series.SpeedReferenceGpuUs = std::move(referenceUs);
     FileModeScores(results, host.GraphicsSettings().Label9Caption);
     host.ShowScore(ResultButton::Gpu, static_cast<std::int32_t>(results.GpuScore));
     host.RebuildReport(true);

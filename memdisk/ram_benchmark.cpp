@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/fault_flags.h"
+#include "common/speed_reference.h"
 #include "common/work_buffers.h"
 #include "memdisk/byte_patterns.h"
 #include "memdisk/ram_workloads.h"
@@ -75,16 +76,21 @@ void RunRamBenchmarkWithPlan(BenchResults& results, Host& host, const Options& o
         const auto source = std::as_bytes(std::span(TestBuffer));
         const auto target = std::as_writable_bytes(std::span(ChaseBuffer)).first(source.size());
         std::memcpy(target.data(), source.data(), source.size());  // warms both buffers, untimed
-        const std::uint32_t copies = CountBlockCopies(source, target, kCopyDurationMs);
+        std::vector<double> referenceUs;
+        std::uint32_t copies = 0;
+        BetweenReferenceReadings(referenceUs, [&] { copies = CountBlockCopies(source, target, kCopyDurationMs); });
         results.RamThroughputMBs = RamThroughputFromCopies(copies);
         results.RamThroughputScore = RamThroughputScoreFromCopies(copies);
 
         std::vector<double> passNs;
-        const RunningStats latency =
-            MeasureLatency(ChaseBuffer, options.Precision, plan.ringWords, plan.linksPerPass, &passNs, [&host](int done, int total) {
+        RunningStats latency;
+        BetweenReferenceReadings(referenceUs, [&] {
+            latency = MeasureLatency(ChaseBuffer, options.Precision, plan.ringWords, plan.linksPerPass, &passNs, [&host](int done, int total) {
                 host.ShowStepProgress({.what = "Latenz", .done = done, .total = total});
             });
+        });
         results.Series.RamLatencyNs = std::move(passNs);
+        results.Series.SpeedReferenceRamUs = std::move(referenceUs);
         results.RamLatency = static_cast<std::uint32_t>(latency.mean);
         results.RamLatencyScore = RamLatencyScoreFromLatency(results.RamLatency);
         results.RamScore = RamScoreFromParts(results.RamThroughputScore, results.RamLatencyScore);

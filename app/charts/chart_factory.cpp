@@ -13,6 +13,7 @@
 #include <QLocale>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QScatterSeries>
 #include <QSvgGenerator>
 #include <QValueAxis>
 #include <algorithm>
@@ -44,15 +45,25 @@ void StyleAxis(QAbstractAxis& axis, const std::string& title)
     axis.setTitleText(QString::fromStdString(title));
 }
 
-// The value axis from 0 to a little above the highest value, at round numbers.
+// The value axis from 0 to a little above the highest value, at round numbers; runs around their
+// median get an axis around their points.
 std::unique_ptr<QValueAxis> ValueAxis(const ChartData& data)
 {
     double highest = 0;
+    double lowest = std::numeric_limits<double>::max();
     for (const ChartLine& line : data.lines) {
-        for (const ChartPoint& point : line.points) highest = std::max(highest, point.y);
+        for (const ChartPoint& point : line.points) {
+            highest = std::max(highest, point.y);
+            lowest = std::min(lowest, point.y);
+        }
     }
     auto axis = std::make_unique<QValueAxis>();
-    axis->setRange(0, highest > 0 ? highest * 1.05 : 1);
+    if (data.kind == ChartKind::RunsAroundMedian && lowest <= highest) {
+        const double margin = std::max((highest - lowest) * 0.1, 1.0);
+        axis->setRange(std::max(lowest - margin, 0.0), highest + margin);
+    } else {
+        axis->setRange(0, highest > 0 ? highest * 1.05 : 1);
+    }
     axis->applyNiceNumbers();
     axis->setLabelFormat(highest >= 10 ? QStringLiteral("%.0f") : QStringLiteral("%.1f"));
     StyleAxis(*axis, data.yTitle);
@@ -125,6 +136,34 @@ void AddLines(QChart& chart, const ChartData& data, QAbstractAxis* xAxis, QAbstr
     }
 }
 
+// The median as a dashed line, each total's runs as dots, the flagged runs ringed in red.
+void AddRunsAroundMedian(QChart& chart, const ChartData& data, QAbstractAxis* xAxis, QAbstractAxis* yAxis)
+{
+    for (std::size_t i = 0; i < data.lines.size(); ++i) {
+        const ChartLine& line = data.lines[i];
+        std::unique_ptr<QXYSeries> series;
+        if (i == 0) {
+            series = std::make_unique<QLineSeries>();
+            series->setPen(QPen(LineColour(0), 1, Qt::DashLine));
+        } else {
+            auto dots = std::make_unique<QScatterSeries>();
+            const bool flagged = i + 1 == data.lines.size();
+            dots->setMarkerShape(flagged ? QScatterSeries::MarkerShapeRectangle : QScatterSeries::MarkerShapeCircle);
+            dots->setMarkerSize(flagged ? 14 : 8);
+            dots->setColor(flagged ? Qt::transparent : LineColour(i));
+            dots->setBorderColor(flagged ? kFlaggedMark : LineColour(i));
+            if (flagged) dots->setPen(QPen(kFlaggedMark, 2));
+            series = std::move(dots);
+        }
+        series->setName(QString::fromStdString(line.name));
+        for (const ChartPoint& point : line.points) series->append(point.x, point.y);
+        QXYSeries* added = series.release();
+        chart.addSeries(added);
+        added->attachAxis(xAxis);
+        added->attachAxis(yAxis);
+    }
+}
+
 void AddBars(QChart& chart, const ChartData& data, QAbstractAxis* yAxis)
 {
     auto categories = std::make_unique<QBarCategoryAxis>();
@@ -181,7 +220,11 @@ std::unique_ptr<QChart> MakeChart(const ChartData& data)
     } else {
         QAbstractAxis* xAxis = (data.kind == ChartKind::TimeLines ? TimeAxis(data) : CountAxis(data)).release();
         chart->addAxis(xAxis, Qt::AlignBottom);
-        AddLines(*chart, data, xAxis, yAxis);
+        if (data.kind == ChartKind::RunsAroundMedian) {
+            AddRunsAroundMedian(*chart, data, xAxis, yAxis);
+        } else {
+            AddLines(*chart, data, xAxis, yAxis);
+        }
     }
     return chart;
 }

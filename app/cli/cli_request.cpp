@@ -12,10 +12,10 @@
 namespace tarvok {
 namespace {
 
-constexpr std::array<const char*, 21> kOptionNames = {
+constexpr std::array<const char*, 22> kOptionNames = {
     "--help", "-h", "--run", "--report-from", "--workdir", "--drive", "--precision",
     "--stability", "--picture", "--json", "--report", "--db", "--no-store", "--repeat",
-    "--history", "--limit", "--machine", "--compare", "--version", "-V", "--html",
+    "--history", "--limit", "--machine", "--compare", "--version", "-V", "--html", "--max-repeat",
 };
 
 constexpr std::array<const char*, 6> kFlags = {"--help", "-h", "--no-store", "--history", "--version", "-V"};
@@ -41,7 +41,7 @@ struct CommandOptions {
 const std::vector<CommandOptions>& OptionsByCommand()
 {
     static const std::vector<CommandOptions> table = {
-        {"--run", {"--workdir", "--drive", "--precision", "--stability", "--picture", "--json", "--report", "--db", "--no-store", "--repeat", "--html"}},
+        {"--run", {"--workdir", "--drive", "--precision", "--stability", "--picture", "--json", "--report", "--db", "--no-store", "--repeat", "--max-repeat", "--html"}},
         {"--report-from", {"--report", "--html"}},
         {"--history", {"--limit", "--machine", "--db"}},
         {"--compare", {"--db"}},
@@ -253,7 +253,15 @@ std::optional<CliRequest> ParseCommandLine(const std::vector<std::string>& args)
     if (has("--picture")) request.options.TestPicture = ReadPicture(values["--picture"]);
     if (has("--json")) request.jsonPath = values["--json"];
     if (has("--no-store")) request.store = false;
-    if (has("--repeat")) request.repeat = ReadWholeNumber(values["--repeat"], "--repeat", 1, 100);
+    if (has("--repeat") && values["--repeat"] == "auto") {
+        request.repeatAuto = true;
+    } else if (has("--repeat")) {
+        request.repeat = ReadWholeNumber(values["--repeat"], "--repeat", 1, 100);
+    }
+    if (has("--max-repeat")) {
+        if (!request.repeatAuto) throw UsageError("--max-repeat gehört zu --repeat auto.");
+        request.maxRepeat = ReadWholeNumber(values["--max-repeat"], "--max-repeat", 3, 100);
+    }
     // The slider at "Schnell" greys out the disk stability test.
     if (request.options.Precision == 1 && request.options.DiskStability) {
         throw UsageError("Der Festplatten-Stabilitätstest ist bei --precision 1 nicht möglich.");

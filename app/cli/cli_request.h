@@ -50,6 +50,10 @@ struct CliRequest {
     std::string dbAddress;
     bool store = true;
     int repeat = 1;  // --repeat: how many times the tests run
+    // --repeat auto: at least three runs, more while a total spreads more than 3 %, at most
+    // maxRepeat (--max-repeat).
+    bool repeatAuto = false;
+    int maxRepeat = 10;
 
     // --history
     int historyLimit = 20;

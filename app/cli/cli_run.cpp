@@ -23,6 +23,7 @@
 #include "app/core/report_export.h"
 #include "app/core/results_json.h"
 #include "app/core/run_record.h"
+#include "app/core/speed_reference_findings.h"
 #include "platform/stop_request.h"
 #include "store/run_keeper.h"
 
@@ -211,6 +212,9 @@ std::string RunRepetition(const CliRequest& request, CliEnvironment& environment
         // A stop asked for after the test's last look at it still ends the run.
         StopIfRequested();
         finished += (finished.empty() ? "" : ",") + std::string(test.name);
+        const std::vector<Finding> reference = SpeedReferenceFindings(test.name, results.Series);
+        PrintText(*environment.err, SpeedReferenceText(test.caption, reference));
+        if (!reference.empty()) found[test.name].insert(found[test.name].end(), reference.begin(), reference.end());
         if (test.driver != &TestDrivers::disk) continue;
         for (const std::string& line : DiskDeviceLines(results, environment.decimalSeparator)) {
             PrintText(*environment.err, line + "\n");
@@ -260,16 +264,18 @@ int RunTests(const CliRequest& given, CliEnvironment& environment)
     // ValidateRun has read the store's address already.
     std::optional<RunKeeper> keeper;
     if (request.store) keeper.emplace(CliStoreLocation(request, environment));
-    const std::string repeatGroup = request.repeat > 1 ? UtcNow() + "-" + environment.machine.machineHash : std::string();
+    const int mostRuns = request.repeatAuto ? request.maxRepeat : request.repeat;
+    const std::string repeatGroup = mostRuns > 1 ? UtcNow() + "-" + environment.machine.machineHash : std::string();
 
     // Every repetition starts from the machine as start-up found it.
     std::vector<BenchResults> runs;
     std::vector<std::int64_t> storedIds;  // of each repetition; 0 when it is not stored
     std::vector<std::string> runIds;      // of each repetition that is kept
     std::vector<ConditionsByTest> conditions;  // of each repetition
-    for (int repetition = 1; repetition <= request.repeat; ++repetition) {
-        if (request.repeat > 1) {
-            PrintText(*environment.err, "Durchgang " + std::to_string(repetition) + " von " + std::to_string(request.repeat) + "\n");
+    for (int repetition = 1; request.repeatAuto ? NeedsAnotherRun(runs, mostRuns) : repetition <= mostRuns; ++repetition) {
+        if (mostRuns > 1) {
+            PrintText(*environment.err, "Durchgang " + std::to_string(repetition) + (request.repeatAuto ? " von höchstens " : " von ") +
+                                            std::to_string(mostRuns) + "\n");
         }
         BenchResults& results = runs.emplace_back(startState);
         storedIds.push_back(0);
@@ -289,11 +295,16 @@ int RunTests(const CliRequest& given, CliEnvironment& environment)
         }
     }
 
-    const std::size_t chosen = MedianRunIndex(runs);
+    std::vector<bool> flagged;
+    for (const ConditionsByTest& found : conditions) flagged.push_back(FlaggedBySpeedReference(found));
+    const std::size_t chosen = MedianRunIndex(runs, flagged);
     const BenchResults& results = runs[chosen];
     if (runs.size() > 1) {
+        std::vector<std::string> lines = request.repeatAuto ? AutoRepeatSummary(runs, chosen, mostRuns, environment.decimalSeparator)
+                                                            : RepeatSummary(runs, chosen, environment.decimalSeparator);
+        if (request.repeatAuto || std::find(flagged.begin(), flagged.end(), true) != flagged.end()) lines.push_back(FlaggedRunsLine(flagged));
         std::string summary;
-        for (const std::string& line : RepeatSummary(runs, chosen, environment.decimalSeparator)) summary += line + "\n";
+        for (const std::string& line : lines) summary += line + "\n";
         PrintText(*environment.err, summary);
     }
     const auto lines = BuildReport(results, environment.cpuName, environment.decimalSeparator);
@@ -313,7 +324,8 @@ int RunTests(const CliRequest& given, CliEnvironment& environment)
         status = 1;
     }
     const auto store = request.store ? ComparisonStore(request, environment) : std::nullopt;
-    return std::max(status, WriteHtml(request, environment, lines, SavedRecord{results, environment.cpuName}, store, storedIds[chosen]));
+    return std::max(status, WriteHtml(request, environment, lines, SavedRecord{results, environment.cpuName, conditions[chosen]}, store,
+                                            storedIds[chosen]));
 }
 
 // --run with SIGINT, SIGTERM and SIGHUP asking the disk test to stop at its next block: the test

@@ -10,6 +10,7 @@
 #include "app/core/run_history.h"
 #include "app/core/score_comparison.h"
 #include "app/core/score_list.h"
+#include "app/core/speed_reference_findings.h"
 #include "store/results_store.h"
 
 namespace tarvok {
@@ -45,13 +46,6 @@ ComparedRun ReadCompared(const std::string& which, std::optional<ResultsStore>& 
     const auto run = store->Load(std::stoll(which));
     if (!run) throw StoreError("Einen Lauf " + which + " gibt es in der Ergebnis-Datenbank nicht (" + location.Describe() + ").");
     return {RunLabel(*run), ResultsFromJson(run->recordJson)};
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 }  // namespace
@@ -111,18 +105,6 @@ int RunCompare(const CliRequest& request, CliEnvironment& environment)
     return 0;
 }
 
-std::size_t MedianRunIndex(const std::vector<BenchResults>& runs)
-{
-    std::vector<std::size_t> order(runs.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    const auto total = [&runs](std::size_t i) {
-        const BenchResults& r = runs[i];
-        return static_cast<std::uint64_t>(r.CpuScore) + r.GpuScore + r.RamScore + r.DiskScore;
-    };
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) { return total(x) < total(y); });
-    return order.empty() ? 0 : order[(order.size() - 1) / 2];
-}
-
 std::vector<std::string> RepeatSummary(const std::vector<BenchResults>& runs, std::size_t chosen, char separator)
 {
     std::vector<std::string> lines;
@@ -146,6 +128,56 @@ std::vector<std::string> RepeatSummary(const std::vector<BenchResults>& runs, st
         lines.push_back(line);
     }
     return lines;
+}
+
+}  // namespace tarvok
+
+namespace tarvok {
+
+bool NeedsAnotherRun(const std::vector<BenchResults>& runs, int cap)
+{
+    if (runs.size() >= static_cast<std::size_t>(cap)) return false;
+    if (runs.size() < kAutoRepeatLeast) return true;
+    const std::vector<TotalSpread> spreads = SpreadOfTotals(runs);
+    return std::any_of(spreads.begin(), spreads.end(),
+                       [](const TotalSpread& spread) { return spread.deviationPercent > kAutoRepeatTargetPercent; });
+}
+
+std::vector<std::string> AutoRepeatSummary(const std::vector<BenchResults>& runs, std::size_t chosen, int cap, char separator)
+{
+    const std::vector<TotalSpread> spreads = SpreadOfTotals(runs);
+    std::string above;
+    for (const TotalSpread& spread : spreads) {
+        if (spread.deviationPercent > kAutoRepeatTargetPercent) above += (above.empty() ? "" : ", ") + spread.name;
+    }
+    std::vector<std::string> lines;
+    lines.push_back("Wiederholte Messung bis 3 %: " + std::to_string(runs.size()) + " Durchgänge; Bericht und Ergebnis von Durchgang " +
+                    std::to_string(chosen + 1) + " (dem mittleren nach der Summe der Gesamtpunkte)");
+    if (above.empty()) {
+        lines.push_back("Die relative Standardabweichung jeder Gesamtpunktzahl liegt bei höchstens 3 %.");
+    } else {
+        lines.push_back("Abgebrochen nach " + std::to_string(cap) + " Durchgängen (--max-repeat): über 3 % liegen noch " + above + ".");
+    }
+    lines.push_back(Padded("", 14, false) + Padded("Median", 10, true) + Padded("Std.-Abw.", 12, true) + "   3 %");
+    for (const TotalSpread& spread : spreads) {
+        const bool reached = spread.deviationPercent <= kAutoRepeatTargetPercent;
+        lines.push_back(Padded(spread.name, 14, false) + Padded(DecimalText(spread.median, 1, separator, false), 10, true) +
+                        Padded(DecimalText(spread.deviationPercent, 1, separator, false) + " %", 12, true) +
+                        (reached ? "   erreicht" : "   nicht erreicht"));
+    }
+    return lines;
+}
+
+std::string FlaggedRunsLine(const std::vector<bool>& flagged)
+{
+    std::vector<std::string> numbers;
+    for (std::size_t i = 0; i < flagged.size(); ++i) {
+        if (flagged[i]) numbers.push_back(std::to_string(i + 1));
+    }
+    if (numbers.empty()) return "Die Geschwindigkeits-Referenz hat keinen Durchgang markiert.";
+    if (numbers.size() == flagged.size()) return "Von der Geschwindigkeits-Referenz markiert: alle Durchgänge.";
+    return std::string("Von der Geschwindigkeits-Referenz markiert (gespeichert, aber nicht als mittlerer Durchgang genommen): ") +
+           (numbers.size() == 1 ? "Durchgang " : "Durchgänge ") + ListedWithUnd(numbers) + ".";
 }
 
 }  // namespace tarvok

@@ -5,6 +5,7 @@
 
 #include "app/cli/cli_request.h"
 #include "app/cli/cli_run.h"
+#include "app/core/repeat_spread.h"
 #include "common/bench_results.h"
 #include "store/store_location.h"
 
@@ -22,12 +23,23 @@ int RunHistory(const CliRequest& request, CliEnvironment& environment);
 // B are ids from the history or --json files. Exit status 0, or 2 when one cannot be read.
 int RunCompare(const CliRequest& request, CliEnvironment& environment);
 
-// Of repeated runs, the one the record and report come from: the median by the sum of the four
-// group totals (of an even number, the lower of the two middle ones).
-std::size_t MedianRunIndex(const std::vector<BenchResults>& runs);
-
 // The summary of repeated runs: per score the median and the spread ((max - min) ÷ median), with
 // every score that spreads more than 5 % flagged.
 std::vector<std::string> RepeatSummary(const std::vector<BenchResults>& runs, std::size_t chosen, char decimalSeparator);
+
+// --repeat auto: at least three runs, and more while a total's relative standard deviation is
+// above 3 %, up to the cap.
+inline constexpr std::size_t kAutoRepeatLeast = 3;
+inline constexpr double kAutoRepeatTargetPercent = 3.0;
+bool NeedsAnotherRun(const std::vector<BenchResults>& runs, int cap);
+
+// The summary of --repeat auto: how many runs and why it stopped, per total its median, its
+// relative standard deviation and whether it reached 3 %.
+std::vector<std::string> AutoRepeatSummary(const std::vector<BenchResults>& runs, std::size_t chosen, int cap,
+                                           char decimalSeparator);
+
+// Which runs the speed reference flagged (numbered from 1), and that none of them is the median
+// run while another is; one line.
+std::string FlaggedRunsLine(const std::vector<bool>& flagged);
 
 }  // namespace tarvok

@@ -82,7 +82,42 @@ std::vector<ChartData> SeriesCharts(const MeasurementSeries& s)
         }
         charts.push_back(std::move(bars));
     }
+
+    AddIfAny(charts, {"Geschwindigkeits-Referenz vor und nach jedem Test", "Messung", "µs", ChartKind::Lines, {}, {}},
+             {Counted("Prozessor", s.SpeedReferenceCpuUs), Counted("Grafikkarte", s.SpeedReferenceGpuUs),
+              Counted("RAM", s.SpeedReferenceRamUs)});
+    if (!s.SpeedReferenceProcessorsUs.empty()) {
+        ChartData bars{"Geschwindigkeits-Referenz je Prozessor", "", "µs", ChartKind::Bars, {}, {{"Referenz", {}}}};
+        for (std::size_t i = 0; i < s.SpeedReferenceProcessorsUs.size(); ++i) {
+            bars.categories.push_back("Prozessor " + std::to_string(i + 1));
+            bars.lines.front().points.push_back({static_cast<double>(i + 1), s.SpeedReferenceProcessorsUs[i]});
+        }
+        charts.push_back(std::move(bars));
+    }
     return charts;
+}
+
+ChartData RepeatGroupChart(const std::vector<GroupRun>& group)
+{
+    ChartData chart{"Wiederholte Messung: Durchgänge um den Median", "Durchgang", "% des Medians", ChartKind::RunsAroundMedian, {}, {}};
+    if (group.empty()) return chart;
+    const std::vector<BenchResults> results = ResultsOf(group);
+    const std::vector<TotalSpread> spreads = SpreadOfTotals(results);
+    chart.lines.push_back({"Median", {{1, 100}, {static_cast<double>(group.size()), 100}}});
+    ChartLine flagged{"markiert (Referenz)", {}};
+    for (const TotalSpread& spread : spreads) {
+        ChartLine line{spread.name, {}};
+        for (std::size_t i = 0; i < group.size(); ++i) {
+            const auto value = TotalNamed(spread.name, results[i]);
+            if (!value || spread.median <= 0) continue;
+            const ChartPoint point{static_cast<double>(i + 1), 100 * *value / spread.median};
+            line.points.push_back(point);
+            if (group[i].flagged) flagged.points.push_back(point);
+        }
+        chart.lines.push_back(std::move(line));
+    }
+    chart.lines.push_back(std::move(flagged));
+    return chart;
 }
 
 }  // namespace tarvok

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/repeat_spread.h"
 #include "common/measurement_series.h"
 #include "store/stored_run.h"
 
@@ -23,6 +24,11 @@ enum class ChartKind {
     Lines,      // x counts blocks, passes or seconds from 1
     TimeLines,  // x is the time in milliseconds since 1970 (UTC)
     Bars,       // one bar per category, the first line's y values in category order
+    // The runs of a repeated measurement around their median: x counts the runs from 1, y is in
+    // per cent of the median; the first line is the median, drawn as a line, the last the flagged
+    // runs, drawn as marks around their points, the lines between are points only. The value
+    // axis spans the points, not from 0.
+    RunsAroundMedian,
 };
 
 struct ChartData {
@@ -42,5 +48,9 @@ ChartData TotalsOverTime(const std::vector<StoredRun>& machineRuns);
 // is left out: the disk's block rates, its access times, the RAM passes, the frames per second of
 // each scene, the wave demo's grid size and the processor workloads' times.
 std::vector<ChartData> SeriesCharts(const MeasurementSeries& series);
+
+// The totals of a repeated measurement's runs (oldest first) in per cent of each total's median,
+// with the flagged runs marked (RunsAroundMedian). No lines without runs.
+ChartData RepeatGroupChart(const std::vector<GroupRun>& group);
 
 }  // namespace tarvok

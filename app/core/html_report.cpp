@@ -87,6 +87,24 @@ std::string HtmlReportText(const HtmlReport& report)
     for (const std::string& note : report.reportNotes) html += "<p>" + HtmlEscape(note) + "</p>\n";
     html += "</section>\n";
 
+    if (!report.conditionLines.empty()) {
+        html += "<section>\n<h2>Messbedingungen</h2>\n<ul>\n";
+        for (const std::string& line : report.conditionLines) html += "<li>" + HtmlEscape(line) + "</li>\n";
+        html += "</ul>\n</section>\n";
+    }
+
+    if (report.repeatGroup) {
+        const HtmlRepeatGroup& group = *report.repeatGroup;
+        html += "<section>\n<h2>Wiederholte Messung</h2>\n<p>" + HtmlEscape(group.caption) + "</p>\n";
+        html += "<table>\n<thead><tr><th></th><th>Median ± rel. Std.-Abw.</th></tr></thead>\n<tbody>\n";
+        for (const auto& [name, spread] : group.totals) {
+            html += "<tr><td>" + HtmlEscape(name) + "</td><td>" + HtmlEscape(spread) + "</td></tr>\n";
+        }
+        html += "</tbody>\n</table>\n";
+        if (!group.flaggedNote.empty()) html += "<p class=\"weniger\">" + HtmlEscape(group.flaggedNote) + "</p>\n";
+        html += "</section>\n";
+    }
+
     if (report.comparison || !report.comparisonNote.empty()) {
         html += "<section>\n<h2>Vergleich</h2>\n";
         if (!report.comparisonNote.empty()) html += "<p>" + HtmlEscape(report.comparisonNote) + "</p>\n";

@@ -2,6 +2,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/core/score_comparison.h"
@@ -20,12 +21,24 @@ struct HtmlChart {
     std::string svg;  // an SVG document, as Qt's SVG generator writes it
 };
 
+// The totals of the repeated measurement the report's run belongs to: per total its median with
+// the relative standard deviation ("2.648 ± 4,1 %"), and which runs the speed reference flagged.
+struct HtmlRepeatGroup {
+    std::string caption;
+    std::vector<std::pair<std::string, std::string>> totals;  // name, spread
+    std::string flaggedNote;
+};
+
 // Everything the HTML report holds. The notes say why a part is missing; an empty note leaves the
 // part out altogether.
 struct HtmlReport {
     std::string title;
     std::vector<std::string> reportLines;
     std::vector<std::string> reportNotes;  // sentences that belong to the report, a paragraph each after it
+    // The findings on the measuring conditions, a line each ("RAM: Warnung: ..."); none leaves
+    // the part out.
+    std::vector<std::string> conditionLines;
+    std::optional<HtmlRepeatGroup> repeatGroup;
     std::optional<HtmlComparison> comparison;
     std::string comparisonNote;
     std::vector<HtmlChart> charts;

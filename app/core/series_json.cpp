@@ -20,6 +20,10 @@ void VisitSeries(Series& s, Visitor&& v)
     v("WaveFps", s.WaveFps);
     v("WaveGridSize", s.WaveGridSize);
     v("CpuWorkloadMs", s.CpuWorkloadMs);
+    v("SpeedReferenceCpuUs", s.SpeedReferenceCpuUs);
+    v("SpeedReferenceProcessorsUs", s.SpeedReferenceProcessorsUs);
+    v("SpeedReferenceRamUs", s.SpeedReferenceRamUs);
+    v("SpeedReferenceGpuUs", s.SpeedReferenceGpuUs);
 }
 
 // A record holds a few thousand values at most; this keeps a hostile file from asking for more.

@@ -1,6 +1,7 @@
 #include "app/core/test_conditions.h"
 
 #include <memory>
+#include <utility>
 
 #include "memdisk/disk_figures.h"
 #include "memdisk/ram_benchmark.h"
@@ -28,6 +29,32 @@ ConditionCheck KernelConditionCheck()
     static const RootedSystemFiles files;
     auto check = std::make_shared<ConditionsCheck>(files);
     return [check](const ConditionRequest& request) { return check->Run(request); };
+}
+
+namespace {
+
+constexpr std::pair<const char*, const char*> kTestCaptions[] = {
+    {"cpu", "Prozessor"}, {"gpu", "Grafikkarte"}, {"ram", "RAM"}, {"disk", "Festplatte"}};
+
+}  // namespace
+
+std::string TestCaption(std::string_view test)
+{
+    for (const auto& [name, caption] : kTestCaptions) {
+        if (test == name) return caption;
+    }
+    return std::string(test);
+}
+
+std::vector<std::string> ConditionLines(const ConditionsByTest& conditions)
+{
+    std::vector<std::string> lines;
+    for (const auto& [name, caption] : kTestCaptions) {
+        const auto found = conditions.find(name);
+        if (found == conditions.end()) continue;
+        for (const Finding& finding : found->second) lines.push_back(std::string(caption) + ": " + FindingLine(finding));
+    }
+    return lines;
 }
 
 std::string ConditionsText(const std::string& testCaption, const std::vector<Finding>& findings)

@@ -23,6 +23,13 @@ ConditionRequest ConditionRequestFor(std::string_view test, const BenchResults& 
 // The check over the kernel's own files, one for the whole program.
 ConditionCheck KernelConditionCheck();
 
+// The test's caption as its start button reads ("Prozessor", "Grafikkarte", "RAM", "Festplatte");
+// the name itself for any other.
+std::string TestCaption(std::string_view test);
+
+// Every finding of a record, in the order the tests run, a line each: "RAM: Warnung: ...".
+std::vector<std::string> ConditionLines(const ConditionsByTest& conditions);
+
 // "Messbedingungen vor dem Test "RAM":" and a line per finding; empty without findings.
 std::string ConditionsText(const std::string& testCaption, const std::vector<Finding>& findings);
 

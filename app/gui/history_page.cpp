@@ -16,6 +16,7 @@
 
 #include "app/charts/chart_factory.h"
 #include "app/core/chart_data.h"
+#include "app/core/repeat_spread.h"
 #include "app/core/results_json.h"
 #include "app/core/run_history.h"
 #include "app/core/score_comparison.h"
@@ -119,6 +120,10 @@ HistoryPage::HistoryPage(QWidget* parent) : QWidget(parent)
     for (const auto& [column, width] : {std::pair{0, 174}, {1, 44}, {2, 44}, {3, 52}, {4, 56}}) comparisonTable_->setColumnWidth(column, width);
     comparisonTable_->horizontalHeader()->setStretchLastSection(true);
 
+    repeatGroup_ = MakeCaption(QStringLiteral("HistoryRepeatGroup"), this);
+    repeatGroup_->setFixedWidth(384);
+    repeatGroup_->hide();
+
     auto* chartsArea = MakeChild<QScrollArea>(this);
     chartsArea->setObjectName(QStringLiteral("HistoryCharts"));
     chartsArea->setWidgetResizable(true);
@@ -139,7 +144,8 @@ HistoryPage::HistoryPage(QWidget* parent) : QWidget(parent)
     grid->addWidget(runsTable_, 1, 0, 1, 2);
     grid->addWidget(comparisonCaption_, 2, 0);
     grid->addWidget(comparisonTable_, 3, 0);
-    grid->addWidget(chartsArea, 2, 1, 2, 1);
+    grid->addWidget(repeatGroup_, 4, 0);
+    grid->addWidget(chartsArea, 2, 1, 3, 1);
     grid->setColumnMinimumWidth(0, 384);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(3, 1);
@@ -186,6 +192,12 @@ void HistoryPage::ShowRuns(std::int64_t chosenId, const std::string& machineHash
                                      std::to_string(run.gpuScore), std::to_string(run.ramScore),
                                      std::to_string(run.diskScore), ScoreText(run.overallScore)};
         for (int column = 0; column < 8; ++column) runsTable_->setItem(row, column, Cell(cells[column], column != 1 && column != 2));
+        if (StoredRunFlagged(run)) {
+            QTableWidgetItem* number = runsTable_->item(row, 0);
+            number->setText(number->text() + QStringLiteral(" !"));
+            number->setForeground(kLess);
+            number->setToolTip(QStringLiteral("Von der Geschwindigkeits-Referenz markiert: der Prozessor lief nicht gleich schnell."));
+        }
         if (run.id == chosenId || (chosenId == 0 && chosen < 0 && run.machineHash == machineHash)) chosen = row;
     }
     if (chosen < 0 && !runs_.empty()) chosen = 0;
@@ -197,6 +209,7 @@ void HistoryPage::ShowRuns(std::int64_t chosenId, const std::string& machineHash
 void HistoryPage::ShowChosen()
 {
     comparisonTable_->setRowCount(0);
+    repeatGroup_->hide();
     while (const std::unique_ptr<QLayoutItem> item{chartsLayout_->takeAt(0)}) {
         const std::unique_ptr<QWidget> shown(item->widget());
     }
@@ -225,7 +238,21 @@ void HistoryPage::ShowChosen()
         comparisonCaption_->setText(QString::fromStdString(RunCaption(chosen) + ": auf " + chosen.hostName +
                                                            " ist kein früherer Lauf gespeichert."));
     }
+    ShowRepeatGroup(chosen);
     ShowCharts(chosen);
+}
+
+void HistoryPage::ShowRepeatGroup(const StoredRun& run)
+{
+    const std::vector<GroupRun> group = RepeatGroupOf(runs_, run);
+    if (group.size() < 2) return;
+    std::string text = RepeatGroupCaption(run.id, group) + "\nMedian ± relative Standardabweichung:";
+    for (const TotalSpread& spread : SpreadOfTotals(ResultsOf(group))) {
+        text += "\n  " + spread.name + ": " + SpreadText(spread, LocaleDecimalSeparator());
+    }
+    if (const std::string flagged = FlaggedGroupRunsNote(group); !flagged.empty()) text += "\n" + flagged;
+    repeatGroup_->setText(QString::fromStdString(text));
+    repeatGroup_->show();
 }
 
 void HistoryPage::ShowComparison(const StoredRun& a, const StoredRun& b)
@@ -264,6 +291,7 @@ void HistoryPage::ShowCharts(const StoredRun& run)
         const std::vector<ChartData> series = SeriesCharts(ResultsFromJson(run.recordJson).results.Series);
         shown.insert(shown.end(), series.begin(), series.end());
         if (series.empty()) note = "Zu " + RunCaption(run) + " gibt es keine Messreihen.";
+        if (const std::vector<GroupRun> group = RepeatGroupOf(runs_, run); group.size() > 1) shown.push_back(RepeatGroupChart(group));
     } catch (const std::exception& e) {
         note = std::string("Die Messreihen sind nicht lesbar: ") + e.what();
     }

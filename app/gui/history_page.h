@@ -19,8 +19,9 @@ inline constexpr int kHistoryClientHeight = 800;
 
 // The notebook page "Verlauf": the stored runs newest first; the comparison of the two runs chosen
 // (or of the chosen run with the run before it on the same machine); the chosen run's machine's
-// totals over time and the charts of the chosen run's measurement series. Black like the other
-// pages, in the report's light blue.
+// totals over time and the charts of the chosen run's measurement series; for a run of a repeated
+// measurement each total's median with its spread and the group's runs around it, the runs the
+// speed reference flagged marked in red. Black like the other pages, in the report's light blue.
 class HistoryPage : public QWidget {
     Q_OBJECT
 public:
@@ -36,12 +37,15 @@ private:
     void ShowChosen();
     void ShowComparison(const StoredRun& a, const StoredRun& b);
     void ShowCharts(const StoredRun& run);
+    // The chosen run's repeated measurement: each total's median with its spread.
+    void ShowRepeatGroup(const StoredRun& run);
 
     std::vector<StoredRun> runs_;
     QLabel* status_ = nullptr;
     QTableWidget* runsTable_ = nullptr;
     QLabel* comparisonCaption_ = nullptr;
     QTableWidget* comparisonTable_ = nullptr;
+    QLabel* repeatGroup_ = nullptr;
     QWidget* chartsBox_ = nullptr;
     QVBoxLayout* chartsLayout_ = nullptr;
 };

@@ -135,6 +135,8 @@ private:
     void CheckConditions(const char* testName);
     // Adds what a test found out about its own conditions (a drive on the ceiling) to them.
     void NoteConditionsAfter(const char* testName);
+    // The start button of the test of that name ("cpu", "gpu", "ram", "disk").
+    GradientButton* StartButtonOf(const std::string& testName) const;
     void BuildConditionsLine();
     void FitConditionsLine();
 

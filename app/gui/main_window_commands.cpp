@@ -108,7 +108,7 @@ void MainWindow::SaveHtmlReport(const QString& file)
 {
     charts::HtmlSource source;
     source.reportLines = ReportLines();
-    source.record = SavedRecord{results_, ReadCpuName()};
+    source.record = SavedRecord{results_, ReadCpuName(), conditions_};
     if (keeper_ != nullptr) source.store = keeper_->Location();
     source.machine = machine_;
     source.storedId = keptId_;

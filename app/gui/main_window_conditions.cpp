@@ -6,6 +6,7 @@
 #include "app/gui/conditions_line.h"
 #include "app/gui/gradient_button.h"
 #include "app/core/disk_device_text.h"
+#include "app/core/speed_reference_findings.h"
 #include "app/gui/main_window.h"
 
 namespace tarvok::gui {
@@ -36,23 +37,29 @@ void MainWindow::CheckConditions(const char* testName)
     if (!conditionCheck_) return;
     std::vector<Finding> findings = conditionCheck_(ConditionRequestFor(testName, results_, CurrentOptions()));
     const std::string name = testName;
-    GradientButton* start = name == "cpu"   ? GradientButton2000X1
-                            : name == "gpu" ? GradientButton2000X2
-                            : name == "ram" ? GradientButton2000X3
-                                            : GradientButton2000X4;
-    conditionsLine_->SetFindings(start->text(), findings);
+    conditionsLine_->SetFindings(StartButtonOf(name)->text(), findings);
     conditions_[name] = std::move(findings);
 }
 
 void MainWindow::NoteConditionsAfter(const char* testName)
 {
-    // A drive faster than the disk test can tell is found only by the test itself.
+    // A drive faster than the disk test can tell, and a processor that changed its speed during a
+    // test, are found only by the test itself.
     const std::string name = testName;
-    const auto ceiling = name == "disk" ? DiskCeilingFinding(results_) : std::nullopt;
-    if (!ceiling) return;
+    std::vector<Finding> after = SpeedReferenceFindings(name, results_.Series);
+    if (const auto ceiling = name == "disk" ? DiskCeilingFinding(results_) : std::nullopt) after.push_back(*ceiling);
+    if (after.empty()) return;
     std::vector<Finding>& findings = conditions_[name];
-    findings.push_back(*ceiling);
-    conditionsLine_->SetFindings(GradientButton2000X4->text(), findings);
+    findings.insert(findings.end(), after.begin(), after.end());
+    conditionsLine_->SetFindings(StartButtonOf(name)->text(), findings);
+}
+
+GradientButton* MainWindow::StartButtonOf(const std::string& testName) const
+{
+    return testName == "cpu"   ? GradientButton2000X1
+           : testName == "gpu" ? GradientButton2000X2
+           : testName == "ram" ? GradientButton2000X3
+                               : GradientButton2000X4;
 }
 
 }  // namespace tarvok::gui

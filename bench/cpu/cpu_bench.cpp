@@ -11,9 +11,10 @@
 // sub-score's median and spread beside a plain reference timed right after it in the same run.
 // With --paired N it runs Quicksort, ZIP, the image filters and the fractal N times in one process,
 // each right before its reference, and prints the same spreads. With --cores N it times Quicksort
-// and std::sort on each processor in turn, N rounds.
+// and std::sort on each processor in turn, N rounds. With --reference N it times the speed
+// reference's kernel (its cost per call) and runs the fractal N times between two of its readings.
 //
-//   tarvok_cpu_bench [--skip-encoder] [--runs N] [--paired N] [--cores N]
+//   tarvok_cpu_bench [--skip-encoder] [--runs N] [--paired N] [--cores N] [--reference N]
 
 #include <zlib.h>
 
@@ -157,6 +158,7 @@ int main(int argc, char** argv)
     int runs = 0;
     int paired = 0;
     int cores = 0;
+    int reference = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--skip-encoder") {
@@ -167,10 +169,12 @@ int main(int argc, char** argv)
             runs = std::max(1, std::atoi(argv[++i]));
         } else if (arg == "--cores" && i + 1 < argc) {
             cores = std::max(1, std::atoi(argv[++i]));
+        } else if (arg == "--reference" && i + 1 < argc) {
+            reference = std::max(1, std::atoi(argv[++i]));
         } else if (arg == "--paired" && i + 1 < argc) {
             paired = std::max(1, std::atoi(argv[++i]));
         } else {
-            std::fprintf(stderr, "usage: %s [--skip-encoder] [--runs N] [--paired N] [--cores N]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--skip-encoder] [--runs N] [--paired N] [--cores N] [--reference N]\n", argv[0]);
             return 2;
         }
     }
@@ -178,6 +182,7 @@ int main(int argc, char** argv)
     if (runs > 0) return tarvok::bench::RunProcessorTestRuns(argv[0], runs, encoder);
     if (paired > 0) return tarvok::bench::RunPairedSamples(paired);
     if (cores > 0) return tarvok::bench::RunOnEachProcessor(cores);
+    if (reference > 0) return tarvok::bench::RunSpeedReferenceSamples(reference);
     tarvok::bench::BenchQuicksort();
     tarvok::bench::BenchZip();
     tarvok::bench::BenchImage();

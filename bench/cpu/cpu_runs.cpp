@@ -21,6 +21,7 @@
 #include "bench/support/null_host.h"
 #include "bench/support/tool_output.h"
 #include "common/bench_results.h"
+#include "common/speed_reference.h"
 #include "cpu/cpu_benchmark.h"
 #include "cpu/fractal.h"
 #include "cpu/image_workload.h"
@@ -292,6 +293,68 @@ int RunOnEachProcessor(int rounds)
         std::fflush(stdout);
     }
     sched_setaffinity(0, sizeof(allowed), &allowed);
+    return 0;
+}
+
+// Readings more than the finding's 10 % above the fastest of them, per cent.
+double ShareAboveTenPerCent(const std::vector<double>& readings)
+{
+    if (readings.empty()) return 0;
+    const double fastest = *std::min_element(readings.begin(), readings.end());
+    const auto above = std::count_if(readings.begin(), readings.end(), [fastest](double r) { return r > fastest * 1.1; });
+    return 100.0 * static_cast<double>(above) / static_cast<double>(readings.size());
+}
+
+int RunSpeedReferenceSamples(int samples)
+{
+    RaiseProcessPriority();
+    RaiseThreadPriority();
+    std::vector<double> runs;
+    for (int run = 0; run < 100; ++run) {
+        const auto start = Clock::now();
+        const std::uint64_t result = RunReferenceKernel();
+        runs.push_back(MsSince(start) * 1000);
+        asm volatile("" : : "r"(result));
+    }
+    std::printf("Speed reference kernel, 100 runs back to back (load %s): median %.0f us, fastest %.0f us, slowest %.0f us\n",
+                LoadAverage().c_str(), Median(runs), *std::min_element(runs.begin(), runs.end()),
+                *std::max_element(runs.begin(), runs.end()));
+
+    KernelSpeedReference reference;
+    std::vector<double> readings;
+    std::vector<double> costs;
+    for (int reading = 0; reading < 40; ++reading) {
+        const auto start = Clock::now();
+        readings.push_back(reference.ReadUs());
+        costs.push_back(MsSince(start));
+    }
+    std::printf("40 readings (the fastest of five runs each): %.1f ms a reading; median %.0f us, fastest %.0f us, slowest "
+                "%.0f us, spread %.1f%%, %.0f%% of them more than 10%% above the fastest\n",
+                Median(costs), Median(readings), *std::min_element(readings.begin(), readings.end()),
+                *std::max_element(readings.begin(), readings.end()), Spread(readings), ShareAboveTenPerCent(readings));
+
+    BenchResults results;
+    RunFractalWorkload(results);  // makes the tiles once, outside the samples
+    std::printf("The fractal between two readings of the reference, %d times in this process (load %s)\n", samples,
+                LoadAverage().c_str());
+    readings.clear();
+    std::vector<double> fractalMs;
+    std::vector<double> againstReference;
+    for (int sample = 1; sample <= samples; ++sample) {
+        const double before = reference.ReadUs();
+        const auto start = Clock::now();
+        RunFractalWorkload(results);
+        const double ms = MsSince(start);
+        const double after = reference.ReadUs();
+        readings.insert(readings.end(), {before, after});
+        fractalMs.push_back(ms);
+        againstReference.push_back(ms / ((before + after) / 2));
+        std::printf("  %2d: reference %5.0f / %5.0f us   fractal %6.0f ms (FractalScore %u)\n", sample, before, after, ms,
+                    results.FractalScore);
+    }
+    std::printf("  spread ((largest - smallest) / median): reference %.1f%% (%.0f%% of the readings more than 10%% above the "
+                "fastest), fractal %.1f%%, fractal against the reference read around it %.1f%%\n",
+                Spread(readings), ShareAboveTenPerCent(readings), Spread(fractalMs), Spread(againstReference));
     return 0;
 }
 

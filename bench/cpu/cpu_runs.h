@@ -24,4 +24,10 @@ int RunPairedSamples(int samples);
 // virtual machine they need not be).
 int RunOnEachProcessor(int rounds);
 
+// Times the speed reference's kernel 100 times back to back (its cost per run) and takes 40
+// readings (their cost and spread), then runs the fractal `samples` times in this process, each between two readings of the reference, and prints
+// the spread of the readings, of the fractal's time, and of the fractal's time against the
+// reference read around it.
+int RunSpeedReferenceSamples(int samples);
+
 }  // namespace tarvok::bench

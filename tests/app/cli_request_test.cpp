@@ -141,6 +141,11 @@ TEST(CliRequest, StoreCommandsAndOptions)
     EXPECT_EQ(run->repeat, 3);
     EXPECT_FALSE(run->store);
     EXPECT_EQ(ParseCommandLine({"--run", "ram"})->repeat, 1);
+    EXPECT_FALSE(ParseCommandLine({"--run", "ram"})->repeatAuto);
+    const auto automatic = ParseCommandLine({"--run", "ram", "--repeat", "auto"});
+    EXPECT_TRUE(automatic->repeatAuto);
+    EXPECT_EQ(automatic->maxRepeat, 10);
+    EXPECT_EQ(ParseCommandLine({"--run", "ram", "--max-repeat=4", "--repeat", "auto"})->maxRepeat, 4);
     EXPECT_TRUE(ParseCommandLine({"--run", "ram"})->store);
     EXPECT_EQ(ParseCommandLine({"--version"})->mode, CliMode::Version);
     EXPECT_EQ(ParseCommandLine({"-V"})->mode, CliMode::Version);
@@ -174,6 +179,12 @@ TEST(CliRequest, BadCommandLinesAreRefused)
         {"--run", "ram", "--repeat", "0"},
         {"--run", "ram", "--repeat", "101"},
         {"--run", "ram", "--no-store", "--no-store"},
+        {"--run", "ram", "--repeat", "Auto"},
+        {"--run", "ram", "--max-repeat", "5"},
+        {"--run", "ram", "--repeat", "5", "--max-repeat", "5"},
+        {"--run", "ram", "--repeat", "auto", "--max-repeat", "2"},
+        {"--run", "ram", "--repeat", "auto", "--max-repeat", "101"},
+        {"--history", "--max-repeat", "5"},
         {"--history", "--limit", "0"},
         {"--history", "--json", "r.json"},
         {"--history", "--run", "ram"},

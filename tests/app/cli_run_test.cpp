@@ -20,11 +20,16 @@
 #include "app/core/report_export.h"
 #include "app/core/results_json.h"
 #include "app/core/run_record.h"
+#include "app/core/speed_reference_findings.h"
+#include "cpu/cpu_benchmark.h"
+#include "fake_tick_source.h"
 #include "recording_host.h"
 #include "scratch_folder.h"
+#include "scripted_speed_reference.h"
 #include "small_file_system.h"
 #include "store/results_store.h"
 #include "store/run_spool.h"
+#include "store/store_location.h"
 
 namespace tarvok {
 namespace {
@@ -680,6 +685,147 @@ TEST_F(CliRun, WaitingRunsMovedInAreNamedAndTheJsonCarriesTheStoredRunsId)
     ASSERT_TRUE(stored);
     EXPECT_FALSE(stored->runId.empty());
     EXPECT_EQ(ResultsFromJson(ReadBytes(Path("r.json"))).runId, stored->runId);
+}
+
+// Processor workloads that only set their scores, for the real processor test driver.
+CpuWorkloads QuietWorkloads()
+{
+    CpuWorkloads w;
+    w.quicksort = [](BenchResults& r) { r.QuicksortScore = 100; };
+    w.zip = [](BenchResults& r) { r.ZipScore = 200; };
+    w.image = [](BenchResults& r, Host&, const Options&) { r.ImageScore = 300; };
+    w.fractal = [](BenchResults& r) { r.FractalScore = 400; };
+    w.mysticWave = [](BenchResults& r, Host&) { r.MysticWaveScore = 500; };
+    w.mp3 = [](BenchResults& r) { r.Mp3Score = 600; };
+    return w;
+}
+
+// The processor test as the program runs it, on a fake clock, with a reference that slowed by
+// 37 % over Quicksort and was back before ZIP: the finding names Quicksort alone, goes to standard
+// error after the test and into the record beside the conditions check's; the report stays.
+TEST_F(CliRun, AReferenceThatSlowedOverQuicksortFlagsTheProcessorTestAndNamesIt)
+{
+    testing::FakeTickSource ticks;
+    const ScopedTickSource clock(ticks);
+    environment_.drivers.cpu = [](BenchResults& r, Host& host, const Options& options) {
+        RunCpuBenchmarkWith(r, host, options, QuietWorkloads());
+    };
+    const Finding vm{"virtual-machine", Severity::Hint, "Der Rechner ist eine virtuelle Maschine."};
+    environment_.checkConditions = [&vm](const ConditionRequest&) { return std::vector<Finding>{vm}; };
+
+    ASSERT_EQ(Run({"--run", "cpu", "--no-store"}), 0);
+    const std::string reportWithoutReference = out_.str();
+
+    const std::vector<double> readings = {1000, 1370, 1001, 1000, 999, 1002, 1000, 1001, 1000, 1000, 1003, 1000};
+    testing::ScriptedSpeedReference reference(readings, {1000, 1020});
+    const ScopedSpeedReference installed(reference);
+    ASSERT_EQ(Run({"--run", "cpu", "--no-store", "--json", Path("cpu.json")}), 0);
+
+    const Finding slowed{"speed-reference", Severity::Warning,
+                         "Der Prozessor lief während des Tests nicht gleich schnell (die Referenz schwankte um 37 %): "
+                         "Die Prozessor-Punkte sind unsicher. Betroffen: Quicksort."};
+    const std::string progress = err_.str();
+    const std::size_t named = progress.find("Geschwindigkeits-Referenz im Test \"Prozessor\":\n  Warnung: " + slowed.text + "\n");
+    EXPECT_NE(named, std::string::npos) << progress;
+    EXPECT_GT(named, progress.find("Prozessor: 405 Punkte")) << progress;
+    const SavedRecord saved = ResultsFromJson(ReadBytes(Path("cpu.json")));
+    EXPECT_EQ(saved.conditions, (ConditionsByTest{{"cpu", {vm, slowed}}}));
+    EXPECT_EQ(saved.results.Series.SpeedReferenceCpuUs, readings);
+    EXPECT_EQ(saved.results.Series.SpeedReferenceProcessorsUs, (std::vector<double>{1000, 1020}));
+    EXPECT_EQ(out_.str(), reportWithoutReference);
+}
+
+TEST_F(CliRun, AnEvenReferenceAddsNothing)
+{
+    testing::ScriptedSpeedReference reference({4012, 4030, 4021, 3998});
+    const ScopedSpeedReference installed(reference);
+    environment_.drivers.ram = [](BenchResults& r, Host&, const Options&) {
+        BetweenReferenceReadings(r.Series.SpeedReferenceRamUs, [&r] { r.RamScore = 1000; });
+        BetweenReferenceReadings(r.Series.SpeedReferenceRamUs, [] {});
+    };
+    ASSERT_EQ(Run({"--run", "ram", "--no-store", "--json", Path("ram.json")}), 0);
+    EXPECT_EQ(err_.str().find("Geschwindigkeits-Referenz"), std::string::npos) << err_.str();
+    const SavedRecord saved = ResultsFromJson(ReadBytes(Path("ram.json")));
+    EXPECT_TRUE(saved.conditions.empty());
+    EXPECT_EQ(saved.results.Series.SpeedReferenceRamUs, (std::vector<double>{4012, 4030, 4021, 3998}));
+}
+
+// A RAM test whose totals come from a list, one a run; runs listed in `slowed` read a reference
+// that slowed by half over the latency passes.
+TestDriver ScriptedRam(std::vector<std::uint32_t> scores, std::vector<int> slowed, int& pass)
+{
+    return [scores, slowed, &pass](BenchResults& r, Host&, const Options&) {
+        r.RamScore = scores[static_cast<std::size_t>(pass) % scores.size()];
+        const bool slow = std::find(slowed.begin(), slowed.end(), pass + 1) != slowed.end();
+        r.Series.SpeedReferenceRamUs = {1000, 1000, 1000, slow ? 1500.0 : 1000.0};
+        ++pass;
+    };
+}
+
+TEST_F(CliRun, RepeatAutoStopsWhenEveryTotalIsWithinThreePerCent)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::uint32_t> scores;
+        std::vector<std::string> args;
+        int runs;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"three agree", {1000, 1010, 1005}, {}, 3,
+         {"Wiederholte Messung bis 3 %: 3 Durchgänge; Bericht und Ergebnis von Durchgang 3",
+          "Die relative Standardabweichung jeder Gesamtpunktzahl liegt bei höchstens 3 %.",
+          "RAM               1005,0       0,5 %   erreicht", "Die Geschwindigkeits-Referenz hat keinen Durchgang markiert."}},
+        // 3,4 % after three runs, 3,0 % after the fourth.
+        {"a fourth run settles it", {1000, 1060, 1000, 1000}, {}, 4,
+         {"Durchgang 4 von höchstens 10", "Wiederholte Messung bis 3 %: 4 Durchgänge",
+          "RAM               1000,0       3,0 %   erreicht"}},
+        {"the cap ends it", {1000, 1200}, {"--max-repeat", "4"}, 4,
+         {"Durchgang 4 von höchstens 4", "Abgebrochen nach 4 Durchgängen (--max-repeat): über 3 % liegen noch RAM.",
+          "RAM               1100,0      10,5 %   nicht erreicht"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int pass = 0;
+        environment_.drivers.ram = ScriptedRam(c.scores, {}, pass);
+        std::vector<std::string> args = {"--run", "ram", "--repeat", "auto", "--no-store"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        ASSERT_EQ(Run(args), 0);
+        EXPECT_EQ(pass, c.runs);
+        for (const std::string& line : c.lines) EXPECT_NE(err_.str().find(line), std::string::npos) << line << "\n" << err_.str();
+        EXPECT_EQ(err_.str().find("Durchgang " + std::to_string(c.runs + 1) + " "), std::string::npos);
+    }
+}
+
+// A run the reference flagged is stored, marked, and not taken as the median run.
+TEST_F(CliRun, AFlaggedRunIsStoredMarkedAndNotTheMedian)
+{
+    int pass = 0;
+    environment_.drivers.ram = ScriptedRam({1000, 1010, 1020}, {2}, pass);
+    ASSERT_EQ(Run({"--run", "ram", "--repeat", "auto", "--json", Path("median.json")}), 0);
+    EXPECT_EQ(pass, 3);
+    const std::string err = err_.str();
+    EXPECT_NE(err.find("Bericht und Ergebnis von Durchgang 1 "), std::string::npos) << err;
+    EXPECT_NE(err.find("Von der Geschwindigkeits-Referenz markiert (gespeichert, aber nicht als mittlerer Durchgang genommen): "
+                       "Durchgang 2.\n"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(ResultsFromJson(ReadBytes(Path("median.json"))).results.RamScore, 1000u);
+
+    ResultsStore store(ParseStoreAddress("", environment_.dataFolder));
+    const std::vector<StoredRun> runs = store.History({});
+    ASSERT_EQ(runs.size(), 3u);
+    for (const StoredRun& run : runs) {
+        EXPECT_EQ(FlaggedBySpeedReference(ResultsFromJson(run.recordJson).conditions), run.ramScore == 1010) << run.id;
+        EXPECT_EQ(run.repeatGroup, runs.front().repeatGroup);
+    }
+    EXPECT_FALSE(runs.front().repeatGroup.empty());
+
+    // With --repeat N the flagged run is named and passed over the same way.
+    pass = 0;
+    ASSERT_EQ(Run({"--run", "ram", "--repeat", "3", "--no-store"}), 0);
+    EXPECT_NE(err_.str().find("Wiederholte Messung: 3 Durchgänge; Bericht und Ergebnis von Durchgang 1 "), std::string::npos) << err_.str();
+    EXPECT_NE(err_.str().find("Durchgang 2.\n"), std::string::npos);
 }
 
 }  // namespace

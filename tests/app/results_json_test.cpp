@@ -81,6 +81,10 @@ TEST(ResultsJson, SeriesRoundTripAndStayOutOfTheReport)
     series.WaveFps = {30};
     series.WaveGridSize = {50, 1000};
     series.CpuWorkloadMs = {290, 10000, 420.5, 3100, 20000, 9000};
+    series.SpeedReferenceCpuUs = {4012.5, 4100};
+    series.SpeedReferenceProcessorsUs = {3990, 4005, 5600};
+    series.SpeedReferenceRamUs = {4000, 4001, 4002, 4003};
+    series.SpeedReferenceGpuUs = {4100, 4200};
     const std::string json = ResultsToJson(saved);
     const SavedRecord back = ResultsFromJson(json);
     EXPECT_EQ(back.results.Series, series);

@@ -14,6 +14,7 @@
 #include "cpu_test_files.h"
 #include "fake_tick_source.h"
 #include "recording_host.h"
+#include "scripted_speed_reference.h"
 
 namespace tarvok {
 namespace {
@@ -112,6 +113,31 @@ TEST_F(CpuBenchmarkTest, RunsTheWorkloadsInOrderAndShowsTheWeightedTotal)
     EXPECT_FALSE(CpuFaultFlag);
     EXPECT_FALSE(HasTv9Entry(folder));
     EXPECT_EQ(fs::current_path(), before);
+}
+
+// Each processor is read once before the settling pause, each workload between two readings; the
+// readings take time on the clock, and none of it is counted in a workload's time or score.
+TEST_F(CpuBenchmarkTest, TheSpeedReferenceIsReadAroundEachWorkloadAndOnEachProcessorFirst)
+{
+    std::vector<double> script;
+    for (int i = 1; i <= 12; ++i) script.push_back(1000 + i);
+    testing::ScriptedSpeedReference reference(script, {900, 950});
+    std::vector<std::string> readAfter;
+    reference.onRead = [&] {
+        ticks.Advance(7);
+        readAfter.push_back(order.empty() ? "slept " + std::to_string(ticks.Slept()) : order.back());
+    };
+    const ScopedSpeedReference reading(reference);
+    RunCpuBenchmarkWith(results, host, options, StandIns());
+
+    EXPECT_EQ(results.Series.SpeedReferenceCpuUs, script);
+    EXPECT_EQ(results.Series.SpeedReferenceProcessorsUs, (std::vector<double>{900, 950}));
+    EXPECT_EQ(reference.ProcessorRounds(), 1u);
+    EXPECT_EQ(readAfter, (std::vector<std::string>{"slept 0", "slept 2000", "quicksort", "quicksort", "zip", "zip",
+                                                   "image Regenbogen", "image Regenbogen", "fractal", "fractal", "wave",
+                                                   "wave", "mp3"}));
+    EXPECT_EQ(results.Series.CpuWorkloadMs, (std::vector<double>{0, 0, 0, 3100, 0, 0}));
+    EXPECT_EQ(results.CpuScore, 405u);
 }
 
 TEST_F(CpuBenchmarkTest, WithoutTheWaveDemoItsScoreIsZero)

@@ -8,6 +8,7 @@
 #include "fake_tick_source.h"
 #include "gl_test_support.h"
 #include "recording_host.h"
+#include "scripted_speed_reference.h"
 
 namespace tarvok {
 namespace {
@@ -76,6 +77,20 @@ protected:
     std::uint32_t emptyFrames = 0;
     std::uint64_t sleptBefore = 0;
 };
+
+// The reference is read just before and just after each scene, outside its frames.
+TEST_F(GpuBenchmarkTest, TheSpeedReferenceIsReadAroundEachSceneAndKeptInTheSeries)
+{
+    testing::ScriptedSpeedReference reference({1000, 1010, 1020, 1500});
+    reference.onRead = [this] { order.push_back("reference"); };
+    const ScopedSpeedReference reading(reference);
+    Run();
+    EXPECT_EQ(order, (std::vector<std::string>{"open", "probe", "reference", "blur", "reference", "reference", "mirror",
+                                               "reference", "close"}));
+    EXPECT_EQ(results.Series.SpeedReferenceGpuUs, (std::vector<double>{1000, 1010, 1020, 1500}));
+    EXPECT_EQ(results.GpuScore, 2593u);  // the scores do not see it
+    EXPECT_EQ(reference.ProcessorRounds(), 0u);
+}
 
 TEST_F(GpuBenchmarkTest, RunsTheStepsInOrderAndShowsTheScores)
 {

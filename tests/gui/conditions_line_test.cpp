@@ -149,6 +149,34 @@ TEST_F(ConditionsLineTest, ADriveOnTheDiskTestsCeilingJoinsItsFindings)
     }
 }
 
+// What the speed reference read around the RAM test's workloads joins the findings after the test.
+TEST_F(ConditionsLineTest, AReferenceThatSlowedDuringATestJoinsItsFindingsAndIsStored)
+{
+    QTemporaryDir folder;
+    const StoreLocation location = ParseStoreAddress("", folder.path().toStdString());
+    RunKeeper keeper(location);
+    window->KeepRunsIn(&keeper, {"fenster-test", "00112233aabbccdd", "Linux"});
+    window->show();
+
+    results.Series.SpeedReferenceRamUs = {4012, 4030, 4021, 3998};  // even: nothing to add
+    Button("GradientButton2000X3")->click();
+    ProcessEvents();
+    EXPECT_EQ(line->Text(), QStringLiteral("Hinweis: Der Rechner ist eine virtuelle Maschine."));
+
+    results.Series.SpeedReferenceRamUs = {1000, 1010, 1000, 1370};
+    Button("GradientButton2000X3")->click();
+    ProcessEvents();
+    const QString slowed = QStringLiteral("Der Prozessor lief während des Tests nicht gleich schnell (die Referenz schwankte um 37 %): "
+                                          "Die RAM-Punkte sind unsicher. Betroffen: Zugriffszeit.");
+    EXPECT_EQ(line->Text(), QStringLiteral("Warnung: ") + slowed + QStringLiteral(" (und 1 weitere)"));
+    EXPECT_TRUE(line->toolTip().contains(slowed)) << line->toolTip().toStdString();
+
+    const std::vector<StoredRun> runs = ResultsStore(location).History({20, ""});
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_NE(runs[0].recordJson.find("speed-reference"), std::string::npos);
+    EXPECT_EQ(runs[1].recordJson.find("speed-reference"), std::string::npos);
+}
+
 TEST_F(ConditionsLineTest, TheStoredRecordKeepsTheFindings)
 {
     QTemporaryDir folder;

@@ -8,6 +8,7 @@
 #include "app/core/results_json.h"
 #include "app/core/run_record.h"
 #include "app/gui/history_page.h"
+#include "platform/locale_info.h"
 #include "store/results_store.h"
 #include "store/run_keeper.h"
 #include "window_fixture.h"
@@ -146,6 +147,56 @@ TEST_F(HistoryPageTest, EachStoredRunIsListedAtOnceAndTheOtherPagesKeepTheirHeig
     Child<QTabWidget>("TabbedNotebook1")->setCurrentIndex(4);
     ProcessEvents();
     EXPECT_EQ(Child<QTableWidget>("HistoryRuns")->currentRow(), 2);
+}
+
+// Three runs of one repeated measurement (the second flagged by the speed reference) and a run
+// alone after them.
+class RepeatGroupHistoryTest : public HistoryPageTest {
+protected:
+    RepeatGroupHistoryTest()
+    {
+        ResultsStore store(location);
+        const Finding slowed{"speed-reference", Severity::Warning, "Der Prozessor lief während des Tests nicht gleich schnell."};
+        const std::uint32_t scores[] = {2600, 2648, 2800};
+        for (int i = 0; i < 3; ++i) {
+            BenchResults run;
+            run.RamScore = scores[i];
+            StoredRun stored = StoredRunOf({run, "Fake CPU", i == 1 ? ConditionsByTest{{"ram", {slowed}}} : ConditionsByTest{}},
+                                           "ram", kThisMachine, "2026-12-13T08:0" + std::to_string(i) + ":00Z");
+            stored.repeatGroup = "2026-12-13T08:00:00Z-00112233aabbccdd";
+            store.Insert(stored);  // runs 4, 5, 6
+        }
+    }
+};
+
+TEST_F(RepeatGroupHistoryTest, ARunOfARepeatedMeasurementShowsEachTotalsSpreadAndItsRunsAroundTheMedian)
+{
+    ShowPage();
+    auto* runs = Child<QTableWidget>("HistoryRuns");
+    ASSERT_EQ(runs->rowCount(), 6);
+    // The flagged run is marked in the list, the others are not.
+    EXPECT_EQ(Cell("HistoryRuns", 1, 0), QStringLiteral("5 !"));
+    EXPECT_EQ(runs->item(1, 0)->foreground().color(), QColor(255, 120, 120));
+    EXPECT_EQ(Cell("HistoryRuns", 0, 0), QStringLiteral("6"));
+
+    // Sample standard deviation of 2600, 2648 and 2800 over their mean 2682,7: 3,9 %.
+    const auto* group = Child<QLabel>("HistoryRepeatGroup");
+    EXPECT_TRUE(group->isVisible());
+    const bool comma = LocaleDecimalSeparator() == ',';
+    EXPECT_EQ(group->text().toStdString(), std::string("Lauf 6 gehört zu einer wiederholten Messung aus 3 Läufen (Lauf 4 bis 6).\n"
+                                                       "Median ± relative Standardabweichung:\n  RAM: ") +
+                                               (comma ? "2.648 ± 3,9 %" : "2,648 ± 3.9 %") +
+                                               "\nVon der Geschwindigkeits-Referenz markiert: Lauf 5.");
+    const auto charts = Charts();
+    ASSERT_FALSE(charts.empty());
+    // The median, the RAM total's runs and the flagged mark.
+    EXPECT_EQ(charts.back(), (std::pair<std::string, int>{"Wiederholte Messung: Durchgänge um den Median", 3}));
+
+    // A run outside a group shows no spread.
+    runs->selectRow(3);
+    ProcessEvents();
+    EXPECT_FALSE(group->isVisible());
+    EXPECT_NE(Charts().back().first, "Wiederholte Messung: Durchgänge um den Median");
 }
 
 TEST(HistoryPageAlone, WithoutAStoreItSaysThatNothingIsKept)

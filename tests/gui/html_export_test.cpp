@@ -55,6 +55,51 @@ TEST(HtmlExport, ChartsAreDrawnAsInlineSvgWithTheirLines)
     EXPECT_FALSE(QFile::exists(QString::fromStdString(source.store->sqlitePath)));
 }
 
+// The flagged run of a repeated measurement: its findings, the group's spreads and its runs.
+TEST(HtmlExport, ARunOfARepeatedMeasurementShowsItsFindingsItsSpreadsAndItsRunsAroundTheMedian)
+{
+    QTemporaryDir folder;
+    const StoreLocation location = ParseStoreAddress("", folder.path().toStdString());
+    const Finding slowed{"speed-reference", Severity::Warning,
+                         "Der Prozessor lief während des Tests nicht gleich schnell (die Referenz schwankte um 37 %): Die "
+                         "RAM-Punkte sind unsicher. Betroffen: Durchsatz."};
+    const Finding busy{"busy", Severity::Warning, "Andere Programme belegen 40 % der Prozessorzeit."};
+    SavedRecord flagged;
+    {
+        ResultsStore store(location);
+        const std::uint32_t scores[] = {2600, 2648, 2800};
+        for (int i = 0; i < 3; ++i) {
+            SavedRecord record{{}, "Fake CPU", i == 1 ? ConditionsByTest{{"ram", {busy, slowed}}} : ConditionsByTest{}};
+            record.results.RamScore = scores[i];
+            record.results.Series.SpeedReferenceRamUs = {1000, 1370, 1000, 1000};
+            StoredRun run = StoredRunOf(record, "ram", kMachine, "2026-12-13T08:0" + std::to_string(i) + ":00Z");
+            run.repeatGroup = "gruppe";
+            store.Insert(run);
+            if (i == 1) flagged = record;
+        }
+    }
+    charts::HtmlSource source;
+    source.reportLines = {"RAM                      2648"};
+    source.record = flagged;
+    source.store = location;
+    source.machine = kMachine;
+    source.storedId = 2;
+    const std::string html = charts::HtmlReportFor(source);
+
+    EXPECT_NE(html.find("<h2>Messbedingungen</h2>\n<ul>\n<li>RAM: Warnung: Andere Programme belegen 40 % der Prozessorzeit.</li>\n"
+                        "<li>RAM: Warnung: Der Prozessor lief während des Tests nicht gleich schnell (die Referenz schwankte um "
+                        "37 %): Die RAM-Punkte sind unsicher. Betroffen: Durchsatz.</li>\n</ul>"),
+              std::string::npos)
+        << html;
+    EXPECT_NE(html.find("<p>Lauf 2 gehört zu einer wiederholten Messung aus 3 Läufen (Lauf 1 bis 3).</p>"), std::string::npos);
+    EXPECT_NE(html.find("<tr><td>RAM</td><td>2.648 ± 3,9 %</td></tr>"), std::string::npos) << html;
+    EXPECT_NE(html.find("Von der Geschwindigkeits-Referenz markiert: Lauf 2."), std::string::npos);
+    EXPECT_EQ(Count(html, "<figure aria-label=\"Wiederholte Messung: Durchgänge um den Median\">"), 1u);
+    EXPECT_EQ(Count(html, "<figure aria-label=\"Geschwindigkeits-Referenz vor und nach jedem Test\">"), 1u);
+    // The comparison passes over the runs of the same measurement.
+    EXPECT_NE(html.find("Auf diesem Rechner ist kein früherer Lauf gespeichert."), std::string::npos);
+}
+
 using HtmlSaveTest = WindowFixture;
 
 TEST_F(HtmlSaveTest, TheSaveDialogsHtmlFilterWritesThePageComparedWithTheRunBefore)

@@ -14,6 +14,7 @@
 #include "common/fault_flags.h"
 #include "common/work_buffers.h"
 #include "fake_tick_source.h"
+#include "scripted_speed_reference.h"
 #include "memdisk/chase_ring.h"
 #include "memdisk/ram_benchmark.h"
 #include "memdisk/ram_workloads.h"
@@ -262,6 +263,24 @@ TEST_F(RamDriver, FullSizeRunScoresAndReports)
                                                     "score 2 1653", "report page"}));
     EXPECT_EQ(host.steps, (std::vector<StepProgress>{{.what = "Durchsatz", .lengthMs = 5000}, {.what = "Latenz", .done = 0, .total = 1}}));
     EXPECT_EQ(results.MemStatus.dwAvailPhys, 40 * kMiB);  // no stability part, no refresh
+}
+
+// The reference is read before and after the copying and the latency passes, never inside them:
+// the clock reads of each timed loop stay together.
+TEST_F(RamDriver, TheSpeedReferenceIsReadAroundTheCopiesAndTheLatencyPasses)
+{
+    FakeTickSource ticks(0, 1000);
+    ScopedTickSource scoped(ticks);
+    testing::ScriptedSpeedReference reference({1000, 1020, 1010, 1400});
+    std::vector<std::uint64_t> clockReadsAtReading;
+    reference.onRead = [&] { clockReadsAtReading.push_back(ticks.Reads()); };
+    const ScopedSpeedReference reading(reference);
+    options.Precision = 1;
+    RunRamBenchmark(results, host, options);
+
+    EXPECT_EQ(clockReadsAtReading, (std::vector<std::uint64_t>{0, 6, 6, 8}));
+    EXPECT_EQ(results.Series.SpeedReferenceRamUs, (std::vector<double>{1000, 1020, 1010, 1400}));
+    EXPECT_EQ(results.RamScore, 1653u);  // as without the reference
 }
 
 TEST_F(RamDriver, StabilityPartOnSoundMemoryWarnsNothing)

@@ -1,0 +1,40 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/measurement_series.h"
+#include "conditions/finding.h"
+
+namespace tarvok {
+
+// How far the speed reference may vary within one test before its scores count as unsure: 10 %.
+inline constexpr double kReferenceTolerance = 0.10;
+
+// The finding kinds of the speed reference: the readings around the workloads, and the readings
+// on each processor at the start of the processor test.
+inline constexpr const char* kReferenceKind = "speed-reference";
+inline constexpr const char* kReferenceProcessorsKind = "speed-reference-processors";
+
+// The workloads of a test ("cpu", "gpu", "ram") in the order it reads the reference around them,
+// as the report names them; none for any other test.
+std::vector<std::string> ReferencedWorkloads(std::string_view test);
+
+// What the speed reference of a test shows, as findings beside those of the conditions check:
+// a warning when its slowest reading around the workloads is more than 10 % above its fastest,
+// naming each workload with a reading that far above the fastest; for the processor test also a
+// warning when the processors differ by more than that. Nothing without readings.
+std::vector<Finding> SpeedReferenceFindings(std::string_view test, const MeasurementSeries& series);
+
+// Whether a test's findings hold one of the speed reference's: its figures are unsure.
+bool FlaggedBySpeedReference(const ConditionsByTest& conditions);
+
+// "A", "A und B", "A, B und C".
+std::string ListedWithUnd(const std::vector<std::string>& names);
+
+// What the terminal prints after a test: "Geschwindigkeits-Referenz im Test "RAM":" and a line per
+// finding; empty without findings.
+std::string SpeedReferenceText(const std::string& testCaption, const std::vector<Finding>& findings);
+
+}  // namespace tarvok

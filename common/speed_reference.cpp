@@ -1,0 +1,86 @@
+#include "common/speed_reference.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+
+#include "platform/processor_affinity.h"
+#include "platform/tick_source.h"
+
+namespace tarvok {
+namespace {
+
+// Rounds over the two tables: about 4 ms on a processor of 3 GHz. Changing the work makes
+// readings of different versions incomparable.
+constexpr std::uint32_t kKernelRounds = 12000;
+constexpr std::size_t kTableSize = 256;
+constexpr std::size_t kTimingsPerReading = 5;
+
+SpeedReference* installed = nullptr;
+
+}  // namespace
+
+std::uint64_t RunReferenceKernel()
+{
+    std::array<std::uint32_t, kTableSize> integers{};
+    std::array<float, kTableSize> fractions{};
+    std::uint32_t seed = 2463534242u;
+    for (std::size_t i = 0; i < kTableSize; ++i) {
+        seed ^= seed << 13;
+        seed ^= seed >> 17;
+        seed ^= seed << 5;
+        integers[i] = seed;
+        fractions[i] = static_cast<float>(seed & 0xFFFFu) / 65536.0f;
+    }
+    std::uint64_t sum = 0;
+    float total = 0;
+    for (std::uint32_t round = 0; round < kKernelRounds; ++round) {
+        for (std::size_t i = 0; i < kTableSize; ++i) {
+            std::uint32_t value = integers[i] * 2654435761u + round;
+            value ^= value >> 15;
+            integers[i] = value;
+            // A chain of dependent additions: the floating-point unit's latency, not its width.
+            const float fraction = fractions[i] * 0.999f + static_cast<float>(value & 1023u) * 9.765625e-7f;
+            fractions[i] = fraction;
+            total += fraction;
+        }
+        sum += integers[round % kTableSize];
+    }
+    return sum ^ std::bit_cast<std::uint32_t>(total);
+}
+
+double KernelSpeedReference::ReadUs()
+{
+    // The fastest of five timings: an interrupt, another thread's time slice or a busy sibling
+    // thread of the same core for a moment slows one timing; a processor that is slower for a
+    // while (heat, the end of a boost, other programs on every processor) slows all five.
+    double fastest = 0;
+    for (std::size_t timing = 0; timing < kTimingsPerReading; ++timing) {
+        const TickReading start = TickCountWithMicros();
+        const std::uint64_t result = RunReferenceKernel();
+        const TickReading end = TickCountWithMicros();
+        // The result must be computed although nothing reads it.
+        asm volatile("" : : "r"(result));
+        const auto us = static_cast<double>(static_cast<std::uint32_t>(end.us - start.us));
+        fastest = timing == 0 ? us : std::min(fastest, us);
+    }
+    return fastest;
+}
+
+std::vector<double> KernelSpeedReference::ReadEachProcessorUs()
+{
+    std::vector<double> readings;
+    for (const int processor : AllowedProcessors()) {
+        const PinnedToProcessor pinned(processor);
+        if (pinned.Pinned()) readings.push_back(ReadUs());
+    }
+    return readings;
+}
+
+SpeedReference* InstalledSpeedReference() { return installed; }
+
+ScopedSpeedReference::ScopedSpeedReference(SpeedReference& reference) : previous_(installed) { installed = &reference; }
+
+ScopedSpeedReference::~ScopedSpeedReference() { installed = previous_; }
+
+}  // namespace tarvok

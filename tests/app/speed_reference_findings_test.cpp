@@ -1,0 +1,80 @@
+#include "app/core/speed_reference_findings.h"
+
+#include <gtest/gtest.h>
+
+namespace tarvok {
+namespace {
+
+struct ReferenceCase {
+    const char* name;
+    const char* test;
+    std::vector<double> readings;    // before and after each workload
+    std::vector<double> processors;  // the processor test's reading on each processor
+    std::vector<Finding> expected;
+};
+
+void PrintTo(const ReferenceCase& c, std::ostream* out) { *out << c.name; }
+
+Finding Slowed(const std::string& percent, const std::string& points, const std::string& touched)
+{
+    return {"speed-reference", Severity::Warning,
+            "Der Prozessor lief während des Tests nicht gleich schnell (die Referenz schwankte um " + percent + "): Die " + points +
+                " sind unsicher. Betroffen: " + touched + "."};
+}
+
+class SpeedReferenceFindingsTest : public ::testing::TestWithParam<ReferenceCase> {};
+
+TEST_P(SpeedReferenceFindingsTest, NamesTheVariationAndTheWorkloadsItTouched)
+{
+    const ReferenceCase& c = GetParam();
+    MeasurementSeries series;
+    const std::string test = c.test;
+    (test == "cpu" ? series.SpeedReferenceCpuUs : test == "gpu" ? series.SpeedReferenceGpuUs : series.SpeedReferenceRamUs) = c.readings;
+    series.SpeedReferenceProcessorsUs = c.processors;
+    EXPECT_EQ(SpeedReferenceFindings(c.test, series), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SpeedReferenceFindingsTest,
+    ::testing::Values(
+        // Slowed by 37 % after Quicksort and slow from then on: every workload from Quicksort on ran slowed.
+        ReferenceCase{"SlowFromQuicksortOn", "cpu", {1000, 1370, 1370, 1368, 1371, 1370, 1369, 1370, 1370, 1372, 1370, 1370}, {},
+                      {Slowed("37 %", "Prozessor-Punkte",
+                              "Quicksort, ZIP, Bildverarbeitung, Fraktal-Berechnung, Revuze-Dovu-Demo und MP3-Encoding")}},
+        // Slowed during Quicksort only, back to speed before ZIP.
+        ReferenceCase{"SlowDuringQuicksortOnly", "cpu", {1000, 1370, 1002, 1001, 1000, 1003, 999, 1001, 1000, 1002, 1001, 1000}, {},
+                      {Slowed("37 %", "Prozessor-Punkte", "Quicksort")}},
+        // A slow start (a boost clock that has not come up yet) touches the first workloads.
+        ReferenceCase{"SlowStart", "cpu", {1250, 1200, 1120, 1000, 1000, 1001, 1000, 1000, 1001, 1000, 1000, 1000}, {},
+                      {Slowed("25 %", "Prozessor-Punkte", "Quicksort und ZIP")}},
+        ReferenceCase{"TenPerCentIsStillEven", "cpu", {1000, 1100, 1050, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000}, {}, {}},
+        ReferenceCase{"JustOverTenPerCent", "ram", {1000, 1000, 1000, 1101}, {}, {Slowed("10 %", "RAM-Punkte", "Zugriffszeit")}},
+        ReferenceCase{"IdleRam", "ram", {4012, 4030, 4021, 3998}, {}, {}},
+        ReferenceCase{"MirrorballSlowed", "gpu", {2000, 2010, 2005, 3000}, {}, {Slowed("50 %", "Grafikkarten-Punkte", "Mirrorball")}},
+        // One processor 45 % slower than another: the processor test's points depend on where it ran.
+        ReferenceCase{"UnevenProcessors", "cpu", {1000, 1000}, {1000, 1450},
+                      {{"speed-reference-processors", Severity::Warning,
+                        "Die Prozessoren des Rechners rechneten nicht gleich schnell (die Referenz unterschied sich zwischen "
+                        "ihnen um 45 %): Die Prozessor-Punkte hängen davon ab, auf welchem Prozessor der Test lief."}}},
+        // The processors' readings belong to the processor test only.
+        ReferenceCase{"ProcessorsOnlyForTheProcessorTest", "ram", {1000, 1000}, {1000, 1450}, {}},
+        // A clock standing still (no microseconds) and no readings at all give nothing.
+        ReferenceCase{"ClockStandingStill", "cpu", {0, 0, 0, 0}, {0, 0}, {}},
+        ReferenceCase{"NoReadings", "gpu", {}, {}, {}},
+        ReferenceCase{"DiskHasNoReference", "disk", {1000, 2000}, {}, {}}),
+    [](const ::testing::TestParamInfo<ReferenceCase>& param) { return std::string(param.param.name); });
+
+TEST(SpeedReferenceFindings, FlaggedRecordsAndTheTerminalsText)
+{
+    const Finding slowed = Slowed("37 %", "RAM-Punkte", "Durchsatz");
+    const Finding busy{"busy", Severity::Warning, "Andere Programme belegen 40 % der Prozessorzeit."};
+    EXPECT_FALSE(FlaggedBySpeedReference({{"cpu", {busy}}, {"ram", {}}}));
+    EXPECT_TRUE(FlaggedBySpeedReference({{"cpu", {busy}}, {"ram", {slowed}}}));
+    EXPECT_TRUE(FlaggedBySpeedReference({{"cpu", {{"speed-reference-processors", Severity::Warning, "x"}}}}));
+    EXPECT_EQ(SpeedReferenceText("RAM", {slowed}), "Geschwindigkeits-Referenz im Test \"RAM\":\n  Warnung: " + slowed.text + "\n");
+    EXPECT_EQ(SpeedReferenceText("RAM", {}), "");
+    EXPECT_EQ(ReferencedWorkloads("gpu"), (std::vector<std::string>{"Radial-Blur", "Mirrorball"}));
+}
+
+}  // namespace
+}  // namespace tarvok

@@ -14,6 +14,8 @@ namespace tarvok::charts {
 inline const QColor kChartBackground(0, 0, 0);
 inline const QColor kChartText(119, 119, 255);
 inline const QColor kChartGrid(40, 40, 110);
+// This machine among others: the fuchsia of the "Gesamt" button.
+inline const QColor kChartHighlight(255, 0, 255);
 
 // The colour of the line with this index: light blue, cyan, green, orange, then fuchsia like the
 // "Gesamt" bar, repeating after that.

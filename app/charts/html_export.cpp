@@ -1,11 +1,15 @@
 #include "app/charts/html_export.h"
 
+#include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "app/charts/chart_factory.h"
 #include "app/core/chart_data.h"
 #include "app/core/disk_device_text.h"
 #include "app/core/html_report.h"
+#include "app/core/machine_ranking.h"
+#include "app/core/rating.h"
 #include "app/core/run_history.h"
 #include "app/core/run_record.h"
 #include "app/core/whole_file.h"
@@ -13,9 +17,38 @@
 namespace tarvok::charts {
 namespace {
 
-// How far back the report looks for this machine's runs.
+// How far back the report looks for this machine's runs, and for every machine's for the rankings.
 constexpr int kRunsLookedAt = 1000;
+constexpr int kRankingRunsLookedAt = 100000;
 const QSize kChartSize(800, 300);
+
+// Every total the record measured, ranked among the store's machines, when the store holds another
+// machine with that total. A store that cannot be read gives no rankings: its comparison says so.
+std::vector<HtmlRanking> Rankings(const HtmlSource& source)
+{
+    std::vector<HtmlRanking> rankings;
+    std::vector<StoredRun> runs;
+    try {
+        runs = ReadHistory(*source.store, {kRankingRunsLookedAt, ""});
+    } catch (const std::exception&) {
+        return rankings;
+    }
+    const BenchResults& results = source.record.results;
+    const std::pair<RankedTotal, bool> measured[] = {
+        {RankedTotal::Overall, ComputeOverallRating(results).has_value()}, {RankedTotal::Cpu, results.CpuScore != 0},
+        {RankedTotal::Gpu, results.GpuScore != 0}, {RankedTotal::Ram, results.RamScore != 0}, {RankedTotal::Disk, results.DiskScore != 0}};
+    for (const auto& [total, present] : measured) {
+        if (!present) continue;
+        MachineRanking ranking = RankMachines(runs, total, source.machine.machineHash);
+        const bool others = std::any_of(ranking.rows.begin(), ranking.rows.end(), [](const RankingRow& row) { return !row.thisMachine; });
+        if (!others) continue;
+        const ChartData chart = RankingChart(ranking);
+        QSize size = kChartSize;
+        size.setHeight(std::max(160, 60 + 24 * static_cast<int>(ranking.rows.size())));
+        rankings.push_back({std::move(ranking), ChartSvg(chart, size), source.decimalSeparator});
+    }
+    return rankings;
+}
 
 }  // namespace
 
@@ -44,6 +77,8 @@ std::string HtmlReportFor(const HtmlSource& source)
             report.comparisonNote = std::string("Die Ergebnis-Datenbank ist nicht lesbar: ") + e.what();
         }
     }
+
+    if (source.store) report.rankings = Rankings(source);
 
     std::vector<ChartData> charts = SeriesCharts(source.record.results.Series);
     if (charts.empty()) report.chartsNote = "Zu diesem Bericht gibt es keine Messreihen.";

@@ -9,13 +9,14 @@
 namespace tarvok {
 namespace {
 
-constexpr std::array<const char*, 21> kOptionNames = {
+constexpr std::array<const char*, 23> kOptionNames = {
     "--help", "-h", "--run", "--report-from", "--workdir", "--drive", "--precision",
     "--stability", "--picture", "--json", "--report", "--db", "--no-store", "--repeat",
     "--history", "--limit", "--machine", "--compare", "--version", "-V", "--html",
+    "--ranking", "--test",
 };
 
-constexpr std::array<const char*, 6> kFlags = {"--help", "-h", "--no-store", "--history", "--version", "-V"};
+constexpr std::array<const char*, 7> kFlags = {"--help", "-h", "--no-store", "--history", "--version", "-V", "--ranking"};
 
 bool TakesValue(const std::string& name) { return std::find(kFlags.begin(), kFlags.end(), name) == kFlags.end(); }
 
@@ -32,6 +33,7 @@ const std::vector<CommandOptions>& OptionsByCommand()
         {"--report-from", {"--report", "--html"}},
         {"--history", {"--limit", "--machine", "--db"}},
         {"--compare", {"--db"}},
+        {"--ranking", {"--test", "--db"}},
         {"--version", {}},
         {"-V", {}},
     };
@@ -169,7 +171,7 @@ std::optional<CliRequest> ParseCommandLine(const std::vector<std::string>& args)
     }
     if (commands.size() > 1) throw UsageError(std::string(commands[0]) + " und " + commands[1] + " gehen nicht zusammen.");
     if (commands.empty()) {
-        throw UsageError("Es fehlt --run LISTE, --report-from DATEI, --history oder --compare A B (siehe tarvok --help).");
+        throw UsageError("Es fehlt --run LISTE, --report-from DATEI, --history, --compare A B oder --ranking (siehe tarvok --help).");
     }
     const std::string command = commands.front();
     for (const CommandOptions& entry : OptionsByCommand()) {
@@ -209,6 +211,17 @@ std::optional<CliRequest> ParseCommandLine(const std::vector<std::string>& args)
         request.mode = CliMode::History;
         if (has("--limit")) request.historyLimit = ReadWholeNumber(values["--limit"], "--limit", 1, 100000);
         if (has("--machine")) request.historyMachine = values["--machine"];
+        return request;
+    }
+    if (command == "--ranking") {
+        request.mode = CliMode::Ranking;
+        if (has("--test")) {
+            request.rankingTest = Lower(values["--test"]);
+            const std::array<const char*, 5> totals = {"cpu", "gpu", "ram", "disk", "all"};
+            if (std::find(totals.begin(), totals.end(), request.rankingTest) == totals.end()) {
+                throw UsageError("Unbekannter Test \"" + values["--test"] + "\" bei --test (erlaubt: cpu, gpu, ram, disk, all).");
+            }
+        }
         return request;
     }
     if (command == "--compare") {

@@ -15,7 +15,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-enum class CliMode { Help, Version, Run, ReportFrom, History, Compare };
+enum class CliMode { Help, Version, Run, ReportFrom, History, Compare, Ranking };
 
 // What the headless front end was asked to do.
 struct CliRequest {
@@ -44,6 +44,9 @@ struct CliRequest {
     // --history
     int historyLimit = 20;
     std::string historyMachine;
+
+    // --ranking: the total the machines are ranked by (--test: cpu, gpu, ram, disk or all)
+    std::string rankingTest = "all";
 
     // --compare: run ids from the history or --json files
     std::string compareFirst;

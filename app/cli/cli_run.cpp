@@ -356,6 +356,8 @@ int RunCli(const CliRequest& request, CliEnvironment& environment)
         return RunHistory(request, environment);
     case CliMode::Compare:
         return RunCompare(request, environment);
+    case CliMode::Ranking:
+        return RunRanking(request, environment);
     }
     return 2;
 }

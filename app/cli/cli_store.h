@@ -22,6 +22,10 @@ int RunHistory(const CliRequest& request, CliEnvironment& environment);
 // B are ids from the history or --json files. Exit status 0, or 2 when one cannot be read.
 int RunCompare(const CliRequest& request, CliEnvironment& environment);
 
+// tarvok --ranking [--test T]: one line per machine of the store with its best total, this machine
+// marked and the others in percent of it. Exit status 0, or 2 when the store is not readable.
+int RunRanking(const CliRequest& request, CliEnvironment& environment);
+
 // Of repeated runs, the one the record and report come from: the median by the sum of the four
 // group totals (of an even number, the lower of the two middle ones).
 std::size_t MedianRunIndex(const std::vector<BenchResults>& runs);

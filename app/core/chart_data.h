@@ -23,6 +23,9 @@ enum class ChartKind {
     Lines,      // x counts blocks, passes or seconds from 1
     TimeLines,  // x is the time in milliseconds since 1970 (UTC)
     Bars,       // one bar per category, the first line's y values in category order
+    Ranking,    // one horizontal bar per category, the first category at the top; a category's bar
+                // is the line with a value there: the first line for the others, the second for
+                // this machine, in the highlight colour
 };
 
 struct ChartData {

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/core/machine_ranking.h"
 #include "app/core/score_comparison.h"
 
 namespace tarvok {
@@ -20,6 +21,13 @@ struct HtmlChart {
     std::string svg;  // an SVG document, as Qt's SVG generator writes it
 };
 
+// The machines of the store ranked by one total, as a table and as a chart.
+struct HtmlRanking {
+    MachineRanking ranking;
+    std::string svg;
+    char decimalSeparator = ',';
+};
+
 // Everything the HTML report holds. The notes say why a part is missing; an empty note leaves the
 // part out altogether.
 struct HtmlReport {
@@ -28,6 +36,7 @@ struct HtmlReport {
     std::vector<std::string> reportNotes;  // sentences that belong to the report, a paragraph each after it
     std::optional<HtmlComparison> comparison;
     std::string comparisonNote;
+    std::vector<HtmlRanking> rankings;
     std::vector<HtmlChart> charts;
     std::string chartsNote;
 };
@@ -41,7 +50,7 @@ std::string HtmlEscape(std::string_view text);
 std::string InlineSvg(std::string_view svgDocument);
 
 // One self-contained HTML5 page in UTF-8 (German, black like the window): the report in <pre>, the
-// comparison as a table, the charts as inline SVG. No script, style sheet, font or picture from
+// comparison as a table, the rankings as tables with their charts, the charts as inline SVG. No script, style sheet, font or picture from
 // outside; the markup is also well-formed XML.
 std::string HtmlReportText(const HtmlReport& report);
 

@@ -2,6 +2,7 @@
 
 #include <QChart>
 #include <QChartView>
+#include <QComboBox>
 #include <QDateTime>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -16,6 +17,7 @@
 
 #include "app/charts/chart_factory.h"
 #include "app/core/chart_data.h"
+#include "app/core/machine_ranking.h"
 #include "app/core/results_json.h"
 #include "app/core/run_history.h"
 #include "app/core/score_comparison.h"
@@ -119,6 +121,13 @@ HistoryPage::HistoryPage(QWidget* parent) : QWidget(parent)
     for (const auto& [column, width] : {std::pair{0, 174}, {1, 44}, {2, 44}, {3, 52}, {4, 56}}) comparisonTable_->setColumnWidth(column, width);
     comparisonTable_->horizontalHeader()->setStretchLastSection(true);
 
+    rankingChoice_ = MakeChild<QComboBox>(this);
+    rankingChoice_->setObjectName(QStringLiteral("HistoryRankingTotal"));
+    for (const RankedTotal total : {RankedTotal::Overall, RankedTotal::Cpu, RankedTotal::Gpu, RankedTotal::Ram, RankedTotal::Disk}) {
+        rankingChoice_->addItem(QString::fromStdString("Rangliste nach " + RankedTotalCaption(total)), static_cast<int>(total));
+    }
+    rankingChoice_->setStyleSheet(QStringLiteral("QComboBox { background: black; color: rgb(119, 119, 255); border: 1px solid rgb(40, 40, 110); }"));
+
     auto* chartsArea = MakeChild<QScrollArea>(this);
     chartsArea->setObjectName(QStringLiteral("HistoryCharts"));
     chartsArea->setWidgetResizable(true);
@@ -139,7 +148,8 @@ HistoryPage::HistoryPage(QWidget* parent) : QWidget(parent)
     grid->addWidget(runsTable_, 1, 0, 1, 2);
     grid->addWidget(comparisonCaption_, 2, 0);
     grid->addWidget(comparisonTable_, 3, 0);
-    grid->addWidget(chartsArea, 2, 1, 2, 1);
+    grid->addWidget(rankingChoice_, 2, 1, Qt::AlignTop | Qt::AlignLeft);
+    grid->addWidget(chartsArea, 3, 1);
     grid->setColumnMinimumWidth(0, 384);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(3, 1);
@@ -147,6 +157,7 @@ HistoryPage::HistoryPage(QWidget* parent) : QWidget(parent)
     comparisonCaption_->setFixedWidth(384);
 
     connect(runsTable_, &QTableWidget::itemSelectionChanged, this, &HistoryPage::ShowChosen);
+    connect(rankingChoice_, &QComboBox::currentIndexChanged, this, &HistoryPage::ShowChosen);
 }
 
 void HistoryPage::Refresh(const StoreLocation* store, const std::string& machineHash)
@@ -174,6 +185,7 @@ void HistoryPage::Refresh(const StoreLocation* store, const std::string& machine
 
 void HistoryPage::ShowRuns(std::int64_t chosenId, const std::string& machineHash)
 {
+    thisMachine_ = machineHash;
     const QSignalBlocker quiet(runsTable_);
     runsTable_->clearContents();
     runsTable_->setRowCount(static_cast<int>(runs_.size()));
@@ -256,6 +268,9 @@ void HistoryPage::ShowComparison(const StoredRun& a, const StoredRun& b)
 void HistoryPage::ShowCharts(const StoredRun& run)
 {
     std::vector<ChartData> shown;
+    const auto total = static_cast<RankedTotal>(rankingChoice_->currentData().toInt());
+    const MachineRanking ranking = RankMachines(runs_, total, thisMachine_);
+    if (ranking.rows.size() > 1) AddChart(RankingChart(ranking));
     ChartData totals = TotalsOverTime(RunsOfMachine(runs_, run.machineHash));
     totals.title += ": " + run.hostName;
     if (!totals.lines.empty()) shown.push_back(std::move(totals));
@@ -267,20 +282,23 @@ void HistoryPage::ShowCharts(const StoredRun& run)
     } catch (const std::exception& e) {
         note = std::string("Die Messreihen sind nicht lesbar: ") + e.what();
     }
-    for (const ChartData& chart : shown) {
-        auto* view = MakeChild<QChartView>(charts::MakeChart(chart).release(), chartsBox_);
-        view->setObjectName(QString::fromStdString(chart.title));
-        view->setRenderHint(QPainter::Antialiasing);
-        view->setFixedHeight(kChartHeight);
-        view->setBackgroundBrush(Qt::black);
-        chartsLayout_->addWidget(view);
-    }
+    for (const ChartData& chart : shown) AddChart(chart);
     if (!note.empty()) {
         QLabel* label = MakeCaption(QStringLiteral("HistoryChartsNote"), chartsBox_);
         label->setText(QString::fromStdString(note));
         chartsLayout_->addWidget(label);
     }
     chartsLayout_->addStretch(1);
+}
+
+void HistoryPage::AddChart(const ChartData& chart)
+{
+    auto* view = MakeChild<QChartView>(charts::MakeChart(chart).release(), chartsBox_);
+    view->setObjectName(QString::fromStdString(chart.title));
+    view->setRenderHint(QPainter::Antialiasing);
+    view->setFixedHeight(kChartHeight);
+    view->setBackgroundBrush(Qt::black);
+    chartsLayout_->addWidget(view);
 }
 
 }  // namespace tarvok::gui

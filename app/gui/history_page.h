@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "app/core/chart_data.h"
 #include "store/store_location.h"
 #include "store/stored_run.h"
 
+class QComboBox;
 class QLabel;
 class QTableWidget;
 class QVBoxLayout;
@@ -18,9 +20,10 @@ namespace tarvok::gui {
 inline constexpr int kHistoryClientHeight = 800;
 
 // The notebook page "Verlauf": the stored runs newest first; the comparison of the two runs chosen
-// (or of the chosen run with the run before it on the same machine); the chosen run's machine's
-// totals over time and the charts of the chosen run's measurement series. Black like the other
-// pages, in the report's light blue.
+// (or of the chosen run with the run before it on the same machine); the ranking of the listed
+// machines by the total chosen above it, when there are several; the chosen run's machine's totals
+// over time and the charts of the chosen run's measurement series. Black like the other pages, in
+// the report's light blue.
 class HistoryPage : public QWidget {
     Q_OBJECT
 public:
@@ -36,8 +39,12 @@ private:
     void ShowChosen();
     void ShowComparison(const StoredRun& a, const StoredRun& b);
     void ShowCharts(const StoredRun& run);
+    void AddChart(const ChartData& chart);
+
 
     std::vector<StoredRun> runs_;
+    std::string thisMachine_;
+    QComboBox* rankingChoice_ = nullptr;
     QLabel* status_ = nullptr;
     QTableWidget* runsTable_ = nullptr;
     QLabel* comparisonCaption_ = nullptr;

@@ -95,6 +95,11 @@ TEST(CliRequest, StoreCommandsAndOptions)
     EXPECT_FALSE(run->store);
     EXPECT_EQ(ParseCommandLine({"--run", "ram"})->repeat, 1);
     EXPECT_TRUE(ParseCommandLine({"--run", "ram"})->store);
+    const auto ranking = ParseCommandLine({"--ranking", "--test", "Disk", "--db", "x.sqlite"});
+    ASSERT_TRUE(ranking);
+    EXPECT_EQ(ranking->mode, CliMode::Ranking);
+    EXPECT_EQ(ranking->rankingTest, "disk");
+    EXPECT_EQ(ParseCommandLine({"--ranking"})->rankingTest, "all");
     EXPECT_EQ(ParseCommandLine({"--version"})->mode, CliMode::Version);
     EXPECT_EQ(ParseCommandLine({"-V"})->mode, CliMode::Version);
 }
@@ -136,6 +141,10 @@ TEST(CliRequest, BadCommandLinesAreRefused)
         {"--report-from", "r.json", "--db", "x.sqlite"},
         {"--version", "--run", "ram"},
         {"--history", "--lmit", "3"},
+        {"--ranking", "--test", "fpu"},
+        {"--ranking", "--limit", "3"},
+        {"--history", "--test", "cpu"},
+        {"--ranking=yes"},
     };
     for (const Args& args : bad) {
         std::string line;

@@ -287,6 +287,32 @@ TEST_F(CliRun, RunsAreStoredAndListedNewestFirst)
     EXPECT_EQ(err_.str().find("geheim"), std::string::npos);
 }
 
+TEST_F(CliRun, RankingListsTheStoresMachinesByTheirBest)
+{
+    environment_.machine = {"labor-1", "aaaaaa0000000000", "Linux 6.1"};
+    ASSERT_EQ(Run({"--run", "ram"}), 0);
+    environment_.machine = {"labor-2", "cccccc0000000000", "Linux 6.1"};
+    environment_.drivers.ram = [](BenchResults& r, Host&, const Options&) { r.RamScore = 1500; };
+    ASSERT_EQ(Run({"--run", "ram"}), 0);
+    environment_.machine = {"prüfstand", "0123456789abcdef", "Linux 6.1"};
+    environment_.drivers.ram = [](BenchResults& r, Host&, const Options&) { r.RamScore = 1200; };
+    ASSERT_EQ(Run({"--run", "ram"}), 0);
+
+    ASSERT_EQ(Run({"--ranking", "--test", "RAM"}), 0);
+    const std::string table = out_.str();
+    const std::size_t first = table.find("  1.   labor-2 (cccccc)");
+    const std::size_t second = table.find("  2. * prüfstand (012345)");
+    const std::size_t third = table.find("  3.   labor-1 (aaaaaa)");
+    ASSERT_NE(first, std::string::npos) << table;
+    EXPECT_LT(first, second);
+    EXPECT_LT(second, third);
+    EXPECT_NE(table.find("1500   125,0 %\n"), std::string::npos) << table;
+    EXPECT_NE(table.find("1000    83,3 %\n"), std::string::npos) << table;
+
+    ASSERT_EQ(Run({"--ranking"}), 0);
+    EXPECT_NE(out_.str().find("(keine gespeicherten Läufe mit einem Wert für Gesamt-Leistung)"), std::string::npos);
+}
+
 TEST_F(CliRun, CompareTakesIdsAndFiles)
 {
     ASSERT_EQ(Run({"--run", "ram"}), 0);

@@ -7,6 +7,7 @@
 #include "app/charts/chart_factory.h"
 #include "app/core/chart_data.h"
 #include "app/core/disk_device_text.h"
+#include "app/core/earlier_comparison.h"
 #include "app/core/html_report.h"
 #include "app/core/machine_ranking.h"
 #include "app/core/rating.h"
@@ -65,11 +66,15 @@ std::string HtmlReportFor(const HtmlSource& source)
     } else {
         try {
             runs = RunsOfMachine(ReadHistory(*source.store, {kRunsLookedAt, source.machine.hostName}), source.machine.machineHash);
-            if (const auto previous = PreviousRun(runs, source.storedId, ResultsToJson(source.record))) {
-                report.comparisonNote = "Verglichen mit dem vorigen gespeicherten Lauf dieses Rechners.";
-                report.comparison = HtmlComparison{RunLabel(*previous), "dieser Bericht",
-                                                   CompareScores(ResultsFromJson(previous->recordJson).results,
-                                                                 source.record.results, source.decimalSeparator)};
+            const EarlierComparison earlier =
+                CompareWithEarlierRuns(source.record.results, EarlierRuns(runs, source.storedId, ResultsToJson(source.record)),
+                                       source.decimalSeparator);
+            if (!earlier.sources.empty()) {
+                report.comparisonNote = "Verglichen mit den früheren gespeicherten Läufen dieses Rechners: jeder Test mit dem "
+                                        "letzten, der ihn gemessen hat.";
+                std::string aLabel;
+                for (std::size_t i = 0; i < earlier.sources.size(); ++i) aLabel += (i > 0 ? "; " : "") + earlier.sources[i];
+                report.comparison = HtmlComparison{aLabel, "dieser Bericht", earlier.rows};
             } else {
                 report.comparisonNote = "Auf diesem Rechner ist kein früherer Lauf gespeichert.";
             }

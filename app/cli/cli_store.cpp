@@ -94,11 +94,12 @@ int RunCompare(const CliRequest& request, CliEnvironment& environment)
         return 2;
     }
     const char separator = environment.decimalSeparator;
-    std::string text = "A: " + first.label + "\nB: " + second.label + "\n\n" + ColumnText("", 30, false) + ColumnText("A", 10, true) +
-                       ColumnText("B", 10, true) + ColumnText("Differenz", 12, true) + ColumnText("Prozent", 10, true) + "\n";
+    // 80 columns; the value columns hold "nicht gemessen".
+    std::string text = "A: " + first.label + "\nB: " + second.label + "\n\n" + ColumnText("", 30, false) + ColumnText("A", 15, true) +
+                       ColumnText("B", 15, true) + ColumnText("Differenz", 10, true) + ColumnText("Prozent", 10, true) + "\n";
     for (const ComparedScore& row : CompareScores(first.record.results, second.record.results, separator)) {
-        text += ColumnText(row.name, 30, false) + ColumnText(row.aText, 10, true) + ColumnText(row.bText, 10, true) +
-                ColumnText(row.changeText, 12, true) + ColumnText(row.percentText, 10, true) + "\n";
+        text += ColumnText(row.name, 30, false) + ColumnText(row.aText, 15, true) + ColumnText(row.bText, 15, true) +
+                ColumnText(row.changeText, 10, true) + ColumnText(row.percentText, 10, true) + "\n";
     }
     PrintText(*environment.out, text);
     return 0;

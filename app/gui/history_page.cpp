@@ -17,6 +17,7 @@
 
 #include "app/charts/chart_factory.h"
 #include "app/core/chart_data.h"
+#include "app/core/earlier_comparison.h"
 #include "app/core/machine_ranking.h"
 #include "app/core/results_json.h"
 #include "app/core/run_history.h"
@@ -219,37 +220,46 @@ void HistoryPage::ShowChosen()
     }
     const StoredRun& chosen = runs_[static_cast<std::size_t>(current)];
 
-    QModelIndexList selected = runsTable_->selectionModel()->selectedRows();
-    std::optional<StoredRun> earlier;
-    const StoredRun* later = &chosen;
+    const QModelIndexList selected = runsTable_->selectionModel()->selectedRows();
     if (selected.size() == 2) {
         // The list is newest first: the lower row is the earlier run.
-        const int top = std::min(selected[0].row(), selected[1].row());
-        const int bottom = std::max(selected[0].row(), selected[1].row());
-        earlier = runs_[static_cast<std::size_t>(bottom)];
-        later = &runs_[static_cast<std::size_t>(top)];
+        const StoredRun& a = runs_[static_cast<std::size_t>(std::max(selected[0].row(), selected[1].row()))];
+        const StoredRun& b = runs_[static_cast<std::size_t>(std::min(selected[0].row(), selected[1].row()))];
+        try {
+            ShowComparison("A: " + RunCaption(a) + ", " + a.hostName + "\nB: " + RunCaption(b) + ", " + b.hostName,
+                           CompareScores(ResultsFromJson(a.recordJson).results, ResultsFromJson(b.recordJson).results, LocaleDecimalSeparator()));
+        } catch (const std::exception& e) {
+            comparisonCaption_->setText(QString::fromStdString(std::string("Ein Lauf ist nicht lesbar: ") + e.what()));
+        }
     } else {
-        earlier = PreviousRun(RunsOfMachine(runs_, chosen.machineHash), chosen.id, chosen.recordJson);
-    }
-    if (earlier) {
-        ShowComparison(*earlier, *later);
-    } else {
-        comparisonCaption_->setText(QString::fromStdString(RunCaption(chosen) + ": auf " + chosen.hostName +
-                                                           " ist kein früherer Lauf gespeichert."));
+        ShowEarlierComparison(chosen);
     }
     ShowCharts(chosen);
 }
 
-void HistoryPage::ShowComparison(const StoredRun& a, const StoredRun& b)
+void HistoryPage::ShowEarlierComparison(const StoredRun& chosen)
 {
-    std::vector<ComparedScore> rows;
+    const std::vector<StoredRun> earlier = EarlierRuns(RunsOfMachine(runs_, chosen.machineHash), chosen.id, chosen.recordJson);
+    EarlierComparison comparison;
     try {
-        rows = CompareScores(ResultsFromJson(a.recordJson).results, ResultsFromJson(b.recordJson).results, LocaleDecimalSeparator());
+        comparison = CompareWithEarlierRuns(ResultsFromJson(chosen.recordJson).results, earlier, LocaleDecimalSeparator(), RunCaption);
     } catch (const std::exception& e) {
         comparisonCaption_->setText(QString::fromStdString(std::string("Ein Lauf ist nicht lesbar: ") + e.what()));
         return;
     }
-    comparisonCaption_->setText(QString::fromStdString("A: " + RunCaption(a) + ", " + a.hostName + "\nB: " + RunCaption(b) + ", " + b.hostName));
+    if (comparison.sources.empty()) {
+        comparisonCaption_->setText(QString::fromStdString(RunCaption(chosen) + ": auf " + chosen.hostName +
+                                                           " ist kein früherer Lauf gespeichert."));
+        return;
+    }
+    std::string caption = "A: ";
+    for (std::size_t i = 0; i < comparison.sources.size(); ++i) caption += (i > 0 ? "; " : "") + comparison.sources[i];
+    ShowComparison(caption + "\nB: " + RunCaption(chosen) + ", " + chosen.hostName, comparison.rows);
+}
+
+void HistoryPage::ShowComparison(const std::string& caption, const std::vector<ComparedScore>& rows)
+{
+    comparisonCaption_->setText(QString::fromStdString(caption));
     comparisonTable_->setRowCount(static_cast<int>(rows.size()));
     QFont bold = comparisonTable_->font();
     bold.setBold(true);
@@ -260,6 +270,7 @@ void HistoryPage::ShowComparison(const StoredRun& a, const StoredRun& b)
             QTableWidgetItem* item = Cell(cells[column], column > 0);
             if (score.groupTotal) item->setFont(bold);
             if (column >= 3 && score.change && *score.change != 0) item->setForeground(*score.change > 0 ? kMore : kLess);
+            if (column == 1 && !score.aRun.empty()) item->setToolTip(QString::fromStdString(score.aRun));
             comparisonTable_->setItem(static_cast<int>(i), column, item);
         }
     }

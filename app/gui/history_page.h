@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/core/chart_data.h"
+#include "app/core/score_comparison.h"
 #include "store/store_location.h"
 #include "store/stored_run.h"
 
@@ -37,7 +38,9 @@ public:
 private:
     void ShowRuns(std::int64_t chosenId, const std::string& machineHash);
     void ShowChosen();
-    void ShowComparison(const StoredRun& a, const StoredRun& b);
+    // The chosen run against its machine's earlier runs, each test against the newest that measured it.
+    void ShowEarlierComparison(const StoredRun& chosen);
+    void ShowComparison(const std::string& caption, const std::vector<ComparedScore>& rows);
     void ShowCharts(const StoredRun& run);
     void AddChart(const ChartData& chart);
 

@@ -104,9 +104,14 @@ TEST_F(CliHtml, RunWritesTheReportComparedWithTheMachinesPreviousRun)
     ASSERT_EQ(Run({"--run", "ram", "--html", Path("zweiter.html"), "--report", Path("zweiter.txt")}), 0) << err_.str();
     const std::string second = ReadText(Path("zweiter.html"));
     EXPECT_NE(second.find("A: Lauf 1 ("), std::string::npos);
-    EXPECT_NE(second.find("<tr class=\"summe\"><td>RAM</td><td>1000</td><td>1100</td><td class=\"mehr\">+100</td>"
+    const std::size_t labelEnd = second.find(") (RAM)<br/>");
+    ASSERT_NE(labelEnd, std::string::npos) << second;
+    const std::string firstRun = second.substr(second.find("A: ") + 3, labelEnd + 1 - second.find("A: ") - 3);
+    EXPECT_NE(second.find("<tr class=\"summe\"><td>RAM</td><td title=\"" + firstRun + "\">1000</td><td>1100</td><td class=\"mehr\">+100</td>"
                           "<td class=\"mehr\">+10,0 %</td></tr>"),
-              std::string::npos);
+              std::string::npos) << second;
+    // The tests neither run measured are not set as 0 against 0.
+    EXPECT_NE(second.find("<tr class=\"summe\"><td>Prozessor</td><td>nicht gemessen</td><td>nicht gemessen</td>"), std::string::npos);
     // The RAM passes and the totals of both runs over time.
     EXPECT_EQ(Count(second, "<svg"), 2u);
     // The page holds the text report as --report writes it.

@@ -326,9 +326,11 @@ TEST_F(CliRun, CompareTakesIdsAndFiles)
     const std::string table = out_.str();
     EXPECT_NE(table.find("A: Lauf 1 ("), std::string::npos) << table;
     EXPECT_NE(table.find("B: " + Path("neu.json")), std::string::npos);
-    EXPECT_NE(table.find("RAM                                 1000      1100        +100   +10,0 %\n"), std::string::npos) << table;
-    EXPECT_NE(table.find("  Zugriffszeit" + std::string(22, ' ') + "1000      1200        +200   +20,0 %\n"), std::string::npos) << table;
-    EXPECT_NE(table.find("Gesamtwertung                          -         -           -         -\n"), std::string::npos);
+    EXPECT_NE(table.find("RAM                                      1000           1100      +100   +10,0 %\n"), std::string::npos) << table;
+    EXPECT_NE(table.find("  Zugriffszeit" + std::string(27, ' ') + "1000           1200      +200   +20,0 %\n"), std::string::npos) << table;
+    // What neither run measured is named so, not set as 0 against 0.
+    EXPECT_NE(table.find("Prozessor                      nicht gemessen nicht gemessen         -         -\n"), std::string::npos) << table;
+    EXPECT_NE(table.find("Gesamtwertung                  nicht gemessen nicht gemessen         -         -\n"), std::string::npos) << table;
 
     EXPECT_EQ(Run({"--compare", "1", "99"}), 2);
     EXPECT_NE(err_.str().find("Einen Lauf 99 gibt es in der Ergebnis-Datenbank nicht"), std::string::npos) << err_.str();

@@ -1,5 +1,8 @@
 #include <QChart>
+#include <QBarSet>
 #include <QChartView>
+#include <QComboBox>
+#include <QHorizontalStackedBarSeries>
 #include <QLabel>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -138,14 +141,46 @@ TEST_F(HistoryPageTest, EachStoredRunIsListedAtOnceAndTheOtherPagesKeepTheirHeig
     ASSERT_EQ(Child<QTableWidget>("HistoryRuns")->rowCount(), 4);
     EXPECT_EQ(Cell("HistoryRuns", 0, 0), QStringLiteral("4"));
     EXPECT_EQ(Cell("HistoryRuns", 0, 5), QStringLiteral("900"));
-    // The new run is chosen, compared with the newest before it.
+    // The new run is chosen, compared with the newest before it; the disk test it did not run is
+    // named so, not compared as 0.
     EXPECT_TRUE(Child<QLabel>("HistoryComparisonCaption")->text().startsWith(QStringLiteral("A: Lauf 3 vom ")));
+    EXPECT_TRUE(Child<QLabel>("HistoryComparisonCaption")->text().contains(QStringLiteral(" (RAM, Festplatte)\nB: Lauf 4 vom ")));
+    EXPECT_EQ(Cell("HistoryComparison", 13, 1), QStringLiteral("660"));
+    EXPECT_EQ(Cell("HistoryComparison", 13, 2), QStringLiteral("nicht gemessen"));
+    EXPECT_EQ(Cell("HistoryComparison", 13, 4), QStringLiteral("-"));
 
     // Shown again without a new run, the page keeps the run the user chose.
     Child<QTableWidget>("HistoryRuns")->selectRow(2);
     Child<QTabWidget>("TabbedNotebook1")->setCurrentIndex(4);
     ProcessEvents();
     EXPECT_EQ(Child<QTableWidget>("HistoryRuns")->currentRow(), 2);
+}
+
+TEST_F(HistoryPageTest, TheRankingChartShowsTheMachinesByTheChosenTotalThisOneHighlighted)
+{
+    ShowPage();
+    // No run has an overall rating: no ranking for it.
+    EXPECT_EQ(Charts().front().first, "Gesamtpunkte im Verlauf: fenster-test");
+    auto* choice = Child<QComboBox>("HistoryRankingTotal");
+    choice->setCurrentIndex(choice->findText(QStringLiteral("Rangliste nach RAM")));
+    ProcessEvents();
+    ASSERT_EQ(Charts().front(), (std::pair<std::string, int>{"Rangliste: RAM", 1}));
+    const QChartView* ranking = Child<QWidget>("HistoryCharts")->findChild<QChartView*>(QStringLiteral("Rangliste: RAM"));
+    ASSERT_NE(ranking, nullptr);
+    const auto* bars = qobject_cast<QHorizontalStackedBarSeries*>(ranking->chart()->series().front());
+    ASSERT_NE(bars, nullptr);
+    ASSERT_EQ(bars->count(), 2);
+    // Qt draws the first category at the bottom, so the values run from the last machine up:
+    // labor-2 with 500, then this machine with its best 1000 in the highlight colour.
+    QBarSet* others = bars->barSets()[0];
+    QBarSet* mine = bars->barSets()[1];
+    EXPECT_EQ(mine->label(), QStringLiteral("dieser Rechner"));
+    EXPECT_EQ(mine->color(), QColor(255, 0, 255));
+    ASSERT_EQ(others->count(), 2);
+    EXPECT_EQ(others->at(0), 500.0);
+    EXPECT_EQ(mine->at(0), 0.0);
+    EXPECT_EQ(others->at(1), 0.0);
+    EXPECT_EQ(mine->at(1), 1000.0);
 }
 
 TEST(HistoryPageAlone, WithoutAStoreItSaysThatNothingIsKept)

@@ -6,7 +6,10 @@
 #include <QDateTime>
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -122,6 +125,18 @@ HistoryPage::HistoryPage(QWidget* parent) : QWidget(parent)
     for (const auto& [column, width] : {std::pair{0, 174}, {1, 44}, {2, 44}, {3, 52}, {4, 56}}) comparisonTable_->setColumnWidth(column, width);
     comparisonTable_->horizontalHeader()->setStretchLastSection(true);
 
+    storeInUse_ = MakeCaption(QStringLiteral("HistoryStoreInUse"), this);
+    storeAddress_ = MakeChild<QLineEdit>(this);
+    storeAddress_->setObjectName(QStringLiteral("HistoryStoreAddress"));
+    storeAddress_->setPlaceholderText(QStringLiteral("leer: ergebnisse.sqlite im Datenordner; oder eine SQLite-Datei; oder postgresql://BENUTZER@RECHNER:PORT/NAME"));
+    storeAddress_->setToolTip(QStringLiteral("Das Passwort gehört nicht in die Adresse: libpq nimmt es aus PGPASSWORD oder ~/.pgpass."));
+    storeAddress_->setStyleSheet(QStringLiteral("QLineEdit { background: black; color: rgb(119, 119, 255); border: 1px solid rgb(40, 40, 110); }"));
+    storeTry_ = MakeChild<QPushButton>(QStringLiteral("Prüfen und verwenden"), this);
+    storeTry_->setObjectName(QStringLiteral("HistoryStoreTry"));
+    storeResult_ = MakeCaption(QStringLiteral("HistoryStoreResult"), this);
+    storeResult_->hide();
+    ShowStoreChoice("", "", true);
+
     rankingChoice_ = MakeChild<QComboBox>(this);
     rankingChoice_->setObjectName(QStringLiteral("HistoryRankingTotal"));
     for (const RankedTotal total : {RankedTotal::Overall, RankedTotal::Cpu, RankedTotal::Gpu, RankedTotal::Ram, RankedTotal::Disk}) {
@@ -145,20 +160,37 @@ HistoryPage::HistoryPage(QWidget* parent) : QWidget(parent)
     auto* grid = MakeChild<QGridLayout>(this);
     grid->setContentsMargins(5, 5, 5, 5);
     grid->setSpacing(5);
-    grid->addWidget(status_, 0, 0, 1, 2);
-    grid->addWidget(runsTable_, 1, 0, 1, 2);
-    grid->addWidget(comparisonCaption_, 2, 0);
-    grid->addWidget(comparisonTable_, 3, 0);
-    grid->addWidget(rankingChoice_, 2, 1, Qt::AlignTop | Qt::AlignLeft);
-    grid->addWidget(chartsArea, 3, 1);
+    auto* storeRow = MakeChild<QHBoxLayout>();
+    storeRow->setSpacing(5);
+    storeRow->addWidget(storeAddress_, 1);
+    storeRow->addWidget(storeTry_, 0);
+    auto* storeBox = MakeChild<QVBoxLayout>();
+    storeBox->setSpacing(2);
+    storeBox->addWidget(storeInUse_);
+    storeBox->addLayout(storeRow);
+    storeBox->addWidget(storeResult_);
+    grid->addLayout(storeBox, 0, 0, 2, 2);
+    grid->addWidget(status_, 2, 0, 1, 2);
+    grid->addWidget(runsTable_, 3, 0, 1, 2);
+    grid->addWidget(comparisonCaption_, 4, 0);
+    grid->addWidget(comparisonTable_, 5, 0);
+    grid->addWidget(rankingChoice_, 4, 1, Qt::AlignTop | Qt::AlignLeft);
+    grid->addWidget(chartsArea, 5, 1);
     grid->setColumnMinimumWidth(0, 384);
     grid->setColumnStretch(1, 1);
-    grid->setRowStretch(3, 1);
+    grid->setRowStretch(5, 1);
     comparisonTable_->setFixedWidth(384);
     comparisonCaption_->setFixedWidth(384);
 
     connect(runsTable_, &QTableWidget::itemSelectionChanged, this, &HistoryPage::ShowChosen);
     connect(rankingChoice_, &QComboBox::currentIndexChanged, this, &HistoryPage::ShowChosen);
+    const auto useAddress = [this] {
+        if (!useStore_) return;
+        storeResult_->setText(QString::fromStdString(useStore_(storeAddress_->text().trimmed().toStdString())));
+        storeResult_->setVisible(!storeResult_->text().isEmpty());
+    };
+    connect(storeTry_, &QPushButton::clicked, this, useAddress);
+    connect(storeAddress_, &QLineEdit::returnPressed, this, useAddress);
 }
 
 void HistoryPage::Refresh(const StoreLocation* store, const std::string& machineHash)
@@ -183,6 +215,16 @@ void HistoryPage::Refresh(const StoreLocation* store, const std::string& machine
     if (!runs_.empty() && runs_.front().id != newestId) chosenId = 0;
     ShowRuns(chosenId, machineHash);
 }
+
+void HistoryPage::ShowStoreChoice(const std::string& inUse, const std::string& address, bool fixed)
+{
+    storeInUse_->setText(QString::fromStdString(inUse));
+    storeAddress_->setText(QString::fromStdString(address));
+    storeAddress_->setReadOnly(fixed || !useStore_);
+    storeTry_->setEnabled(!fixed && useStore_);
+}
+
+void HistoryPage::SetStoreUser(std::function<std::string(const std::string& address)> use) { useStore_ = std::move(use); }
 
 void HistoryPage::ShowRuns(std::int64_t chosenId, const std::string& machineHash)
 {

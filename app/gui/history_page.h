@@ -1,6 +1,7 @@
 #pragma once
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@
 
 class QComboBox;
 class QLabel;
+class QLineEdit;
+class QPushButton;
 class QTableWidget;
 class QVBoxLayout;
 
@@ -35,6 +38,12 @@ public:
     // a store the page says that runs are not kept.
     void Refresh(const StoreLocation* store, const std::string& machineHash);
 
+    // The line about the store in use and its address field. use is called with the address the
+    // user enters and returns what came of it; without it, or when fixed (TARVOK_DB), the field
+    // cannot be changed.
+    void ShowStoreChoice(const std::string& inUse, const std::string& address, bool fixed);
+    void SetStoreUser(std::function<std::string(const std::string& address)> use);
+
 private:
     void ShowRuns(std::int64_t chosenId, const std::string& machineHash);
     void ShowChosen();
@@ -48,6 +57,11 @@ private:
     std::vector<StoredRun> runs_;
     std::string thisMachine_;
     QComboBox* rankingChoice_ = nullptr;
+    QLabel* storeInUse_ = nullptr;
+    QLineEdit* storeAddress_ = nullptr;
+    QPushButton* storeTry_ = nullptr;
+    QLabel* storeResult_ = nullptr;
+    std::function<std::string(const std::string&)> useStore_;
     QLabel* status_ = nullptr;
     QTableWidget* runsTable_ = nullptr;
     QLabel* comparisonCaption_ = nullptr;

@@ -4,6 +4,8 @@
 #include <QComboBox>
 #include <QHorizontalStackedBarSeries>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -181,6 +183,51 @@ TEST_F(HistoryPageTest, TheRankingChartShowsTheMachinesByTheChosenTotalThisOneHi
     EXPECT_EQ(mine->at(0), 0.0);
     EXPECT_EQ(others->at(1), 0.0);
     EXPECT_EQ(mine->at(1), 1000.0);
+}
+
+TEST_F(HistoryPageTest, AStoreAddressEnteredIsTriedUsedAndKept)
+{
+    std::vector<std::string> kept;
+    window->OfferStoreChoice({"", StoreChoice::From::Default}, folder.path().toStdString(),
+                             [&kept](const std::string& address) { kept.push_back(address); });
+    ShowPage();
+    auto* inUse = Child<QLabel>("HistoryStoreInUse");
+    EXPECT_TRUE(inUse->text().endsWith(QStringLiteral("ergebnisse.sqlite (voreingestellt)"))) << inUse->text().toStdString();
+    auto* address = Child<QLineEdit>("HistoryStoreAddress");
+    auto* use = Child<QPushButton>("HistoryStoreTry");
+    ASSERT_TRUE(use->isEnabled());
+
+    // A password in the address is refused as on the terminal; the store stays as it was.
+    address->setText(QStringLiteral("postgresql://messung:geheim@labor/tarvok"));
+    use->click();
+    const QString refused = Child<QLabel>("HistoryStoreResult")->text();
+    EXPECT_TRUE(refused.startsWith(QStringLiteral("Nicht verwendet: "))) << refused.toStdString();
+    EXPECT_FALSE(refused.contains(QStringLiteral("geheim")));
+    EXPECT_TRUE(kept.empty());
+    EXPECT_EQ(Child<QTableWidget>("HistoryRuns")->rowCount(), 3);
+
+    // A new SQLite file: tried, used for the next run and kept for the next start.
+    const QString other = folder.filePath(QStringLiteral("labor.sqlite"));
+    address->setText(other);
+    use->click();
+    EXPECT_EQ(Child<QLabel>("HistoryStoreResult")->text(),
+              QStringLiteral("Verbunden mit ") + other + QStringLiteral(": 0 gespeicherte Läufe von 0 Rechnern."));
+    EXPECT_EQ(inUse->text(), QStringLiteral("Ergebnis-Datenbank: ") + other + QStringLiteral(" (hier gewählt)"));
+    EXPECT_EQ(kept, (std::vector<std::string>{other.toStdString()}));
+    EXPECT_EQ(Child<QTableWidget>("HistoryRuns")->rowCount(), 0);
+    Button("GradientButton2000X3")->click();
+    ASSERT_EQ(ResultsStore(ParseStoreAddress(other.toStdString(), "")).History({10, ""}).size(), 1u);
+    EXPECT_EQ(ResultsStore(location).History({10, ""}).size(), 3u);
+}
+
+TEST_F(HistoryPageTest, AnAddressFromTheEnvironmentCannotBeChangedThere)
+{
+    window->OfferStoreChoice({location.sqlitePath, StoreChoice::From::Environment}, folder.path().toStdString(),
+                             [](const std::string&) { FAIL() << "nothing to keep"; });
+    ShowPage();
+    EXPECT_TRUE(Child<QLineEdit>("HistoryStoreAddress")->isReadOnly());
+    EXPECT_FALSE(Child<QPushButton>("HistoryStoreTry")->isEnabled());
+    EXPECT_TRUE(Child<QLabel>("HistoryStoreInUse")->text().endsWith(QStringLiteral("(aus TARVOK_DB; die Adresse hier ist daher fest)")));
 }
 
 TEST(HistoryPageAlone, WithoutAStoreItSaysThatNothingIsKept)

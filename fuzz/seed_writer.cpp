@@ -172,7 +172,8 @@ void WriteStoredRunSeeds(const fs::path& root)
 {
     const SeedFolder seeds(root, "stored_run");
     tarvok::StoredRun run{0, "2026-12-15T20:10:05Z", "labor-3", "0123456789abcdef", "Test CPU @ 3 GHz", "llvmpipe",
-                          "6.1.0", "0.9.0", "cpu,gpu,ram,disk", 1200, 340, 5600, 780, 2100, "", tarvok::ResultsToJson(FullRecord())};
+                          "6.1.0", "0.9.0", "cpu,gpu,ram,disk", 1200, 340, 5600, 780, 2100, "", tarvok::ResultsToJson(FullRecord()),
+                          "0b7e4f2a-3c1d-4e5f-8a9b-1c2d3e4f5a6b"};
     for (const bool complete : {true, false}) {
         if (!complete) {
             run.tests = "cpu";
@@ -181,7 +182,7 @@ void WriteStoredRunSeeds(const fs::path& root)
             run.recordJson = tarvok::ResultsToJson({});
         }
         const tarvok::testing::ScratchFolder scratch("fuzz-seeds");
-        const tarvok::RunSpool spool(scratch.Path());
+        tarvok::RunSpool spool(scratch.Path());
         spool.Put(run);
         const std::string name = spool.Pending().at(0).name;
         std::vector<std::uint8_t> bytes = tarvok::testing::ReadBytes(scratch / (name + ".lauf"));

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <QUuid>
 #include <QVariant>
 
+#include "store/private_files.h"
 #include "store/store_schema.h"
 
 namespace tarvok {
@@ -20,14 +22,67 @@ namespace {
 
 QSqlDatabase Db(const QString& connection) { return QSqlDatabase::database(connection, false); }
 
-// The SQLite file is made owner-only before SQLite opens it; its log files take the same rights.
-void PrepareSqliteFile(const std::string& path)
+// Why a file of the store is refused, or empty: the file and its log files must be this user's
+// alone, so that nobody else can change the runs underneath.
+std::string SqliteFileDistrust(const std::string& path)
 {
-    const QFileInfo file(QString::fromStdString(path));
-    QDir().mkpath(file.absolutePath());
-    ::chmod(file.absolutePath().toLocal8Bit().constData(), 0700);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-    if (fd >= 0) ::close(fd);
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        const std::string file = path + suffix;
+        struct stat seen {};
+        if (::lstat(file.c_str(), &seen) != 0) continue;
+        const std::string why = DistrustOf(seen, false);
+        if (why.empty()) continue;
+        if (*suffix == '\0') return "Die Ergebnis-Datenbank " + file + " wird nicht benutzt: sie " + why + ".";
+        return "Die Ergebnis-Datenbank wird nicht benutzt, denn ihre Protokolldatei " + file + " " + why + ".";
+    }
+    return {};
+}
+
+// For writing, a new SQLite file is made owner-only before SQLite opens it (its log files take the
+// same rights), without following a link and never over a file that is there already. For reading,
+// the file must be there. False with the reason in `error`.
+bool PrepareSqliteFile(const std::string& path, StoreAccess access, std::string& error)
+{
+    struct stat seen {};
+    if (access == StoreAccess::Read && ::lstat(path.c_str(), &seen) != 0) {
+        error = errno == ENOENT ? "Unter " + path + " gibt es keine Ergebnis-Datenbank."
+                                : "Die Ergebnis-Datenbank " + path + " ist nicht lesbar: " + ErrorText(errno);
+        return false;
+    }
+    if (access == StoreAccess::Write) {
+        try {
+            MakeFolders(QFileInfo(QString::fromStdString(path)).absolutePath().toStdString());
+        } catch (const PrivateFileError& e) {
+            error = e.what();
+            return false;
+        }
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ::close(fd);
+        } else if (errno != EEXIST) {
+            error = "Die Ergebnis-Datenbank " + path + " lässt sich nicht anlegen: " + ErrorText(errno);
+            return false;
+        }
+    }
+    error = SqliteFileDistrust(path);
+    return error.empty();
+}
+
+// Whether the file system that holds the file has no room left for its user.
+bool NoRoomLeft(const std::string& file)
+{
+    struct statvfs space {};
+    const std::string folder = QFileInfo(QString::fromStdString(file)).absolutePath().toStdString();
+    return ::statvfs(folder.c_str(), &space) == 0 && static_cast<std::uint64_t>(space.f_bavail) * space.f_frsize < 64 * 1024;
+}
+
+// SQLite's "database or disk is full" (ENOSPC on a write), PostgreSQL's disk_full.
+bool IsDiskFull(const QSqlError& error)
+{
+    const QString code = error.nativeErrorCode();
+    bool number = false;
+    const int value = code.toInt(&number);
+    return (number && (value & 0xFF) == 13) || code == QStringLiteral("53100");
 }
 
 QVariant Score(std::optional<std::uint32_t> score)
@@ -40,8 +95,11 @@ std::uint32_t ScoreOf(const QVariant& value) { return static_cast<std::uint32_t>
 StoredRun RunFrom(const QSqlQuery& query)
 {
     const QSqlRecord record = query.record();
-    const auto text = [&](const char* name) { return query.value(record.indexOf(QString::fromLatin1(name))).toString().toStdString(); };
-    const auto value = [&](const char* name) { return query.value(record.indexOf(QString::fromLatin1(name))); };
+    const auto value = [&](const char* name) {
+        const int index = record.indexOf(QString::fromLatin1(name));
+        return index >= 0 ? query.value(index) : QVariant();
+    };
+    const auto text = [&](const char* name) { return value(name).toString().toStdString(); };
     StoredRun run;
     run.id = value("id").toLongLong();
     run.timeUtc = text("run_time");
@@ -59,6 +117,7 @@ StoredRun RunFrom(const QSqlQuery& query)
     if (!value("overall_score").isNull()) run.overallScore = ScoreOf(value("overall_score"));
     run.repeatGroup = text("repeat_group");
     run.recordJson = text("record");
+    run.runId = text("run_id");  // absent before schema version 3
     return run;
 }
 
@@ -74,7 +133,16 @@ QString LikePattern(const std::string& part)
 
 }  // namespace
 
-ResultsStore::ResultsStore(const StoreLocation& location) : ResultsStore(location, kStoreSchemaVersion) {}
+ResultsStore::ResultsStore(const StoreLocation& location, StoreAccess access)
+    : location_(location), access_(access), connection_(QStringLiteral("tarvok-store-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
+{
+    try {
+        Open(kStoreSchemaVersion);
+    } catch (...) {
+        QSqlDatabase::removeDatabase(connection_);
+        throw;
+    }
+}
 
 ResultsStore::ResultsStore(const StoreLocation& location, int schemaVersion)
     : location_(location), connection_(QStringLiteral("tarvok-store-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
@@ -103,6 +171,18 @@ void ResultsStore::Fail(const std::string& what, const QString& detail) const
     throw StoreError(message);
 }
 
+bool ResultsStore::DiskFull(const QSqlError& error) const
+{
+    // SQLite names some writes that found no room only as an I/O error (its shared-memory file).
+    return IsDiskFull(error) || (location_.kind == StoreLocation::Kind::Sqlite && NoRoomLeft(location_.sqlitePath));
+}
+
+void ResultsStore::Fail(const std::string& what, const QSqlError& error) const
+{
+    if (DiskFull(error)) Fail(what + ": Kein Platz auf dem Datenträger", error.text());
+    Fail(what, error.text());
+}
+
 void ResultsStore::Open(int schemaVersion)
 {
     const bool sqlite = location_.kind == StoreLocation::Kind::Sqlite;
@@ -112,7 +192,8 @@ void ResultsStore::Open(int schemaVersion)
     }
     QSqlDatabase db = QSqlDatabase::addDatabase(driver, connection_);
     if (sqlite) {
-        PrepareSqliteFile(location_.sqlitePath);
+        std::string refused;
+        if (!PrepareSqliteFile(location_.sqlitePath, access_, refused)) throw StoreError(refused);
         db.setDatabaseName(QString::fromStdString(location_.sqlitePath));
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
     } else {
@@ -122,15 +203,28 @@ void ResultsStore::Open(int schemaVersion)
         if (!location_.user.empty()) db.setUserName(QString::fromStdString(location_.user));
         db.setConnectOptions(QStringLiteral("connect_timeout=5"));
     }
-    if (!db.open()) Fail("Die Ergebnis-Datenbank lässt sich nicht öffnen", db.lastError().text());
+    if (!db.open()) Fail("Die Ergebnis-Datenbank lässt sich nicht öffnen", db.lastError());
     if (sqlite) {
         QSqlQuery wal(db);
         if (!wal.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) {
+            if (DiskFull(wal.lastError())) Fail("Die Ergebnis-Datenbank lässt sich nicht öffnen", wal.lastError());
             Fail("Die Ergebnis-Datenbank ist beschädigt oder keine SQLite-Datei", wal.lastError().text());
         }
     }
-    QString error;
+    if (access_ == StoreAccess::Read) {
+        // A database without the program's tables holds no runs yet.
+        QSqlQuery version(db);
+        empty_ = !version.exec(QStringLiteral("SELECT version FROM schema_version"));
+        return;
+    }
+    QSqlError error;
     if (!MigrateStoreSchema(db, sqlite, schemaVersion, error)) Fail("Das Schema der Ergebnis-Datenbank lässt sich nicht anlegen", error);
+    const int found = SchemaVersion();
+    if (found > kStoreSchemaVersion) {
+        Fail("Die Ergebnis-Datenbank hat die Schema-Version " + std::to_string(found) + ", dieses Programm kennt nur bis " +
+                 std::to_string(kStoreSchemaVersion) + " und schreibt nicht hinein; lesen lässt sie sich weiter",
+             QString());
+    }
 }
 
 int ResultsStore::SchemaVersion()
@@ -144,15 +238,20 @@ int ResultsStore::SchemaVersion()
 
 std::int64_t ResultsStore::Insert(const StoredRun& run)
 {
+    if (access_ == StoreAccess::Read) Fail("Die Ergebnis-Datenbank ist nur zum Lesen geöffnet", QString());
     QSqlDatabase db = Db(connection_);
-    const bool sqlite = location_.kind == StoreLocation::Kind::Sqlite;
-    if (!db.transaction()) Fail("Die Ergebnis-Datenbank nimmt nichts an", db.lastError().text());
+    const std::string runId = run.runId.empty() ? NewRunId() : run.runId;
+    if (!db.transaction()) Fail("Die Ergebnis-Datenbank nimmt nichts an", db.lastError());
+    const auto fail = [&](const QSqlError& error) {
+        db.rollback();
+        Fail("Der Lauf lässt sich nicht speichern", error);
+    };
+    // A run stored already (its commit went through, but its answer never came) is not stored twice.
     QSqlQuery query(db);
     query.prepare(QStringLiteral(
         "INSERT INTO runs (run_time, host_name, machine_hash, cpu_name, renderer, kernel, program_version, tests, "
-        "cpu_score, gpu_score, ram_score, disk_score, overall_score, repeat_group, record) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)") +
-                  (sqlite ? QString() : QStringLiteral(" RETURNING id")));
+        "cpu_score, gpu_score, ram_score, disk_score, overall_score, repeat_group, record, run_id) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (run_id) DO NOTHING"));
     for (const std::string* text : {&run.timeUtc, &run.hostName, &run.machineHash, &run.cpuName, &run.renderer, &run.kernel,
                                     &run.programVersion, &run.tests}) {
         query.addBindValue(QString::fromStdString(*text));
@@ -163,22 +262,22 @@ std::int64_t ResultsStore::Insert(const StoredRun& run)
     query.addBindValue(Score(run.overallScore));
     query.addBindValue(QString::fromStdString(run.repeatGroup));
     query.addBindValue(QString::fromStdString(run.recordJson));
-    if (!query.exec()) {
-        const QString error = query.lastError().text();
-        db.rollback();
-        Fail("Der Lauf lässt sich nicht speichern", error);
-    }
-    const std::int64_t id = sqlite ? query.lastInsertId().toLongLong() : (query.next() ? query.value(0).toLongLong() : 0);
-    if (!db.commit()) {
-        const QString error = db.lastError().text();
-        db.rollback();
-        Fail("Der Lauf lässt sich nicht speichern", error);
-    }
+    query.addBindValue(QString::fromStdString(runId));
+    if (!query.exec()) fail(query.lastError());
+    QSqlQuery stored(db);
+    stored.prepare(QStringLiteral("SELECT id FROM runs WHERE run_id = ?"));
+    stored.addBindValue(QString::fromStdString(runId));
+    if (!stored.exec()) fail(stored.lastError());
+    if (!stored.next()) fail(QSqlError(QString(), QStringLiteral("der gespeicherte Lauf ist nicht zu finden")));
+    const std::int64_t id = stored.value(0).toLongLong();
+    stored.finish();
+    if (!db.commit()) fail(db.lastError());
     return id;
 }
 
 std::vector<StoredRun> ResultsStore::History(const HistoryQuery& request)
 {
+    if (empty_) return {};
     QSqlQuery query(Db(connection_));
     query.prepare(QStringLiteral("SELECT * FROM runs WHERE LOWER(host_name) LIKE ? ESCAPE '\\' "
                                  "ORDER BY run_time DESC, id DESC LIMIT ?"));
@@ -192,6 +291,7 @@ std::vector<StoredRun> ResultsStore::History(const HistoryQuery& request)
 
 std::optional<StoredRun> ResultsStore::Load(std::int64_t id)
 {
+    if (empty_) return std::nullopt;
     QSqlQuery query(Db(connection_));
     query.prepare(QStringLiteral("SELECT * FROM runs WHERE id = ?"));
     query.addBindValue(static_cast<qlonglong>(id));

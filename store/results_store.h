@@ -1,4 +1,5 @@
 #pragma once
+#include <QSqlError>
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -17,8 +18,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The schema version this program writes; older stores are brought up to it when opened.
-inline constexpr int kStoreSchemaVersion = 2;
+// The schema version this program writes; older stores are brought up to it when opened for
+// writing. A store of a newer version is only read.
+inline constexpr int kStoreSchemaVersion = 3;
+
+// What a store is opened for. Reading creates and changes nothing: a store that is not there is an
+// error, and an older schema is read as it is.
+enum class StoreAccess { Write, Read };
 
 // Which runs the history lists.
 struct HistoryQuery {
@@ -26,19 +32,22 @@ struct HistoryQuery {
     std::string machine;  // part of the host name, any case; empty for every machine
 };
 
-// An open connection to the results store. Opening creates the SQLite file (owner-only, write-ahead
-// log) or connects to PostgreSQL, and creates or migrates the schema; several processes may open
-// and write the same store at once. Every failure throws StoreError.
+// An open connection to the results store. Opening for writing creates the SQLite file (owner-only,
+// never through a link, in folders that are owner-only when it makes them; write-ahead log) or
+// connects to PostgreSQL, and creates or migrates the schema; several processes may open and write
+// the same store at once. An SQLite file (and its log files) of another user, or one that group or
+// others may write, is refused. Every failure throws StoreError; a full disk is named as such.
 class ResultsStore {
 public:
-    explicit ResultsStore(const StoreLocation& location);
+    explicit ResultsStore(const StoreLocation& location, StoreAccess access = StoreAccess::Write);
     // Opens and migrates up to the given version only (for tests of migrations).
     ResultsStore(const StoreLocation& location, int schemaVersion);
     ~ResultsStore();
     ResultsStore(const ResultsStore&) = delete;
     ResultsStore& operator=(const ResultsStore&) = delete;
 
-    // Stores a run in one transaction and returns its id.
+    // Stores a run in one transaction and returns its id. A run whose run id is stored already is
+    // not stored again: its id comes back. A run without a run id is given one.
     std::int64_t Insert(const StoredRun& run);
 
     // The runs newest first.
@@ -52,9 +61,14 @@ public:
 private:
     void Open(int schemaVersion);
     [[noreturn]] void Fail(const std::string& what, const QString& detail) const;
+    // A full disk is named as such.
+    [[noreturn]] void Fail(const std::string& what, const QSqlError& error) const;
+    bool DiskFull(const QSqlError& error) const;
 
     StoreLocation location_;
+    StoreAccess access_ = StoreAccess::Write;
     QString connection_;
+    bool empty_ = false;  // read from a database that holds no runs table yet
 };
 
 }  // namespace tarvok

@@ -10,22 +10,22 @@ RunKeeper::RunKeeper(StoreLocation location) : location_(std::move(location)) {}
 RunKeeper::Outcome RunKeeper::Keep(const StoredRun& run)
 {
     Outcome outcome;
-    const RunSpool spool(location_.spoolFolder);
+    RunSpool spool(location_.spoolFolder);
     try {
         ResultsStore store(location_);
         for (const RunSpool::Waiting& waiting : spool.Pending()) {
             if (!spool.Claim(waiting.name)) continue;  // another process takes it
+            std::int64_t id = 0;
             try {
-                store.Insert(waiting.run);
+                id = store.Insert(waiting.run);
             } catch (...) {
                 spool.Release(waiting.name);
                 throw;
             }
             spool.Finish(waiting.name);
-            ++outcome.movedIn;
+            outcome.movedIn.push_back(id);
         }
         outcome.id = store.Insert(run);
-        return outcome;
     } catch (const StoreError& error) {
         try {
             spool.Put(run);
@@ -35,12 +35,24 @@ RunKeeper::Outcome RunKeeper::Keep(const StoredRun& run)
                                  " und kommt beim nächsten Speichern in die Datenbank.";
             }
         } catch (const std::exception& spoolError) {
+            outcome.lost = true;
             outcome.notice = "Die Ergebnis-Datenbank ist nicht verfügbar: " + std::string(error.what()) +
                              "\rAuch die Warteschlange nimmt den Lauf nicht an, er wird nicht gespeichert: " + spoolError.what();
         }
         told_ = true;
-        return outcome;
     }
+    for (const std::string& note : spool.Notes()) {
+        if (toldNotes_.insert(note).second) outcome.spoolNotes.push_back(note);
+    }
+    return outcome;
+}
+
+std::string MovedInText(const std::vector<std::int64_t>& ids)
+{
+    if (ids.empty()) return {};
+    std::string text = ids.size() == 1 ? "1 wartender Lauf übernommen: Nr. " : std::to_string(ids.size()) + " wartende Läufe übernommen: Nr. ";
+    for (std::size_t i = 0; i < ids.size(); ++i) text += (i == 0 ? "" : ", ") + std::to_string(ids[i]);
+    return text;
 }
 
 }  // namespace tarvok

@@ -1,42 +1,101 @@
 #include "store/run_spool.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
-
-#include <cstdio>
+#include <unistd.h>
 
 #include <QDateTime>
-#include <QDir>
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QUuid>
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+#include <set>
 #include <stdexcept>
+
+#include "store/private_files.h"
 
 namespace tarvok {
 namespace {
 
-const QString kRecordSuffix = QStringLiteral(".json");
-const QString kFactsSuffix = QStringLiteral(".lauf");
-const QString kClaimedSuffix = QStringLiteral(".lauf-wird-übernommen");
-constexpr qint64 kMostBytes = 16 * 1024 * 1024;
+const std::string kRecordSuffix = ".json";
+const std::string kFactsSuffix = ".lauf";
+const std::string kClaimedSuffix = ".lauf-wird-übernommen";
+const std::string kNewSuffix = ".neu";  // a file still being written
+const std::string kDamagedName = "defekt";
+constexpr off_t kMostBytes = 16 * 1024 * 1024;
+// A file still being written is left alone this long even when its lock is free: between creating
+// it and locking it, the writer has not taken the lock yet.
+constexpr std::time_t kLeftoverSeconds = 60;
 
-void WriteFile(const QString& path, const QByteArray& bytes)
+bool EndsWith(const std::string& text, const std::string& suffix)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        throw std::runtime_error("Die Warteschlange kann den Lauf nicht aufnehmen: " + path.toStdString() + ": " +
-                                 file.errorString().toStdString());
-    }
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return text.size() > suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-bool ReadFile(const QString& path, QByteArray& bytes)
+std::string Stem(const std::string& text, const std::string& suffix) { return text.substr(0, text.size() - suffix.size()); }
+
+bool Exists(int folderFd, const std::string& name)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMostBytes) return false;
-    bytes = file.readAll();
-    return true;
+    struct stat seen {};
+    return ::fstatat(folderFd, name.c_str(), &seen, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// The entry, opened without following a link and locked; -1 when it is gone, is not a plain file
+// of ours, or another process holds its lock. The lock is only good while the name still leads to
+// the opened file, which is checked after taking it.
+int LockEntry(int folderFd, const std::string& name)
+{
+    FileDescriptor fd(::openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.Valid()) return -1;
+    struct stat opened {};
+    struct stat named {};
+    if (::fstat(fd.Get(), &opened) != 0 || !DistrustOf(opened, false).empty() || ::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0 ||
+        ::fstatat(folderFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || named.st_dev != opened.st_dev ||
+        named.st_ino != opened.st_ino) {
+        return -1;
+    }
+    return fd.Release();
+}
+
+enum class ReadResult { Read, Missing, Failed };
+
+// A plain file of ours up to 16 MiB; why it failed in `why`.
+ReadResult ReadEntry(int folderFd, const std::string& name, QByteArray& bytes, std::string& why)
+{
+    const FileDescriptor fd(::openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.Valid()) {
+        why = ErrorText(errno);
+        return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
+    }
+    struct stat seen {};
+    if (::fstat(fd.Get(), &seen) != 0) {
+        why = ErrorText(errno);
+        return ReadResult::Failed;
+    }
+    why = DistrustOf(seen, false);
+    if (!why.empty()) return ReadResult::Failed;
+    if (seen.st_size > kMostBytes) {
+        why = "ist größer als 16 MiB";
+        return ReadResult::Failed;
+    }
+    bytes.resize(static_cast<qsizetype>(seen.st_size));
+    qsizetype got = 0;
+    while (got < bytes.size()) {
+        const ssize_t part = ::read(fd.Get(), bytes.data() + got, static_cast<std::size_t>(bytes.size() - got));
+        if (part < 0 && errno == EINTR) continue;
+        if (part < 0) {
+            why = ErrorText(errno);
+            return ReadResult::Failed;
+        }
+        if (part == 0) break;
+        got += part;
+    }
+    bytes.resize(got);
+    return ReadResult::Read;
 }
 
 QJsonObject FactsOf(const StoredRun& run)
@@ -56,6 +115,7 @@ QJsonObject FactsOf(const StoredRun& run)
     facts[QStringLiteral("diskScore")] = static_cast<qint64>(run.diskScore);
     if (run.overallScore) facts[QStringLiteral("overallScore")] = static_cast<qint64>(*run.overallScore);
     facts[QStringLiteral("repeatGroup")] = QString::fromStdString(run.repeatGroup);
+    facts[QStringLiteral("runId")] = QString::fromStdString(run.runId);
     return facts;
 }
 
@@ -77,6 +137,7 @@ bool RunOf(const QJsonObject& facts, StoredRun& run)
     run.programVersion = text("version");
     run.tests = text("tests");
     run.repeatGroup = text("repeatGroup");
+    run.runId = text("runId");  // absent in runs spooled before runs had one
     if (!score("cpuScore", run.cpuScore) || !score("gpuScore", run.gpuScore) || !score("ramScore", run.ramScore) ||
         !score("diskScore", run.diskScore)) {
         return false;
@@ -89,59 +150,222 @@ bool RunOf(const QJsonObject& facts, StoredRun& run)
     return !run.timeUtc.empty();
 }
 
+// The names in the folder, sorted.
+std::vector<std::string> Entries(int folderFd)
+{
+    std::vector<std::string> names;
+    const int listFd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listFd < 0) return names;
+    DIR* const list = ::fdopendir(listFd);
+    if (list == nullptr) {
+        ::close(listFd);
+        return names;
+    }
+    while (const dirent* entry = ::readdir(list)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    ::closedir(list);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 }  // namespace
 
 RunSpool::RunSpool(std::string folder) : folder_(std::move(folder)) {}
 
-void RunSpool::Put(const StoredRun& run) const
+RunSpool::~RunSpool() = default;
+
+void RunSpool::Note(std::string text)
 {
-    const QDir dir(QString::fromStdString(folder_));
-    if (!QDir().mkpath(dir.path())) throw std::runtime_error("Die Warteschlange lässt sich nicht anlegen: " + folder_);
-    ::chmod(dir.path().toLocal8Bit().constData(), 0700);
-    // Names sort by the time of spooling; the random part keeps processes apart.
-    const QString name = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmsszzz")) + QStringLiteral("-") +
-                         QUuid::createUuid().toString(QUuid::Id128).left(12);
-    WriteFile(dir.filePath(name + kRecordSuffix), QByteArray::fromStdString(run.recordJson));
-    WriteFile(dir.filePath(name + kFactsSuffix), QJsonDocument(FactsOf(run)).toJson(QJsonDocument::Indented));
+    if (std::find(notes_.begin(), notes_.end(), text) == notes_.end()) notes_.push_back(std::move(text));
 }
 
-std::vector<RunSpool::Waiting> RunSpool::Pending() const
+void RunSpool::Put(const StoredRun& run) const
 {
-    const QDir dir(QString::fromStdString(folder_));
+    const std::string refused = "Die Warteschlange " + folder_ + " nimmt den Lauf nicht an: ";
+    MakeFolders(folder_);
+    const FileDescriptor folder(OpenOwnFolder(folder_, "Die Warteschlange"));
+    // Names sort by the time of spooling; the random part keeps processes apart.
+    const std::string name = (QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmsszzz")) + QStringLiteral("-") +
+                              QUuid::createUuid().toString(QUuid::Id128).left(12))
+                                 .toStdString();
+    const std::string record = name + kRecordSuffix;
+    const std::string facts = name + kFactsSuffix;
+    std::vector<std::string> made;  // removed again when the pair cannot be completed
+    const auto fail = [&](int error) {
+        for (const std::string& file : made) ::unlinkat(folder.Get(), file.c_str(), 0);
+        throw std::runtime_error(refused + ErrorText(error));
+    };
+    const FileDescriptor recordFile(WriteNewFile(folder.Get(), record + kNewSuffix, run.recordJson));
+    if (!recordFile.Valid()) fail(errno);
+    made.push_back(record + kNewSuffix);
+    const FileDescriptor factsFile(
+        WriteNewFile(folder.Get(), facts + kNewSuffix, QJsonDocument(FactsOf(run)).toJson(QJsonDocument::Indented).toStdString()));
+    if (!factsFile.Valid()) fail(errno);
+    made.push_back(facts + kNewSuffix);
+    // Both are on the disk with their names: the record goes into place first, the facts make the
+    // pair complete.
+    if (::fsync(folder.Get()) != 0) fail(errno);
+    if (::renameat(folder.Get(), (record + kNewSuffix).c_str(), folder.Get(), record.c_str()) != 0) fail(errno);
+    made.front() = record;
+    if (::renameat(folder.Get(), (facts + kNewSuffix).c_str(), folder.Get(), facts.c_str()) != 0) fail(errno);
+    made.back() = facts;
+    if (::fsync(folder.Get()) != 0) fail(errno);
+}
+
+void RunSpool::ReleaseDeadClaims(int folderFd, const std::vector<std::string>& names)
+{
+    for (const std::string& name : names) {
+        if (claims_.contains(name)) continue;  // our own
+        // The lock is free only when the process that claimed the run has ended.
+        const FileDescriptor claim(LockEntry(folderFd, name + kClaimedSuffix));
+        if (claim.Valid()) ::renameat(folderFd, (name + kClaimedSuffix).c_str(), folderFd, (name + kFactsSuffix).c_str());
+    }
+}
+
+void RunSpool::MoveToDamaged(int folderFd, const std::string& name, const std::string& why)
+{
+    const bool orphanRecord = !Exists(folderFd, name + kFactsSuffix);
+    const FileDescriptor lock(LockEntry(folderFd, name + (orphanRecord ? kRecordSuffix : kFactsSuffix)));
+    if (!lock.Valid()) return;  // being written or taken right now
+    if (orphanRecord && (Exists(folderFd, name + kFactsSuffix) || Exists(folderFd, name + kClaimedSuffix))) return;
+    const std::string damaged = DamagedFolder();
+    if (::mkdirat(folderFd, kDamagedName.c_str(), 0700) != 0 && errno != EEXIST) {
+        Note("Ein wartender Lauf in " + folder_ + " ist nicht lesbar (" + why + "), lässt sich aber nicht nach " + damaged +
+             " legen: " + ErrorText(errno));
+        return;
+    }
+    int targetFd = -1;
+    try {
+        targetFd = OpenOwnFolder(damaged, "Der Ordner");
+    } catch (const PrivateFileError& error) {
+        Note(error.what());
+        return;
+    }
+    const FileDescriptor target(targetFd);
+    for (const std::string& suffix : {kRecordSuffix, kFactsSuffix}) {
+        const std::string file = name + suffix;
+        if (::renameat(folderFd, file.c_str(), target.Get(), file.c_str()) != 0 && errno != ENOENT) {
+            Note("Ein wartender Lauf in " + folder_ + " ist nicht lesbar (" + why + "), lässt sich aber nicht nach " + damaged +
+                 " legen: " + ErrorText(errno));
+            return;
+        }
+    }
+    ::fsync(target.Get());
+    ::fsync(folderFd);
+    Note("Ein wartender Lauf ist nicht lesbar (" + why + ") und liegt jetzt in " + damaged + ": " + name);
+}
+
+std::vector<RunSpool::Waiting> RunSpool::Pending()
+{
+    struct stat seen {};
+    if (::lstat(folder_.c_str(), &seen) != 0 && errno == ENOENT) return {};  // nothing has waited yet
+    int folderFd = -1;
+    try {
+        folderFd = OpenOwnFolder(folder_, "Die Warteschlange");
+    } catch (const PrivateFileError& error) {
+        Note(error.what());
+        return {};
+    }
+    const FileDescriptor folder(folderFd);
+    const int fd = folder.Get();
+
+    std::set<std::string> facts;
+    std::set<std::string> records;
+    std::vector<std::string> claimed;
+    for (const std::string& entry : Entries(fd)) {
+        if (::fstatat(fd, entry.c_str(), &seen, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone meanwhile
+        if (entry == kDamagedName && S_ISDIR(seen.st_mode)) continue;
+        const std::string why = DistrustOf(seen, false);
+        if (!why.empty()) {
+            Note("In der Warteschlange " + folder_ + " wird " + entry + " übergangen: " + why + ".");
+            continue;
+        }
+        if (EndsWith(entry, kFactsSuffix)) {
+            facts.insert(Stem(entry, kFactsSuffix));
+        } else if (EndsWith(entry, kRecordSuffix)) {
+            records.insert(Stem(entry, kRecordSuffix));
+        } else if (EndsWith(entry, kClaimedSuffix)) {
+            claimed.push_back(Stem(entry, kClaimedSuffix));
+        } else if (EndsWith(entry, kNewSuffix) && seen.st_mtime + kLeftoverSeconds < std::time(nullptr)) {
+            // Half written by a process that ended before it finished: nothing of a run to keep.
+            const FileDescriptor leftover(LockEntry(fd, entry));
+            if (leftover.Valid()) ::unlinkat(fd, entry.c_str(), 0);
+        }
+    }
+
+    ReleaseDeadClaims(fd, claimed);
+    for (const std::string& name : claimed) {
+        if (Exists(fd, name + kFactsSuffix)) facts.insert(name);
+    }
+    for (const std::string& name : records) {
+        if (!facts.contains(name) && !Exists(fd, name + kClaimedSuffix)) MoveToDamaged(fd, name, "die Datei " + name + kFactsSuffix + " fehlt");
+    }
+
     std::vector<Waiting> waiting;
-    for (const QString& factsFile : dir.entryList({QStringLiteral("*") + kFactsSuffix}, QDir::Files, QDir::Name)) {
-        const QString name = factsFile.chopped(kFactsSuffix.size());
-        QByteArray facts;
+    for (const std::string& name : facts) {
+        QByteArray factsBytes;
         QByteArray record;
-        if (!ReadFile(dir.filePath(factsFile), facts) || !ReadFile(dir.filePath(name + kRecordSuffix), record)) continue;
-        const QJsonDocument document = QJsonDocument::fromJson(facts);
-        Waiting entry{name.toStdString(), {}};
-        if (!document.isObject() || !RunOf(document.object(), entry.run)) continue;
+        std::string why;
+        const ReadResult factsRead = ReadEntry(fd, name + kFactsSuffix, factsBytes, why);
+        if (factsRead == ReadResult::Missing) continue;  // taken meanwhile
+        if (factsRead == ReadResult::Failed) {
+            Note("In der Warteschlange " + folder_ + " ist " + name + kFactsSuffix + " nicht lesbar: " + why);
+            continue;
+        }
+        const QJsonDocument document = QJsonDocument::fromJson(factsBytes);
+        Waiting entry{name, {}};
+        if (!document.isObject() || !RunOf(document.object(), entry.run)) {
+            MoveToDamaged(fd, name, "die Datei " + name + kFactsSuffix + " ist nicht lesbar");
+            continue;
+        }
+        const ReadResult recordRead = ReadEntry(fd, name + kRecordSuffix, record, why);
+        if (recordRead == ReadResult::Missing) {
+            MoveToDamaged(fd, name, "die Datei " + name + kRecordSuffix + " fehlt");
+            continue;
+        }
+        if (recordRead == ReadResult::Failed) {
+            Note("In der Warteschlange " + folder_ + " ist " + name + kRecordSuffix + " nicht lesbar: " + why);
+            continue;
+        }
+        if (!QJsonDocument::fromJson(record).isObject()) {
+            MoveToDamaged(fd, name, "die Datei " + name + kRecordSuffix + " ist kein gültiges JSON");
+            continue;
+        }
         entry.run.recordJson = record.toStdString();
         waiting.push_back(std::move(entry));
     }
     return waiting;
 }
 
-QString RunSpool::PathOf(const std::string& name, const QString& suffix) const
+bool RunSpool::Claim(const std::string& name)
 {
-    return QDir(QString::fromStdString(folder_)).filePath(QString::fromStdString(name) + suffix);
+    const FileDescriptor folder(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!folder.Valid()) return false;
+    auto lock = std::make_unique<FileDescriptor>(LockEntry(folder.Get(), name + kFactsSuffix));
+    if (!lock->Valid()) return false;
+    if (::renameat(folder.Get(), (name + kFactsSuffix).c_str(), folder.Get(), (name + kClaimedSuffix).c_str()) != 0) return false;
+    claims_[name] = std::move(lock);
+    return true;
 }
 
-bool RunSpool::Claim(const std::string& name) const
+void RunSpool::Finish(const std::string& name)
 {
-    return ::rename(PathOf(name, kFactsSuffix).toLocal8Bit().constData(), PathOf(name, kClaimedSuffix).toLocal8Bit().constData()) == 0;
+    const FileDescriptor folder(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (folder.Valid()) {
+        ::unlinkat(folder.Get(), (name + kRecordSuffix).c_str(), 0);
+        ::unlinkat(folder.Get(), (name + kClaimedSuffix).c_str(), 0);
+        ::fsync(folder.Get());
+    }
+    claims_.erase(name);
 }
 
-void RunSpool::Finish(const std::string& name) const
+void RunSpool::Release(const std::string& name)
 {
-    QFile::remove(PathOf(name, kClaimedSuffix));
-    QFile::remove(PathOf(name, kRecordSuffix));
-}
-
-void RunSpool::Release(const std::string& name) const
-{
-    ::rename(PathOf(name, kClaimedSuffix).toLocal8Bit().constData(), PathOf(name, kFactsSuffix).toLocal8Bit().constData());
+    const FileDescriptor folder(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (folder.Valid()) ::renameat(folder.Get(), (name + kClaimedSuffix).c_str(), folder.Get(), (name + kFactsSuffix).c_str());
+    claims_.erase(name);
 }
 
 }  // namespace tarvok

@@ -1,6 +1,9 @@
 #include "store/store_location.h"
 
 #include <QDir>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QUrl>
@@ -9,9 +12,26 @@ namespace tarvok {
 namespace {
 
 constexpr const char* kSqliteFile = "ergebnisse.sqlite";
-constexpr const char* kSpoolFolder = "warteschlange";
+constexpr const char* kSpoolSuffix = ".warteschlange";
 
 bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+// A part of a folder name that stands for itself: letters, digits, "." and "-" as they are, every
+// other byte as "%XX", so that "_" can join the parts and no two addresses share a name.
+std::string NamePart(const QString& text)
+{
+    std::string part;
+    for (const unsigned char c : text.toUtf8()) {
+        if (std::isalnum(c) != 0 || c == '.' || c == '-') {
+            part += static_cast<char>(c);
+        } else {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+            part += escaped;
+        }
+    }
+    return part;
+}
 
 StoreLocation ParsePostgres(const std::string& address, const std::string& dataFolder)
 {
@@ -38,7 +58,9 @@ StoreLocation ParsePostgres(const std::string& address, const std::string& dataF
     const int port = url.port(5432);
     if (port <= 0 || port > 65535) throw StoreAddressError("Der Port der Datenbank-Adresse ist ungültig: " + address);
     location.port = static_cast<std::uint16_t>(port);
-    location.spoolFolder = QDir(QString::fromStdString(dataFolder)).filePath(QString::fromLatin1(kSpoolFolder)).toStdString();
+    // The database's runs wait in a folder of their own; host names do not tell letter case apart.
+    const std::string spool = "postgresql_" + NamePart(url.host().toLower()) + "_" + std::to_string(port) + "_" + NamePart(name) + kSpoolSuffix;
+    location.spoolFolder = QDir(QString::fromStdString(dataFolder)).filePath(QString::fromStdString(spool)).toStdString();
     return location;
 }
 
@@ -67,8 +89,12 @@ StoreLocation ParseStoreAddress(const std::string& address, const std::string& d
     StoreLocation location;
     const QString file = address.empty() ? QDir(QString::fromStdString(dataFolder)).filePath(QString::fromLatin1(kSqliteFile))
                                           : QDir::cleanPath(QDir::current().absoluteFilePath(QString::fromStdString(address)));
+    std::error_code ec;
+    if (address.ends_with('/') || std::filesystem::is_directory(file.toStdString(), ec)) {
+        throw StoreAddressError("Die Datenbank-Adresse nennt einen Ordner, keine Datei: " + address);
+    }
     location.sqlitePath = file.toStdString();
-    location.spoolFolder = QFileInfo(file).dir().filePath(QString::fromLatin1(kSpoolFolder)).toStdString();
+    location.spoolFolder = location.sqlitePath + kSpoolSuffix;
     return location;
 }
 

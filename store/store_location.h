@@ -12,7 +12,7 @@ public:
 };
 
 // Where runs are kept: an SQLite file, or a PostgreSQL database for a lab's machines. Runs that
-// cannot be stored wait in the spool folder, which is always local.
+// cannot be stored wait in the spool folder of that one store, which is always local.
 struct StoreLocation {
     enum class Kind { Sqlite, Postgres };
     Kind kind = Kind::Sqlite;
@@ -32,8 +32,9 @@ std::string DefaultDataFolder();
 
 // Reads an address given with --db or TARVOK_DB: "postgresql://[user@]host[:port]/name" (also
 // "postgres://"), or a path to an SQLite file. Empty means the SQLite file "ergebnisse.sqlite" in the
-// data folder. The spool folder is "warteschlange" beside the SQLite file, or in the data folder for
-// PostgreSQL. A password in the address is refused: it would be visible to every user of the
+// data folder; a path that names a folder is refused. Each store has a spool folder of its own: for
+// an SQLite file "NAME.warteschlange" beside it, for PostgreSQL one in the data folder named from
+// host, port and database ("postgresql_labor.example_5432_tarvok.warteschlange"). A password in the address is refused: it would be visible to every user of the
 // machine; libpq takes it from PGPASSWORD or ~/.pgpass. Throws StoreAddressError.
 StoreLocation ParseStoreAddress(const std::string& address, const std::string& dataFolder);
 

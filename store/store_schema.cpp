@@ -23,17 +23,19 @@ std::vector<QStringList> Steps(bool sqlite)
                         "disk_score BIGINT NOT NULL, overall_score BIGINT, record TEXT NOT NULL)")},
         {QStringLiteral("ALTER TABLE runs ADD COLUMN repeat_group TEXT NOT NULL DEFAULT ''"),
          QStringLiteral("CREATE INDEX runs_by_host ON runs (host_name, run_time)")},
+        {QStringLiteral("ALTER TABLE runs ADD COLUMN run_id TEXT"), QStringLiteral("UPDATE runs SET run_id = 'alt-' || id"),
+         QStringLiteral("CREATE UNIQUE INDEX runs_by_run_id ON runs (run_id)")},
     };
 }
 
-bool Exec(QSqlQuery& query, const QString& statement, QString& error)
+bool Exec(QSqlQuery& query, const QString& statement, QSqlError& error)
 {
     if (query.exec(statement)) return true;
-    error = query.lastError().text();
+    error = query.lastError();
     return false;
 }
 
-bool Migrate(QSqlDatabase& db, bool sqlite, int targetVersion, QString& error)
+bool Migrate(QSqlDatabase& db, bool sqlite, int targetVersion, QSqlError& error)
 {
     QSqlQuery query(db);
     if (!sqlite && !Exec(query, QString::fromLatin1(kMigrationLock), error)) return false;
@@ -56,7 +58,7 @@ bool Migrate(QSqlDatabase& db, bool sqlite, int targetVersion, QString& error)
         query.prepare(QStringLiteral("UPDATE schema_version SET version = ?"));
         query.addBindValue(target);
         if (!query.exec()) {
-            error = query.lastError().text();
+            error = query.lastError();
             return false;
         }
     }
@@ -65,12 +67,12 @@ bool Migrate(QSqlDatabase& db, bool sqlite, int targetVersion, QString& error)
 
 }  // namespace
 
-bool MigrateStoreSchema(QSqlDatabase& db, bool sqlite, int targetVersion, QString& error)
+bool MigrateStoreSchema(QSqlDatabase& db, bool sqlite, int targetVersion, QSqlError& error)
 {
     QSqlQuery begin(db);
     // SQLite: take the write lock at once, so two new stores are not both made.
     if (!begin.exec(sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"))) {
-        error = begin.lastError().text();
+        error = begin.lastError();
         return false;
     }
     if (!Migrate(db, sqlite, targetVersion, error)) {
@@ -79,7 +81,7 @@ bool MigrateStoreSchema(QSqlDatabase& db, bool sqlite, int targetVersion, QStrin
     }
     QSqlQuery commit(db);
     if (!commit.exec(QStringLiteral("COMMIT"))) {
-        error = commit.lastError().text();
+        error = commit.lastError();
         return false;
     }
     return true;

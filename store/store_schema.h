@@ -1,5 +1,6 @@
 #pragma once
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 
 namespace tarvok {
@@ -7,9 +8,11 @@ namespace tarvok {
 // Creates the schema or brings it up to targetVersion, one step per version, in one transaction
 // that holds off every other writer (SQLite's write lock, an advisory lock on PostgreSQL), so that
 // processes opening a new store at once make it once. A store of a newer version is left as it is.
-// False with the database's message on failure.
+// False with the database's error on failure.
 //   1: the runs table with the queried facts as columns and the record as JSON text
 //   2: repeat_group (runs of one repeated measurement) and an index by host and time
-bool MigrateStoreSchema(QSqlDatabase& db, bool sqlite, int targetVersion, QString& error);
+//   3: run_id, unique: the id a run is given when it finishes; earlier rows get "alt-" and their id.
+//      Left empty (NULL) by programs before it, which a unique column allows any number of times.
+bool MigrateStoreSchema(QSqlDatabase& db, bool sqlite, int targetVersion, QSqlError& error);
 
 }  // namespace tarvok

@@ -24,9 +24,15 @@ struct StoredRun {
     std::optional<std::uint32_t> overallScore;  // only with all four totals
     std::string repeatGroup;   // runs of one repeated measurement share it; empty otherwise
     std::string recordJson;
+    // Given once when the run finishes and kept with it in the record, the spool and the store, so
+    // that a run taken in twice (a retry after a commit whose answer was lost) is stored once.
+    std::string runId;
 
     bool operator==(const StoredRun&) const = default;
 };
+
+// A new run id: a random UUID, e.g. "3f2c…-…".
+std::string NewRunId();
 
 // The machine a run was made on, as the history shows it: the host name, with the hash's first
 // digits to tell machines of the same name apart.

@@ -126,6 +126,16 @@ int WriteHtml(const CliRequest& request, const CliEnvironment& environment, cons
     return 0;
 }
 
+// What keeping a run came to, on the terminal; 1 when neither the store nor its spool took it.
+int ReportKept(const CliEnvironment& environment, const RunKeeper::Outcome& kept)
+{
+    if (!kept.notice.empty()) PrintError(environment, kept.notice);
+    for (const std::string& note : kept.spoolNotes) PrintError(environment, note);
+    if (!kept.movedIn.empty()) PrintText(*environment.err, MovedInText(kept.movedIn) + "\n");
+    if (kept.id != 0) PrintText(*environment.err, "Gespeichert als Lauf " + std::to_string(kept.id) + "\n");
+    return kept.lost ? 1 : 0;
+}
+
 // The store the HTML report takes the earlier runs from; none when the address is unusable.
 std::optional<StoreLocation> ComparisonStore(const CliRequest& request, const CliEnvironment& environment)
 {
@@ -231,6 +241,7 @@ int RunTests(const CliRequest& given, CliEnvironment& environment)
     // Every repetition starts from the machine as start-up found it.
     std::vector<BenchResults> runs;
     std::vector<std::int64_t> storedIds;  // of each repetition; 0 when it is not stored
+    std::vector<std::string> runIds;      // of each repetition that is kept
     std::vector<ConditionsByTest> conditions;  // of each repetition
     for (int repetition = 1; repetition <= request.repeat; ++repetition) {
         if (request.repeat > 1) {
@@ -238,6 +249,7 @@ int RunTests(const CliRequest& given, CliEnvironment& environment)
         }
         BenchResults& results = runs.emplace_back(startState);
         storedIds.push_back(0);
+        runIds.emplace_back();
         ConditionsByTest& found = conditions.emplace_back();
         const std::string finished = RunRepetition(request, environment, host, results, found, status);
         if (const auto rating = ComputeOverallRating(results)) {
@@ -247,9 +259,9 @@ int RunTests(const CliRequest& given, CliEnvironment& environment)
             StoredRun run = StoredRunOf(SavedRecord{results, environment.cpuName, found}, finished, environment.machine, UtcNow());
             run.repeatGroup = repeatGroup;
             const RunKeeper::Outcome kept = keeper->Keep(run);
-            if (!kept.notice.empty()) PrintError(environment, kept.notice);
-            if (kept.id != 0) PrintText(*environment.err, "Gespeichert als Lauf " + std::to_string(kept.id) + "\n");
+            status = std::max(status, ReportKept(environment, kept));
             storedIds.back() = kept.id;
+            runIds.back() = run.runId;
         }
     }
 
@@ -263,7 +275,7 @@ int RunTests(const CliRequest& given, CliEnvironment& environment)
     const auto lines = BuildReport(results, environment.cpuName, environment.decimalSeparator);
     PrintReport(environment, lines);
     try {
-        if (!request.jsonPath.empty()) WriteResultsFile(request.jsonPath, SavedRecord{results, environment.cpuName, conditions[chosen]});
+        if (!request.jsonPath.empty()) WriteResultsFile(request.jsonPath, SavedRecord{results, environment.cpuName, conditions[chosen], runIds[chosen]});
     } catch (const std::exception& e) {
         PrintError(environment, e.what());
         status = 1;

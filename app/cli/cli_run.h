@@ -53,7 +53,8 @@ void PrintError(const CliEnvironment& environment, const std::string& message);
 CliRequest ValidateRun(CliRequest request, const CliEnvironment& environment);
 
 // Carries out a request and returns the exit status: 0 done, 1 a test missing from this build or
-// failed or a file not written, 2 a bad command line or unreadable record (nothing written).
+// failed, a file not written or a run that neither the store nor its spool took, 2 a bad command
+// line or unreadable record (nothing written).
 int RunCli(const CliRequest& request, CliEnvironment& environment);
 
 }  // namespace tarvok

@@ -34,7 +34,7 @@ struct ComparedRun {
 ComparedRun ReadCompared(const std::string& which, std::optional<ResultsStore>& store, const StoreLocation& location)
 {
     if (!AllDigits(which)) return {which, ReadResultsFile(which)};
-    if (!store) store.emplace(location);
+    if (!store) store.emplace(location, StoreAccess::Read);
     const auto run = store->Load(std::stoll(which));
     if (!run) throw StoreError("Einen Lauf " + which + " gibt es in der Ergebnis-Datenbank nicht (" + location.Describe() + ").");
     return {RunLabel(*run), ResultsFromJson(run->recordJson)};
@@ -59,7 +59,7 @@ int RunHistory(const CliRequest& request, CliEnvironment& environment)
 {
     std::vector<StoredRun> runs;
     try {
-        ResultsStore store(CliStoreLocation(request, environment));
+        ResultsStore store(CliStoreLocation(request, environment), StoreAccess::Read);
         runs = store.History({request.historyLimit, request.historyMachine});
     } catch (const std::exception& e) {
         PrintError(environment, e.what());

@@ -14,8 +14,8 @@ namespace tarvok {
 // Throws StoreAddressError.
 StoreLocation CliStoreLocation(const CliRequest& request, const CliEnvironment& environment);
 
-// tarvok --history: the stored runs newest first. Exit status 0, or 2 when the store is not there
-// or not readable.
+// tarvok --history: the stored runs newest first, read without creating or changing anything.
+// Exit status 0, or 2 when the store is not there or not readable.
 int RunHistory(const CliRequest& request, CliEnvironment& environment);
 
 // tarvok --compare A B: every score of two runs side by side with difference and percentage. A and

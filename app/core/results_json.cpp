@@ -237,6 +237,7 @@ std::string ResultsToJson(const SavedRecord& record)
     VisitFields(record.results, Writer(object));
     object.insert(Key("CpuName"), QString::fromStdString(record.cpuName));
     if (!record.conditions.empty()) object.insert(Key("Conditions"), ConditionsToJson(record.conditions));
+    if (!record.runId.empty()) object.insert(Key("RunId"), QString::fromStdString(record.runId));
     if (!record.results.Series.Empty()) object.insert(Key("Series"), SeriesToJson(record.results.Series));
     return QJsonDocument(object).toJson(QJsonDocument::Indented).toStdString();
 }
@@ -256,6 +257,7 @@ SavedRecord ResultsFromJson(std::string_view json)
     SavedRecord record;
     VisitFields(record.results, Reader(object, ""));
     Reader(object, "")("CpuName", record.cpuName);
+    Reader(object, "")("RunId", record.runId);
     record.conditions = ConditionsFromJson(object.value(Key("Conditions")));
     record.results.Series = SeriesFromJson(object.value(Key("Series")));
     return record;

@@ -14,6 +14,7 @@ struct SavedRecord {
     BenchResults results;
     std::string cpuName;
     ConditionsByTest conditions = {};
+    std::string runId = {};  // the run's unique id once it has finished and is kept; empty before
 };
 
 // A JSON record that cannot be read: the message says which field or what is wrong.
@@ -27,6 +28,7 @@ public:
 // "CpuName", and "Series" (the measurement series) when there are any. GlLoadSeconds is a string
 // holding the shortest decimal that reads back to the same extended-precision value, so a report made from the file prints it exactly as the run did.
 // "Conditions" holds the findings of the conditions check per test when any test was checked.
+// "RunId" holds the run's unique id when it has one (records written before runs had one lack it).
 std::string ResultsToJson(const SavedRecord& record);
 
 // Reads a record written by ResultsToJson. Fields that are absent count as 0, false or empty;

@@ -21,7 +21,7 @@ std::vector<StoredRun> ReadHistory(const StoreLocation& location, const HistoryQ
 {
     std::error_code ec;
     if (location.kind == StoreLocation::Kind::Sqlite && !std::filesystem::exists(location.sqlitePath, ec)) return {};
-    return ResultsStore(location).History(query);
+    return ResultsStore(location, StoreAccess::Read).History(query);
 }
 
 std::optional<StoredRun> RunBefore(const std::vector<StoredRun>& machineRuns, std::size_t index)

@@ -16,7 +16,7 @@ std::string RunLabel(const StoredRun& run);
 std::vector<StoredRun> RunsOfMachine(const std::vector<StoredRun>& runs, const std::string& machineHash);
 
 // The runs of a store as ResultsStore::History gives them; none from an SQLite store that does not
-// exist yet, which is not created by looking. Throws StoreError.
+// exist yet, which is not created by looking; nothing is written. Throws StoreError.
 std::vector<StoredRun> ReadHistory(const StoreLocation& location, const HistoryQuery& query);
 
 // Of one machine's runs newest first, the newest one older than the run at the index that is not a

@@ -24,7 +24,10 @@ StoredRun StoredRunOf(const SavedRecord& record, const std::string& tests, const
     run.ramScore = r.RamScore;
     run.diskScore = r.DiskScore;
     if (const auto rating = ComputeOverallRating(r)) run.overallScore = rating->OverallScore;
-    run.recordJson = ResultsToJson(record);
+    run.runId = record.runId.empty() ? NewRunId() : record.runId;
+    SavedRecord withId = record;
+    withId.runId = run.runId;
+    run.recordJson = ResultsToJson(withId);
     return run;
 }
 

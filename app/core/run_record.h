@@ -11,7 +11,7 @@ namespace tarvok {
 std::string ProgramVersion();
 
 // A finished run as the results store keeps it: the record's totals and overall rating as columns,
-// the whole record as JSON.
+// the whole record as JSON. The run gets its unique id here unless the record has one already.
 StoredRun StoredRunOf(const SavedRecord& record, const std::string& tests, const MachineIdentity& machine,
                       const std::string& timeUtc);
 

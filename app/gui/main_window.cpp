@@ -309,7 +309,11 @@ void MainWindow::KeepRun(const char* testName)
     if (keeper_ == nullptr) return;
     const SavedRecord record{results_, ReadCpuName(), conditions_};
     const RunKeeper::Outcome kept = keeper_->Keep(StoredRunOf(record, testName, machine_, UtcNow()));
-    if (!kept.notice.empty()) ShowMessageBox(kApplicationTitle, kept.notice);
+    // One box for all of it; a run that is lost shows as an error.
+    std::string text = kept.notice;
+    for (const std::string& line : kept.spoolNotes) text += (text.empty() ? "" : "\r") + line;
+    if (!kept.movedIn.empty()) text += (text.empty() ? "" : "\r") + MovedInText(kept.movedIn);
+    if (!text.empty()) ShowOkBox(BoxParent(), kApplicationTitle, text, kept.lost);
     keptId_ = kept.id;
     RefreshHistory();
 }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <sstream>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "app/cli/cli_run.h"
@@ -17,7 +18,11 @@
 #include "app/core/report.h"
 #include "app/core/report_export.h"
 #include "app/core/results_json.h"
+#include "app/core/run_record.h"
 #include "recording_host.h"
+#include "small_file_system.h"
+#include "store/results_store.h"
+#include "store/run_spool.h"
 
 namespace tarvok {
 namespace {
@@ -523,6 +528,83 @@ TEST_F(CliRun, AfterTheDiskTestTheDrivesRatesAndTheCeilingAreNamed)
             c.onCeiling ? ConditionsByTest{{"disk", {Finding{"disk-ceiling", Severity::Hint, ceiling}}}} : ConditionsByTest{};
         EXPECT_EQ(saved.conditions, expected);
     }
+}
+
+// ---- The results store seen from the terminal -----------------------------------------------------
+
+mode_t ModeOf(const fs::path& path)
+{
+    struct stat seen {};
+    return ::lstat(path.c_str(), &seen) == 0 ? seen.st_mode & 07777 : 0;
+}
+
+TEST_F(CliRun, HistoryAndCompareOfAStoreThatIsNotThereCreateNothing)
+{
+    const std::vector<std::vector<std::string>> lines{{"--history", "--db", Path("fehlt/x.sqlite")},
+                                                      {"--compare", "1", "2", "--db", Path("fehlt/x.sqlite")},
+                                                      {"--history"}};
+    for (const auto& line : lines) {
+        SCOPED_TRACE(line.front() + " " + line.back());
+        EXPECT_EQ(Run(line), 2);
+        EXPECT_NE(err_.str().find("gibt es keine Ergebnis-Datenbank"), std::string::npos) << err_.str();
+        EXPECT_TRUE(out_.str().empty()) << out_.str();
+    }
+    EXPECT_FALSE(fs::exists(Path("fehlt")));
+    EXPECT_FALSE(fs::exists(folder_ / "daten"));
+}
+
+TEST_F(CliRun, DbNamingAFolderIsAUsageErrorAndFoldersThatExistKeepTheirRights)
+{
+    fs::create_directory(Path("geteilt"));
+    fs::permissions(Path("geteilt"), fs::perms(0755));
+    fs::permissions(folder_, fs::perms(0755));
+    const std::vector<std::vector<std::string>> lines{{"--run", "ram", "--db", Path("geteilt")},
+                                                      {"--run", "ram", "--db", Path("geteilt") + "/"},
+                                                      {"--history", "--db", Path("geteilt")}};
+    for (const auto& line : lines) {
+        SCOPED_TRACE(line.front() + " " + line.back());
+        EXPECT_EQ(Run(line), 2);
+        EXPECT_NE(err_.str().find("nennt einen Ordner"), std::string::npos) << err_.str();
+    }
+    EXPECT_TRUE(order_.empty());
+    EXPECT_TRUE(fs::is_empty(Path("geteilt")));
+    EXPECT_EQ(ModeOf(folder_), 0755u);
+
+    ASSERT_EQ(Run({"--run", "ram", "--db", Path("geteilt/x.sqlite")}), 0);
+    ASSERT_EQ(Run({"--history", "--db", Path("geteilt/x.sqlite")}), 0);
+    EXPECT_EQ(ModeOf(Path("geteilt")), 0755u);
+    EXPECT_EQ(ModeOf(Path("geteilt/x.sqlite")), 0600u);
+}
+
+TEST_F(CliRun, ARunNeitherStoreNorSpoolTakesExitsOneAndItsFilesAreStillWritten)
+{
+    testing::SmallFileSystem disk((folder_ / "voll").string(), "512k");
+    if (!disk.Ready()) GTEST_SKIP() << disk.Why();
+    disk.Fill();
+    EXPECT_EQ(Run({"--run", "ram", "--db", disk.Path() + "/ergebnisse.sqlite", "--json", Path("r.json"), "--report", Path("r.txt")}), 1);
+    const std::string err = err_.str();
+    EXPECT_NE(err.find("Kein Platz auf dem Datenträger"), std::string::npos) << err;
+    EXPECT_NE(err.find(disk.Path() + "/ergebnisse.sqlite.warteschlange"), std::string::npos) << err;
+    EXPECT_EQ(err.find("wartet in"), std::string::npos) << err;
+    EXPECT_EQ(ResultsFromJson(ReadBytes(Path("r.json"))).results.RamScore, 1000u);
+    EXPECT_NE(ReadBytes(Path("r.txt")).find("RAM"), std::string::npos);
+}
+
+TEST_F(CliRun, WaitingRunsMovedInAreNamedAndTheJsonCarriesTheStoredRunsId)
+{
+    const StoreLocation location = ParseStoreAddress("", environment_.dataFolder);
+    RunSpool spool(location.spoolFolder);
+    for (const std::uint32_t score : {1u, 2u}) {
+        SavedRecord waiting;
+        waiting.results.RamScore = score;
+        spool.Put(StoredRunOf(waiting, "ram", environment_.machine, "2026-12-14T10:00:00Z"));
+    }
+    ASSERT_EQ(Run({"--run", "ram", "--json", Path("r.json")}), 0);
+    EXPECT_NE(err_.str().find("2 wartende Läufe übernommen: Nr. 1, 2\nGespeichert als Lauf 3\n"), std::string::npos) << err_.str();
+    const auto stored = ResultsStore(location, StoreAccess::Read).Load(3);
+    ASSERT_TRUE(stored);
+    EXPECT_FALSE(stored->runId.empty());
+    EXPECT_EQ(ResultsFromJson(ReadBytes(Path("r.json"))).runId, stored->runId);
 }
 
 }  // namespace

@@ -121,7 +121,14 @@ TEST(ResultsJson, AbsentFieldsAreZeroOrEmpty)
     EXPECT_EQ(record.results.DiskDeviceWriteMBs, 0.0);
     EXPECT_EQ(record.results.DiskDeviceReadMBs, 0.0);
     EXPECT_EQ(record.cpuName, "");
+    EXPECT_EQ(record.runId, "");  // a record from before runs had an id
     EXPECT_EQ(ResultsToJson(ResultsFromJson("{}")), ResultsToJson(SavedRecord{}));
+    EXPECT_EQ(ResultsToJson(SavedRecord{}).find("RunId"), std::string::npos);
+
+    SavedRecord withId;
+    withId.runId = "6f0c1d5e-7a1b-4c2d-9e3f-0a1b2c3d4e5f";
+    EXPECT_EQ(ResultsFromJson(ResultsToJson(withId)).runId, withId.runId);
+    EXPECT_THROW(ResultsFromJson(R"({"RunId": 5})"), RecordFormatError);
 }
 
 TEST(ResultsJson, HostileInputIsRefusedClearly)

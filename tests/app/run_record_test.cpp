@@ -33,6 +33,13 @@ TEST(RunRecord, ARecordWithSeriesComesBackFromTheStoreWhole)
     EXPECT_EQ(back.results.Series, record.results.Series);
     EXPECT_EQ(back.results.GpuScore, 900u);
     EXPECT_EQ(back.cpuName, "Prüf-CPU");
+    // The run's id is in the record as well as in its column, and every run gets its own.
+    EXPECT_FALSE(run.runId.empty());
+    EXPECT_EQ(back.runId, run.runId);
+    EXPECT_EQ(loaded->runId, run.runId);
+    EXPECT_NE(StoredRunOf(record, "cpu,gpu,ram", machine, "2026-12-15T21:00:00Z").runId, run.runId);
+    record.runId = "gegeben";
+    EXPECT_EQ(StoredRunOf(record, "cpu,gpu,ram", machine, "2026-12-15T21:00:00Z").runId, "gegeben");
 
     record.results.DiskScore = 700;
     EXPECT_TRUE(StoredRunOf(record, "disk", machine, "2026-12-15T21:01:00Z").overallScore.has_value());

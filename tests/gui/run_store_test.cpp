@@ -2,6 +2,7 @@
 #include <QTemporaryDir>
 #include <fstream>
 
+#include "small_file_system.h"
 #include "store/results_store.h"
 #include "store/run_keeper.h"
 #include "window_fixture.h"
@@ -47,6 +48,26 @@ TEST_F(RunStoreTest, AStoreThatCannotBeWrittenIsNamedOnceAndTheRunsWait)
     EXPECT_NE(answerer.boxes[0].find("wartet in"), std::string::npos) << answerer.boxes[0];
     EXPECT_EQ(ran, (std::vector<std::string>{"ram", "ram"}));
     EXPECT_EQ(QDir(QString::fromStdString(location.spoolFolder)).entryList({QStringLiteral("*.lauf")}).size(), 2);
+}
+
+TEST_F(RunStoreTest, ARunNeitherStoreNorSpoolTakesIsShownInTheBoxWithItsCause)
+{
+    QTemporaryDir folder;
+    tarvok::testing::SmallFileSystem disk(folder.filePath(QStringLiteral("voll")).toStdString(), "512k");
+    if (!disk.Ready()) GTEST_SKIP() << disk.Why();
+    disk.Fill();
+    const StoreLocation location = ParseStoreAddress(disk.Path() + "/ergebnisse.sqlite", disk.Path());
+    RunKeeper keeper(location);
+    window->KeepRunsIn(&keeper, {"fenster-test", "00112233aabbccdd", "Linux"});
+    window->show();
+    BoxAnswerer answerer;
+    Button("GradientButton2000X3")->click();
+    ProcessEvents();
+    ASSERT_EQ(answerer.boxes.size(), 1u);
+    EXPECT_NE(answerer.boxes[0].find("Kein Platz auf dem Datenträger"), std::string::npos) << answerer.boxes[0];
+    EXPECT_NE(answerer.boxes[0].find(location.spoolFolder), std::string::npos) << answerer.boxes[0];
+    EXPECT_NE(answerer.boxes[0].find("wird nicht gespeichert"), std::string::npos) << answerer.boxes[0];
+    EXPECT_EQ(ran, (std::vector<std::string>{"ram"}));
 }
 
 }  // namespace

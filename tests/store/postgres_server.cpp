@@ -98,7 +98,8 @@ bool PostgresServer::Start()
         if (!Run({bin + "/initdb", "-D", folder_ + "/data", "-U", kUser, "-A", "trust", "-E", "UTF8", "--no-sync"})) return false;
         made_ = true;
     }
-    port_ = FreePort();
+    // A restarted server keeps its address, as a lab's server does.
+    if (port_ == 0) port_ = FreePort();
     const std::string options = "-p " + std::to_string(port_) + " -k " + folder_ + " -c listen_addresses=127.0.0.1 -c fsync=off";
     if (!Run({bin + "/pg_ctl", "-D", folder_ + "/data", "-l", folder_ + "/server.log", "-o", options, "-w", "-t", "60", "start"})) {
         return false;

@@ -1,6 +1,8 @@
 #include "store/results_store.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 
 #include <QSqlDatabase>
@@ -10,6 +12,7 @@
 #include <fstream>
 #include <set>
 
+#include "platform/file_descriptor.h"
 #include "platform/process.h"
 #include "store/run_keeper.h"
 #include "store/run_spool.h"
@@ -45,6 +48,36 @@ protected:
     }
 
     StoreLocation Location() const { return ParseStoreAddress(address_, folder_); }
+
+    // Another store of the same kind, with the same data folder.
+    std::string OtherAddress(const std::string& name) const
+    {
+        static int serial = 0;
+        if (GetParam() == Backend::Sqlite) return folder_ + "/" + name + ".sqlite";
+        return testing::SharedPostgres()->NewDatabase(name + "_" + std::to_string(++serial));
+    }
+
+    // Runs a statement through a connection of the test's own, beside the program's.
+    void ExecRaw(const QString& statement) const
+    {
+        const StoreLocation location = Location();
+        const QString name = QUuid::createUuid().toString();
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(GetParam() == Backend::Sqlite ? "QSQLITE" : "QPSQL", name);
+            if (GetParam() == Backend::Sqlite) {
+                db.setDatabaseName(QString::fromStdString(location.sqlitePath));
+            } else {
+                db.setHostName(QString::fromStdString(location.host));
+                db.setPort(location.port);
+                db.setDatabaseName(QString::fromStdString(location.database));
+                db.setUserName(QString::fromStdString(location.user));
+            }
+            ASSERT_TRUE(db.open());
+            QSqlQuery query(db);
+            ASSERT_TRUE(query.exec(statement)) << statement.toStdString();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
 
     std::string folder_;
     std::string address_;
@@ -131,35 +164,20 @@ TEST_P(StoreTest, MigrationFromTheFirstVersionKeepsEveryRow)
         EXPECT_EQ(first.SchemaVersion(), 1);
     }
     // Rows as the first version wrote them, through a connection of the test's own.
-    {
-        const StoreLocation location = Location();
-        const QString name = QUuid::createUuid().toString();
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(GetParam() == Backend::Sqlite ? "QSQLITE" : "QPSQL", name);
-            if (GetParam() == Backend::Sqlite) {
-                db.setDatabaseName(QString::fromStdString(location.sqlitePath));
-            } else {
-                db.setHostName(QString::fromStdString(location.host));
-                db.setPort(location.port);
-                db.setDatabaseName(QString::fromStdString(location.database));
-                db.setUserName(QString::fromStdString(location.user));
-            }
-            ASSERT_TRUE(db.open());
-            QSqlQuery query(db);
-            for (int n = 1; n <= 3; ++n) {
-                ASSERT_TRUE(query.exec(QStringLiteral("INSERT INTO runs (run_time, host_name, machine_hash, cpu_name, renderer, "
-                                                      "kernel, program_version, tests, cpu_score, gpu_score, ram_score, "
-                                                      "disk_score, overall_score, record) VALUES ('2026-01-0%1T00:00:00Z', "
-                                                      "'alt', 'abc', 'cpu', 'gl', 'k', '9.4', 'cpu', %1, 0, 0, 0, NULL, '{}')")
-                                           .arg(n)));
-            }
-        }
-        QSqlDatabase::removeDatabase(name);
+    for (int n = 1; n <= 3; ++n) {
+        ExecRaw(QStringLiteral("INSERT INTO runs (run_time, host_name, machine_hash, cpu_name, renderer, "
+                               "kernel, program_version, tests, cpu_score, gpu_score, ram_score, "
+                               "disk_score, overall_score, record) VALUES ('2026-01-0%1T00:00:00Z', "
+                               "'alt', 'abc', 'cpu', 'gl', 'k', '9.4', 'cpu', %1, 0, 0, 0, NULL, '{}')")
+                    .arg(n));
     }
     ResultsStore store(Location());
-    EXPECT_EQ(store.SchemaVersion(), 2);
+    EXPECT_EQ(store.SchemaVersion(), kStoreSchemaVersion);
     const std::vector<StoredRun> runs = store.History({20, "alt"});
     ASSERT_EQ(runs.size(), 3u);
+    // Rows from before run ids each get one of their own.
+    EXPECT_EQ(runs[0].runId, "alt-" + std::to_string(runs[0].id));
+    EXPECT_EQ(runs[2].runId, "alt-" + std::to_string(runs[2].id));
     EXPECT_EQ(runs[0].cpuScore, 3u);
     EXPECT_EQ(runs[2].cpuScore, 1u);
     EXPECT_EQ(runs[0].repeatGroup, "");
@@ -174,13 +192,96 @@ TEST_P(StoreTest, KeeperMovesWaitingRunsInFirst)
     RunSpool(location.spoolFolder).Put(SampleRun("gewartet", 11));
     RunKeeper keeper(location);
     const RunKeeper::Outcome outcome = keeper.Keep(SampleRun("neu", 12));
-    EXPECT_EQ(outcome.movedIn, 1);
+    EXPECT_EQ(outcome.movedIn.size(), 1u);
     EXPECT_TRUE(outcome.notice.empty());
     EXPECT_TRUE(RunSpool(location.spoolFolder).Pending().empty());
     ResultsStore store(location);
     const std::vector<StoredRun> runs = store.History({20, ""});
     ASSERT_EQ(runs.size(), 2u);
     EXPECT_EQ(store.Load(outcome.id)->cpuScore, 12u);
+}
+
+TEST_P(StoreTest, ARunTakenInTwiceIsStoredOnce)
+{
+    ResultsStore store(Location());
+    const StoredRun run = SampleRun("einmal", 5);
+    const std::int64_t id = store.Insert(run);
+    EXPECT_EQ(store.Insert(run), id);
+    StoredRun sameId = SampleRun("einmal", 6);
+    sameId.runId = run.runId;
+    EXPECT_EQ(store.Insert(sameId), id);
+    EXPECT_EQ(store.History({20, ""}).size(), 1u);
+    EXPECT_EQ(store.Load(id)->cpuScore, 5u);
+    // Runs without an id, as programs before run ids stored them, each count.
+    ExecRaw(QStringLiteral("INSERT INTO runs (run_time, host_name, machine_hash, cpu_name, renderer, kernel, program_version, "
+                           "tests, cpu_score, gpu_score, ram_score, disk_score, overall_score, record) VALUES "
+                           "('2026-01-01T00:00:00Z', 'alt', 'abc', 'cpu', 'gl', 'k', '9.4', 'cpu', 1, 0, 0, 0, NULL, '{}')"));
+    ExecRaw(QStringLiteral("INSERT INTO runs (run_time, host_name, machine_hash, cpu_name, renderer, kernel, program_version, "
+                           "tests, cpu_score, gpu_score, ram_score, disk_score, overall_score, record) VALUES "
+                           "('2026-01-01T00:00:00Z', 'alt', 'abc', 'cpu', 'gl', 'k', '9.4', 'cpu', 2, 0, 0, 0, NULL, '{}')"));
+    EXPECT_EQ(store.History({20, ""}).size(), 3u);
+}
+
+TEST_P(StoreTest, ARunStoredByAProcessThatDiedBeforeItsClaimEndedIsStoredOnce)
+{
+    const StoreLocation location = Location();
+    RunSpool(location.spoolFolder).Put(SampleRun("gewartet", 3));
+    {
+        // Takes the run in, but ends before it can remove it from the spool: the commit went
+        // through, its answer never came.
+        RunSpool taker(location.spoolFolder);
+        const auto waiting = taker.Pending();
+        ASSERT_EQ(waiting.size(), 1u);
+        ASSERT_TRUE(taker.Claim(waiting[0].name));
+        ResultsStore(location).Insert(waiting[0].run);
+    }
+    RunKeeper keeper(location);
+    const RunKeeper::Outcome outcome = keeper.Keep(SampleRun("neu", 4));
+    EXPECT_EQ(outcome.movedIn.size(), 1u);
+    EXPECT_EQ(ResultsStore(location).History({20, ""}).size(), 2u);
+    EXPECT_TRUE(fs::is_empty(location.spoolFolder));
+}
+
+TEST_P(StoreTest, ARunWaitingForOneStoreNeverGoesIntoAnother)
+{
+    const StoreLocation mine = Location();
+    const StoreLocation other = ParseStoreAddress(OtherAddress("andere"), folder_);
+    EXPECT_NE(mine.spoolFolder, other.spoolFolder);
+    RunSpool(other.spoolFolder).Put(SampleRun("fuer-die-andere", 1));
+    RunKeeper keeper(mine);
+    const RunKeeper::Outcome outcome = keeper.Keep(SampleRun("meiner", 2));
+    EXPECT_TRUE(outcome.movedIn.empty());
+    const auto runs = ResultsStore(mine).History({20, ""});
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].hostName, "meiner");
+    RunKeeper otherKeeper(other);
+    EXPECT_EQ(otherKeeper.Keep(SampleRun("auch", 3)).movedIn.size(), 1u);
+}
+
+TEST_P(StoreTest, AStoreOfANewerSchemaIsReadButNeverWritten)
+{
+    ResultsStore(Location()).Insert(SampleRun("vorher", 1));
+    ExecRaw(QStringLiteral("UPDATE schema_version SET version = 99"));
+    try {
+        ResultsStore store(Location());
+        ADD_FAILURE() << "opened for writing";
+    } catch (const StoreError& error) {
+        const std::string message = error.what();
+        EXPECT_NE(message.find("Schema-Version 99"), std::string::npos) << message;
+        EXPECT_NE(message.find("kennt nur bis " + std::to_string(kStoreSchemaVersion)), std::string::npos) << message;
+    }
+    RunKeeper keeper(Location());
+    const RunKeeper::Outcome outcome = keeper.Keep(SampleRun("neu", 2));
+    EXPECT_EQ(outcome.id, 0);
+    EXPECT_FALSE(outcome.lost);
+    EXPECT_NE(outcome.notice.find("99"), std::string::npos) << outcome.notice;
+    EXPECT_EQ(RunSpool(Location().spoolFolder).Pending().size(), 1u);
+
+    ResultsStore reader(Location(), StoreAccess::Read);
+    const auto runs = reader.History({20, ""});
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].hostName, "vorher");
+    EXPECT_EQ(reader.SchemaVersion(), 99);
 }
 
 TEST(SqliteStore, FileIsOwnerOnly)
@@ -215,7 +316,7 @@ TEST(SqliteStore, ACorruptFileSpoolsTheRunsWithOneMessageUntilItIsMended)
 
     fs::remove(file);
     const RunKeeper::Outcome mended = keeper.Keep(SampleRun("c", 3));
-    EXPECT_EQ(mended.movedIn, 2);
+    EXPECT_EQ(mended.movedIn.size(), 2u);
     EXPECT_GT(mended.id, 0);
     EXPECT_EQ(ResultsStore(location).History({20, ""}).size(), 3u);
 }
@@ -240,24 +341,25 @@ TEST(PostgresStore, AServerStoppedMidwaySpoolsTheRunsAndTheNextRunMovesThemIn)
     EXPECT_NE(down.notice.find("nicht verfügbar"), std::string::npos) << down.notice;
     EXPECT_EQ(down.notice.find("geheim"), std::string::npos);
 
-    // The server comes back on another port: the same database at the new address.
-    const StoreLocation moved = ParseStoreAddress("postgresql://tarvok@127.0.0.1:" + std::to_string(server->Port()) + "/unterbrochen",
-                                                  fs::path(location.spoolFolder).parent_path().string());
-    RunKeeper after(moved);
+    // The server comes back at the same address; a new process keeps the next run.
+    RunKeeper after(location);
     const RunKeeper::Outcome back = after.Keep(SampleRun("nachher", 4));
-    EXPECT_EQ(back.movedIn, 2);
+    EXPECT_EQ(back.movedIn.size(), 2u);
     EXPECT_GT(back.id, 0);
-    EXPECT_EQ(ResultsStore(moved).History({20, ""}).size(), 4u);
+    EXPECT_EQ(ResultsStore(location).History({20, ""}).size(), 4u);
 }
 
 TEST(RunSpool, IncompleteRunsAreLeftAloneAndAClaimIsTakenOnce)
 {
-    const RunSpool spool(StoreScratchFolder() + "/warteschlange");
-    spool.Put(SampleRun("a", 1));
-    std::ofstream(spool.Folder() + "/halb.json") << "{}";  // its facts were never written
+    RunSpool spool(StoreScratchFolder() + "/warteschlange");
+    const StoredRun expected = SampleRun("a", 1);
+    spool.Put(expected);
+    // Its facts are still being written: the writer holds the record's lock.
+    std::ofstream(spool.Folder() + "/halb.json") << "{}";
+    const FileDescriptor writing(::open((spool.Folder() + "/halb.json").c_str(), O_RDONLY | O_CLOEXEC));
+    ASSERT_EQ(::flock(writing.Get(), LOCK_EX), 0);
     const auto waiting = spool.Pending();
     ASSERT_EQ(waiting.size(), 1u);
-    StoredRun expected = SampleRun("a", 1);
     EXPECT_EQ(waiting[0].run, expected);
     EXPECT_TRUE(spool.Claim(waiting[0].name));
     EXPECT_FALSE(spool.Claim(waiting[0].name));

@@ -12,11 +12,27 @@ TEST(StoreAddress, SqliteFilesAndTheirSpool)
     const StoreLocation standard = ParseStoreAddress("", "/home/anna/.local/share/tarvok");
     EXPECT_EQ(standard.kind, StoreLocation::Kind::Sqlite);
     EXPECT_EQ(standard.sqlitePath, "/home/anna/.local/share/tarvok/ergebnisse.sqlite");
-    EXPECT_EQ(standard.spoolFolder, "/home/anna/.local/share/tarvok/warteschlange");
+    EXPECT_EQ(standard.spoolFolder, "/home/anna/.local/share/tarvok/ergebnisse.sqlite.warteschlange");
 
     const StoreLocation relative = ParseStoreAddress("messungen/labor.sqlite", "/daten");
     EXPECT_EQ(relative.sqlitePath, QDir::current().absoluteFilePath("messungen/labor.sqlite").toStdString());
-    EXPECT_EQ(relative.spoolFolder, QDir::current().absoluteFilePath("messungen/warteschlange").toStdString());
+    EXPECT_EQ(relative.spoolFolder, QDir::current().absoluteFilePath("messungen/labor.sqlite.warteschlange").toStdString());
+    // Two files in one folder do not share a spool.
+    EXPECT_NE(ParseStoreAddress("/x/a.sqlite", "/daten").spoolFolder, ParseStoreAddress("/x/a.db", "/daten").spoolFolder);
+}
+
+TEST(StoreAddress, AFolderIsNoStore)
+{
+    const std::string folder = QDir::tempPath().toStdString();
+    for (const std::string& address : {folder, folder + "/", std::string("gibt/es/nicht/")}) {
+        SCOPED_TRACE(address);
+        try {
+            ParseStoreAddress(address, "/daten");
+            ADD_FAILURE() << "accepted";
+        } catch (const StoreAddressError& error) {
+            EXPECT_NE(std::string(error.what()).find("nennt einen Ordner"), std::string::npos) << error.what();
+        }
+    }
 }
 
 TEST(StoreAddress, PostgresAddresses)
@@ -27,10 +43,14 @@ TEST(StoreAddress, PostgresAddresses)
         const char* host;
         std::uint16_t port;
         const char* database;
+        const char* spool;  // each database's runs wait in a folder of their own
     };
-    for (const Case c : {Case{"postgresql://messung@labor.example:6543/tarvok", "messung", "labor.example", 6543, "tarvok"},
-                         Case{"postgres://db.example/ergebnisse", "", "db.example", 5432, "ergebnisse"},
-                         Case{"postgresql://u@[::1]:5433/t", "u", "::1", 5433, "t"}}) {
+    for (const Case c : {Case{"postgresql://messung@labor.example:6543/tarvok", "messung", "labor.example", 6543, "tarvok",
+                              "postgresql_labor.example_6543_tarvok.warteschlange"},
+                         Case{"postgres://DB.example/ergebnisse_2", "", "db.example", 5432, "ergebnisse_2",
+                              "postgresql_db.example_5432_ergebnisse%5F2.warteschlange"},
+                         Case{"postgresql://u@[::1]:5433/t", "u", "::1", 5433, "t", "postgresql_%3A%3A1_5433_t.warteschlange"},
+                         Case{"postgresql://h/m%C3%BCller", "", "h", 5432, "müller", "postgresql_h_5432_m%C3%BCller.warteschlange"}}) {
         SCOPED_TRACE(c.address);
         const StoreLocation location = ParseStoreAddress(c.address, "/daten");
         EXPECT_EQ(location.kind, StoreLocation::Kind::Postgres);
@@ -38,7 +58,7 @@ TEST(StoreAddress, PostgresAddresses)
         EXPECT_EQ(location.host, c.host);
         EXPECT_EQ(location.port, c.port);
         EXPECT_EQ(location.database, c.database);
-        EXPECT_EQ(location.spoolFolder, "/daten/warteschlange");
+        EXPECT_EQ(location.spoolFolder, std::string("/daten/") + c.spool);
     }
     EXPECT_EQ(ParseStoreAddress("postgresql://m@h:7/d", "/x").Describe(), "postgresql://m@h:7/d");
 }

@@ -80,6 +80,7 @@ StoredRun SampleRun(const std::string& host, std::uint32_t cpuScore)
     run.overallScore = 5;
     run.repeatGroup = "gruppe-1";
     run.recordJson = "{\"CpuScore\": " + std::to_string(cpuScore) + ", \"CpuName\": \"Prüf-CPU\"}";
+    run.runId = NewRunId();
     return run;
 }
 

@@ -11,7 +11,7 @@ namespace tarvok::testing {
 // TARVOK_REQUIRE_POSTGRES is set, as the test command does).
 PostgresServer* SharedPostgres();
 
-// A run with every field set, the texts with umlauts and quotes.
+// A run with every field set, the texts with umlauts and quotes, and a run id of its own.
 StoredRun SampleRun(const std::string& host, std::uint32_t cpuScore);
 
 // A fresh scratch folder below the temporary folder, removed when the test program ends.

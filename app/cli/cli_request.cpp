@@ -9,11 +9,11 @@
 namespace tarvok {
 namespace {
 
-constexpr std::array<const char*, 23> kOptionNames = {
+constexpr std::array<const char*, 25> kOptionNames = {
     "--help", "-h", "--run", "--report-from", "--workdir", "--drive", "--precision",
     "--stability", "--picture", "--json", "--report", "--db", "--no-store", "--repeat",
     "--history", "--limit", "--machine", "--compare", "--version", "-V", "--html",
-    "--ranking", "--test",
+    "--ranking", "--test", "--import", "--export",
 };
 
 constexpr std::array<const char*, 7> kFlags = {"--help", "-h", "--no-store", "--history", "--version", "-V", "--ranking"};
@@ -34,6 +34,8 @@ const std::vector<CommandOptions>& OptionsByCommand()
         {"--history", {"--limit", "--machine", "--db"}},
         {"--compare", {"--db"}},
         {"--ranking", {"--test", "--db"}},
+        {"--import", {"--db"}},
+        {"--export", {"--machine", "--limit", "--db"}},
         {"--version", {}},
         {"-V", {}},
     };
@@ -150,6 +152,11 @@ std::optional<CliRequest> ParseCommandLine(const std::vector<std::string>& args)
             }
             value = args[i + 1] + '\n' + args[i + 2];
             i += 2;
+        } else if (name == "--import") {
+            // One record or more, up to the next option.
+            if (equals != std::string::npos) throw UsageError("--import nimmt die Dateien als eigene Argumente.");
+            while (i + 1 < args.size() && !IsOurOption(args[i + 1])) value += (value.empty() ? "" : "\n") + args[++i];
+            if (value.empty()) throw UsageError("--import braucht eine --json-Datei oder mehrere.");
         } else if (equals != std::string::npos) {
             value = arg.substr(equals + 1);
         } else if (i + 1 < args.size() && !IsOurOption(args[i + 1])) {
@@ -171,7 +178,8 @@ std::optional<CliRequest> ParseCommandLine(const std::vector<std::string>& args)
     }
     if (commands.size() > 1) throw UsageError(std::string(commands[0]) + " und " + commands[1] + " gehen nicht zusammen.");
     if (commands.empty()) {
-        throw UsageError("Es fehlt --run LISTE, --report-from DATEI, --history, --compare A B oder --ranking (siehe tarvok --help).");
+        throw UsageError("Es fehlt --run LISTE, --report-from DATEI, --history, --compare A B, --ranking, --import oder --export "
+                         "(siehe tarvok --help).");
     }
     const std::string command = commands.front();
     for (const CommandOptions& entry : OptionsByCommand()) {
@@ -222,6 +230,23 @@ std::optional<CliRequest> ParseCommandLine(const std::vector<std::string>& args)
                 throw UsageError("Unbekannter Test \"" + values["--test"] + "\" bei --test (erlaubt: cpu, gpu, ram, disk, all).");
             }
         }
+        return request;
+    }
+    if (command == "--import") {
+        request.mode = CliMode::Import;
+        const std::string& files = values["--import"];
+        for (std::size_t start = 0; start <= files.size();) {
+            const std::size_t end = std::min(files.find('\n', start), files.size());
+            request.importFiles.push_back(files.substr(start, end - start));
+            start = end + 1;
+        }
+        return request;
+    }
+    if (command == "--export") {
+        request.mode = CliMode::Export;
+        request.exportFolder = values["--export"];
+        request.historyLimit = has("--limit") ? ReadWholeNumber(values["--limit"], "--limit", 1, 100000) : 0;
+        if (has("--machine")) request.historyMachine = values["--machine"];
         return request;
     }
     if (command == "--compare") {

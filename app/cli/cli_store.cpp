@@ -109,7 +109,8 @@ int RunRanking(const CliRequest& request, CliEnvironment& environment)
 {
     std::vector<StoredRun> runs;
     try {
-        runs = ReadHistory(CliStoreLocation(request, environment), {std::numeric_limits<int>::max(), ""});
+        ResultsStore store(CliStoreLocation(request, environment), StoreAccess::Read);
+        runs = store.History({std::numeric_limits<int>::max(), ""});
     } catch (const std::exception& e) {
         PrintError(environment, e.what());
         return 2;

@@ -100,6 +100,17 @@ TEST(CliRequest, StoreCommandsAndOptions)
     EXPECT_EQ(ranking->mode, CliMode::Ranking);
     EXPECT_EQ(ranking->rankingTest, "disk");
     EXPECT_EQ(ParseCommandLine({"--ranking"})->rankingTest, "all");
+    const auto import = ParseCommandLine({"--import", "a.json", "b.json", "--db", "x.sqlite"});
+    ASSERT_TRUE(import);
+    EXPECT_EQ(import->mode, CliMode::Import);
+    EXPECT_EQ(import->importFiles, (std::vector<std::string>{"a.json", "b.json"}));
+    const auto exported = ParseCommandLine({"--export", "ordner", "--machine", "labor", "--limit", "7"});
+    ASSERT_TRUE(exported);
+    EXPECT_EQ(exported->mode, CliMode::Export);
+    EXPECT_EQ(exported->exportFolder, "ordner");
+    EXPECT_EQ(exported->historyMachine, "labor");
+    EXPECT_EQ(exported->historyLimit, 7);
+    EXPECT_EQ(ParseCommandLine({"--export", "ordner"})->historyLimit, 0);
     EXPECT_EQ(ParseCommandLine({"--version"})->mode, CliMode::Version);
     EXPECT_EQ(ParseCommandLine({"-V"})->mode, CliMode::Version);
 }
@@ -145,6 +156,12 @@ TEST(CliRequest, BadCommandLinesAreRefused)
         {"--ranking", "--limit", "3"},
         {"--history", "--test", "cpu"},
         {"--ranking=yes"},
+        {"--import"},
+        {"--import", "--db", "x.sqlite"},
+        {"--import=a.json"},
+        {"--import", "a.json", "--json", "b.json"},
+        {"--export"},
+        {"--export", "ordner", "--test", "cpu"},
     };
     for (const Args& args : bad) {
         std::string line;

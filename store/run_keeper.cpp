@@ -1,9 +1,40 @@
 #include "store/run_keeper.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "store/private_files.h"
 #include "store/results_store.h"
 #include "store/run_spool.h"
 
 namespace tarvok {
+namespace {
+
+// Earlier versions had one spool, "warteschlange", for every store of a folder. Its runs are not
+// taken in any more, as nobody can tell which store they were for; the user hears of them instead.
+std::string OldSpoolNote(const std::string& spoolFolder)
+{
+    const std::string old = std::filesystem::path(spoolFolder).parent_path().string() + "/warteschlange";
+    struct stat seen {};
+    if (::lstat(old.c_str(), &seen) != 0 || !DistrustOf(seen, true).empty()) return {};
+    DIR* const list = ::opendir(old.c_str());
+    if (list == nullptr) return {};
+    int waiting = 0;
+    while (const dirent* entry = ::readdir(list)) {
+        const std::string name = entry->d_name;
+        if (name.size() > 5 && name.ends_with(".lauf")) ++waiting;
+    }
+    ::closedir(list);
+    if (waiting == 0) return {};
+    return "In " + old + " " + (waiting == 1 ? "wartet noch 1 Lauf" : "warten noch " + std::to_string(waiting) + " Läufe") +
+           " einer früheren Version von Tarvok. Jede Datenbank hat jetzt eine eigene Warteschlange, und für welche diese Läufe "
+           "waren, steht nicht fest: sie werden nicht übernommen. Jede Datei *.json darin ist ein Ergebnis-Datensatz, den "
+           "--report-from liest.";
+}
+
+}  // namespace
 
 RunKeeper::RunKeeper(StoreLocation location) : location_(std::move(location)) {}
 
@@ -41,7 +72,9 @@ RunKeeper::Outcome RunKeeper::Keep(const StoredRun& run)
         }
         told_ = true;
     }
-    for (const std::string& note : spool.Notes()) {
+    std::vector<std::string> notes = spool.Notes();
+    if (std::string old = OldSpoolNote(location_.spoolFolder); !old.empty()) notes.push_back(std::move(old));
+    for (const std::string& note : notes) {
         if (toldNotes_.insert(note).second) outcome.spoolNotes.push_back(note);
     }
     return outcome;

@@ -25,7 +25,8 @@ public:
         // spool could not take it either. Empty otherwise.
         std::string notice;
         // What the spool found: the folder refused, entries passed over, pairs put aside as
-        // unreadable. Each said once per keeper.
+        // unreadable, runs left in the one spool folder of earlier versions. Each said once per
+        // keeper.
         std::vector<std::string> spoolNotes;
     };
     Outcome Keep(const StoredRun& run);

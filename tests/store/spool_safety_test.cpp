@@ -205,6 +205,21 @@ TEST(RunKeeper, RunsMovedInFromTheSpoolAreNamed)
     EXPECT_EQ(MovedInText({}), "");
 }
 
+TEST(RunKeeper, RunsLeftInTheSpoolOfEarlierVersionsAreNamedNotTakenIn)
+{
+    const std::string folder = StoreScratchFolder();
+    RunSpool old(folder + "/warteschlange");
+    old.Put(SampleRun("frueher", 1));
+    old.Put(SampleRun("frueher", 2));
+    RunKeeper keeper(ParseStoreAddress("", folder));
+    const RunKeeper::Outcome outcome = keeper.Keep(SampleRun("neu", 3));
+    EXPECT_TRUE(outcome.movedIn.empty());
+    const std::string notes = Joined(outcome.spoolNotes);
+    EXPECT_TRUE(Has(notes, "In " + old.Folder() + " warten noch 2 Läufe einer früheren Version von Tarvok")) << notes;
+    EXPECT_TRUE(keeper.Keep(SampleRun("neu", 4)).spoolNotes.empty());
+    EXPECT_EQ(old.Pending().size(), 2u);
+}
+
 // ---- Folders and files that are not ours alone ---------------------------------------------------
 
 TEST(RunSpool, AFolderOfAnotherUserOrThatOthersMayWriteIsRefusedWithTheReason)

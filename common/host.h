@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/graphics_settings_view.h"
+#include "common/step_progress.h"
 
 namespace tarvok {
 
@@ -52,6 +53,12 @@ public:
 
     // Shows the graphics settings as they now stand and lets all queued window messages run.
     virtual void ShowGraphicsSettings() = 0;
+
+    // How far the current step has come, where its end is known. Drivers say it where they already
+    // set captions or between units of work, never inside a timed loop. A step without a name is
+    // told by its caption and is said just before that caption; a named step ends with the next
+    // caption. Only the terminal shows it (as a status line); the progress window stays as it is.
+    virtual void ShowStepProgress(const StepProgress&) {}
 };
 
 }  // namespace tarvok

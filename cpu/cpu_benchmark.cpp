@@ -1,6 +1,7 @@
 #include "cpu/cpu_benchmark.h"
 
 #include <stdexcept>
+#include <string>
 
 #include "archive/embedded_archive.h"
 #include "archive/folder_tree.h"
@@ -12,6 +13,7 @@
 #include "cpu/mp3_workload.h"
 #include "cpu/quicksort.h"
 #include "cpu/wave_demo.h"
+#include "cpu/wave_loop.h"
 #include "cpu/work_folder.h"
 #include "cpu/zip_workload.h"
 #include "memdisk/stability.h"
@@ -22,6 +24,7 @@ namespace {
 
 constexpr std::uint32_t kSettleMs = 2000;       // before the first workload
 constexpr std::uint32_t kEncoderPauseMs = 3000;  // before the encoder
+constexpr int kCpuWorkloadCount = 6;
 
 void CopyProcessorGroup(const BenchResults& from, BenchResults& to)
 {
@@ -92,13 +95,23 @@ void RunCpuBenchmarkWith(BenchResults& results, Host& host, const Options& optio
     run.Series.CpuWorkloadMs.clear();
     run.Series.WaveFps.clear();
     run.Series.WaveGridSize.clear();
+    // The terminal's status line counts the workloads; it hears of each before its clock starts.
+    const auto workload = [&host](const std::string& name, int done) {
+        host.ShowStepProgress({.what = name, .done = done, .total = kCpuWorkloadCount});
+    };
+    workload("Quicksort", 0);
     TimeWorkload(run, [&] { workloads.quicksort(run); });
+    workload("ZIP", 1);
     TimeWorkload(run, [&] { workloads.zip(run); });
+    workload("Bildverarbeitung", 2);
     TimeWorkload(run, [&] { workloads.image(run, host, options); });
+    workload("Fraktal-Berechnung", 3);
     TimeWorkload(run, [&] { workloads.fractal(run); });
+    workload("Revuze-Dovu-Demo (" + std::to_string(kWaveRunMs / 1000) + " s)", 4);
     TimeWorkload(run, [&] {
         if (workloads.mysticWave) workloads.mysticWave(run, host);
     });
+    workload("MP3-Encoding", 5);
     SleepMs(kEncoderPauseMs);
     TimeWorkload(run, [&] { workloads.mp3(run); });
     run.CpuScore = CpuScoreFor(run);

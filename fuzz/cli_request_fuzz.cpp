@@ -1,6 +1,6 @@
 // The command-line parser. The input is the argument list with a zero byte after each argument,
 // as the kernel hands it over. Whatever is not refused with a usage error is a request that can be
-// carried out as it stands.
+// carried out as it stands, or arguments for the window with no option but Qt's.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/cli/cli_request.h"
+#include "app/cli/qt_options.h"
 
 namespace {
 
@@ -42,6 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         const std::optional<tarvok::CliRequest> request = tarvok::ParseCommandLine(args);
         if (request && !Sound(*request)) std::abort();
+        // The window gets only arguments whose options are all Qt's.
+        if (!request && !tarvok::FirstNonQtOption(args).empty()) std::abort();
     } catch (const tarvok::UsageError&) {
     }
     return 0;

@@ -104,7 +104,9 @@ void RunGpuBenchmarkWith(BenchResults& results, Host& host, const GpuSteps& step
 
     PerSecondCounter blurPerSecond;
     PerSecondCounter mirrorPerSecond;
+    host.ShowStepProgress({.what = "Radial-Blur", .lengthMs = kRadialBlurSceneMs});
     const std::uint32_t blurFrames = steps.radialBlur(blurPerSecond);
+    host.ShowStepProgress({.what = "Mirrorball", .lengthMs = kMirrorballSceneMs});
     const std::uint32_t mirrorFrames = steps.mirrorball(mirrorPerSecond);
 
     bool vSyncOn = false;

@@ -89,6 +89,41 @@ BackdropWindow::BackdropWindow()
     setTitle(QStringLiteral("OpenGL-Window"));
 }
 
+bool BackdropWindow::HoldsGlWindow() const
+{
+    return GlWindow.WindowHandle != nullptr && GlWindow.WindowHandle->parent() == this;
+}
+
+void BackdropWindow::closeEvent(QCloseEvent* event)
+{
+    if (!HoldsGlWindow()) {
+        QRasterWindow::closeEvent(event);
+        return;
+    }
+    GlWindow.KeyDown[kEscape] = true;
+    event->ignore();
+}
+
+void BackdropWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (!HoldsGlWindow()) {
+        QRasterWindow::keyPressEvent(event);
+        return;
+    }
+    SetKey(event, true);
+    event->accept();
+}
+
+void BackdropWindow::keyReleaseEvent(QKeyEvent* event)
+{
+    if (!HoldsGlWindow()) {
+        QRasterWindow::keyReleaseEvent(event);
+        return;
+    }
+    SetKey(event, false);
+    event->accept();
+}
+
 void BackdropWindow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);

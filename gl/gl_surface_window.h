@@ -31,13 +31,21 @@ private:
     int fpsTimerId_ = 0;
 };
 
-// Black cover of the whole primary screen behind a full-screen GL window.
+// Black cover of the whole primary screen behind a full-screen GL window. Where the GL window is its
+// child (on Wayland), the cover is the window the desktop knows: its close requests and keys are
+// the GL window's then.
 class BackdropWindow final : public QRasterWindow {
 public:
     BackdropWindow();
 
 protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool HoldsGlWindow() const;
 };
 
 }  // namespace tarvok

@@ -25,11 +25,12 @@ GlWindowState GlWindow;
 
 namespace {
 
-// Owners of what GlWindow points at.
+// Owners of what GlWindow points at. The cover comes first, so it goes last: on Wayland it is the
+// window's parent.
 struct OpenWindow {
+    std::unique_ptr<BackdropWindow> backdrop;
     std::unique_ptr<QOpenGLContext> context;
     std::unique_ptr<GlSurfaceWindow> window;
-    std::unique_ptr<BackdropWindow> backdrop;
 };
 
 OpenWindow& Owned()
@@ -42,6 +43,10 @@ QScreen* PrimaryScreen()
 {
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::primaryScreen() : nullptr;
 }
+
+// Wayland lets no program place its windows or keep one above the others, and there a full-screen
+// window stays above every normal one, the picture window too.
+bool OnWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
 
 // Logical (device-independent) length for a length in device pixels.
 int Logical(std::int32_t pixels, qreal ratio)
@@ -144,6 +149,7 @@ bool CreateGlWindow(std::int32_t width, std::int32_t height, bool fullScreen, st
     const bool coverScreen = fullScreen && screen && logicalSize.width() <= screen->geometry().width() &&
                              logicalSize.height() <= screen->geometry().height();
     if (fullScreen && !coverScreen) GlErrorBox("Unable to switch to fullscreen!");
+    const bool coverHoldsWindow = coverScreen && OnWayland();
 
     if (coverScreen) {
         owned.backdrop = std::make_unique<BackdropWindow>();
@@ -152,12 +158,23 @@ bool CreateGlWindow(std::int32_t width, std::int32_t height, bool fullScreen, st
         owned.backdrop->setGeometry(screen->geometry());
         owned.backdrop->setCursor(Qt::BlankCursor);
         owned.backdrop->showFullScreen();
+        // Qt's wayland platform tells a child window that it is on the screen only when the child
+        // was made after its parent was shown there.
+        if (coverHoldsWindow) WaitUntilExposed(*owned.backdrop);
     }
 
     owned.window = std::make_unique<GlSurfaceWindow>();
     GlWindow.WindowHandle = owned.window.get();
     owned.window->setFormat(WindowFormat(colourBits));
-    if (coverScreen) {
+    if (coverHoldsWindow) {
+        // On Wayland the picture goes into the cover as a child window (a subsurface), which the
+        // program places itself: in the cover's centre and above it, at exactly the asked size.
+        owned.window->setCursor(Qt::BlankCursor);
+        owned.window->setParent(owned.backdrop.get());
+        const QSize area = screen->geometry().size();
+        owned.window->setGeometry(QRect(QPoint((area.width() - logicalSize.width()) / 2, (area.height() - logicalSize.height()) / 2),
+                                        logicalSize));
+    } else if (coverScreen) {
         // The pointer is hidden over the picture only, so message boxes keep it.
         owned.window->setCursor(Qt::BlankCursor);
         owned.window->setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);

@@ -1,5 +1,6 @@
 #include "memdisk/disk_benchmark.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstring>
@@ -20,6 +21,7 @@
 #include "memdisk/stability.h"
 #include "platform/disk_io.h"
 #include "platform/memory_status.h"
+#include "platform/stop_request.h"
 #include "platform/volumes.h"
 
 namespace tarvok {
@@ -55,14 +57,17 @@ public:
         results_.DiskWriteRate = static_cast<std::uint32_t>(rates_[median]);
         results_.DiskWriteScore = DiskRateScore(results_.DiskWriteRate);
 
-        SleepMs(kDiskSettleMs);
+        PauseUnlessStopped(kDiskSettleMs);
+        host_.ShowStepProgress({.done = 0, .total = kDiskAccesses});
         host_.SetProgressCaption(kDiskAccessCaption);
         host_.FlushPendingInput();
+        StopIfRequested();
         results_.DiskAccessTime = DiskAccessTimeFromElapsed(AccessPhase(), k);
         results_.DiskAccessScore = DiskAccessScoreFromTime(results_.DiskAccessTime);
 
         DiskFaultFlag = false;
         if (options_.Precision > 1) ReadPhase(blocks);
+        StopIfRequested();
         // Without the read phase the table still holds the sorted write rates.
         results_.DiskReadRate = static_cast<std::uint32_t>(rates_[median]);
         results_.DiskReadScore = DiskRateScore(results_.DiskReadRate);
@@ -98,13 +103,26 @@ private:
         return true;
     }
 
+    // The pause before the access phase, in short steps so that a stop asked for meanwhile ends
+    // it; the time slept in all is the same.
+    static void PauseUnlessStopped(std::uint32_t ms)
+    {
+        constexpr std::uint32_t kStep = 100;
+        for (std::uint32_t slept = 0; slept < ms; slept += kStep) {
+            StopIfRequested();
+            SleepMs(std::min(kStep, ms - slept));
+        }
+    }
+
     // False when a block could not be written whole.
     bool WritePhase(int blocks)
     {
         DeviceRate device;
         for (int block = 1; block <= blocks; ++block) {
+            host_.ShowStepProgress({.done = block - 1, .total = blocks});
             host_.SetProgressCaption(DiskWriteCaption(block));
             host_.FlushPendingInput();
+            StopIfRequested();  // between blocks, before the block's time starts
             const TickReading start = TickCountWithMicros();
             const IoOutcome outcome = file_->Append(TestBuffer);
             if (outcome.error != 0 || outcome.bytes != TestBuffer.size()) return false;
@@ -147,8 +165,10 @@ private:
         rates_.fill(0);
         file_->DropCachedPages();
         for (int block = 1; block <= blocks; ++block) {
+            host_.ShowStepProgress({.done = block - 1, .total = blocks});
             host_.SetProgressCaption(DiskReadCaption(block));
             host_.FlushPendingInput();
+            StopIfRequested();
             const TickReading start = TickCountWithMicros();
             const IoOutcome outcome =
                 file_->ReadAt(static_cast<std::uint64_t>(block - 1) * kDiskBlockBytes, TestBuffer);
@@ -202,11 +222,20 @@ std::string DiskFileNotCreatedMessage(const std::string& volume, int error)
 
 void RunDiskBenchmark(BenchResults& results, Host& host, const Options& options)
 {
+    // A stop signal during the test asks it to end at its next block instead of ending the process.
+    const ListeningForStop listening;
     host.ShowProgressForm(kDiskWriteCaption);
     host.FlushPendingInput();
     std::unique_ptr<TestFile> file;
+    const BenchResults before = results;
     try {
         DiskRun(results, host, options, file).Run();
+    } catch (const TestStopped&) {
+        // A stopped test leaves the record as it found it.
+        file.reset();
+        results = before;
+        host.HideProgressForm();
+        throw;
     } catch (...) {
         file.reset();
         host.HideProgressForm();

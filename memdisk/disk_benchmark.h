@@ -24,7 +24,9 @@ std::string DiskFileNotCreatedMessage(const std::string& volume, int error);
 // The disk test on the volume of options.DiskVolume: writes a file of about twice the physical
 // memory in 10 MiB blocks, times 200 single-byte accesses, reads the file back and checks it
 // (above precision 1), scores into the disk group of the record, and deletes the file on every
-// path. A full volume shows "Festplatte voll!" and changes no score but DiskDrive.
+// path. A full volume shows "Festplatte voll!" and changes no score but DiskDrive. A stop asked for
+// during the test (StopRequested) ends it at the next block or during the pause: the file is
+// deleted, the record is left as it was, and TestStopped is thrown.
 void RunDiskBenchmark(BenchResults& results, Host& host, const Options& options);
 
 }  // namespace tarvok

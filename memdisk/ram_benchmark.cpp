@@ -70,6 +70,8 @@ void RunRamBenchmarkWithPlan(BenchResults& results, Host& host, const Options& o
     host.ShowProgressForm(kRamProgressCaption);
     host.FlushPendingInput();
     try {
+        // Said before the buffers are warmed, so nothing comes between the warming and the copies.
+        host.ShowStepProgress({.what = "Durchsatz", .lengthMs = kCopyDurationMs});
         const auto source = std::as_bytes(std::span(TestBuffer));
         const auto target = std::as_writable_bytes(std::span(ChaseBuffer)).first(source.size());
         std::memcpy(target.data(), source.data(), source.size());  // warms both buffers, untimed
@@ -79,7 +81,9 @@ void RunRamBenchmarkWithPlan(BenchResults& results, Host& host, const Options& o
 
         std::vector<double> passNs;
         const RunningStats latency =
-            MeasureLatency(ChaseBuffer, options.Precision, plan.ringWords, plan.linksPerPass, &passNs);
+            MeasureLatency(ChaseBuffer, options.Precision, plan.ringWords, plan.linksPerPass, &passNs, [&host](int done, int total) {
+                host.ShowStepProgress({.what = "Latenz", .done = done, .total = total});
+            });
         results.Series.RamLatencyNs = std::move(passNs);
         results.RamLatency = static_cast<std::uint32_t>(latency.mean);
         results.RamLatencyScore = RamLatencyScoreFromLatency(results.RamLatency);

@@ -36,11 +36,15 @@ std::int32_t TimeChasePass(std::span<std::uint32_t> words, std::uint32_t offset,
 }
 
 RunningStats MeasureLatency(std::span<std::uint32_t> words, int precision, std::uint32_t windowWords,
-                            std::uint32_t links, std::vector<double>* passNs)
+                            std::uint32_t links, std::vector<double>* passNs,
+                            const std::function<void(int, int)>& beforePass)
 {
     RunningStats stats;
     StatsReset(stats);
-    for (const std::uint32_t offset : ChaseOffsets(precision)) {
+    const std::vector<std::uint32_t> offsets = ChaseOffsets(precision);
+    int done = 0;
+    for (const std::uint32_t offset : offsets) {
+        if (beforePass) beforePass(done++, static_cast<int>(offsets.size()));
         const std::int32_t sample = TimeChasePass(words, offset, windowWords, links);
         StatsAdd(stats, sample);
         if (passNs != nullptr) passNs->push_back(sample / 1000.0);

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -22,8 +23,10 @@ std::int32_t TimeChasePass(std::span<std::uint32_t> words, std::uint32_t offset,
 
 // One pass per offset of the precision position; the running mean is the latency. Each pass's
 // sample in nanoseconds (thousandths of the sample) goes into passNs, when given, after the pass.
+// beforePass, when given, hears (passes done, passes in all) before each pass builds its ring.
 RunningStats MeasureLatency(std::span<std::uint32_t> words, int precision, std::uint32_t windowWords,
-                            std::uint32_t links, std::vector<double>* passNs = nullptr);
+                            std::uint32_t links, std::vector<double>* passNs = nullptr,
+                            const std::function<void(int, int)>& beforePass = {});
 
 // Figures of the record. A copy moves 10 MiB in and 10 MiB out, over 5 seconds.
 constexpr std::uint32_t RamThroughputFromCopies(std::uint32_t copies) { return copies * 4u; }

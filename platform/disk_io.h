@@ -16,8 +16,11 @@ struct IoOutcome {
     int error = 0;
 };
 
-// The disk test's file. It is created exclusively under a fresh name, so it never replaces or
-// truncates a file of someone else, and the object deletes it (and only it) when it goes.
+// The disk test's file. Where the file system allows it, the file has no name at all (O_TMPFILE),
+// so nothing is left of it whichever way the process ends, a kill included. Elsewhere it is
+// created exclusively under a fresh name ("tarvok-test-XXXXXX.file"), so it never replaces or
+// truncates a file of someone else, locked (flock) for as long as the test runs, and the object
+// deletes it (and only it) when it goes.
 // Writes and reads go to the device: with direct I/O where the file system allows it, else
 // written through with a data sync per block.
 class TestFile {
@@ -38,6 +41,7 @@ public:
     virtual void DropCachedPages() = 0;
 
     virtual bool UsesDirectIo() const = 0;
+    // The file's name; for a file without one, the /proc/self/fd entry that reaches it.
     virtual const std::string& Path() const = 0;
 };
 
@@ -55,15 +59,27 @@ public:
 };
 
 // The system's files. Without tryDirectIo every file is written through as on a file system that
-// refuses direct I/O.
+// refuses direct I/O; without tryUnnamedFile every file gets a name as on a file system without
+// O_TMPFILE. Before a file is made, what earlier tests left in the folder goes
+// (RemoveLeftoverTestFiles).
 class SystemDiskIo final : public DiskIo {
 public:
-    explicit SystemDiskIo(bool tryDirectIo = true) : tryDirectIo_(tryDirectIo) {}
+    explicit SystemDiskIo(bool tryDirectIo = true, bool tryUnnamedFile = true)
+        : tryDirectIo_(tryDirectIo), tryUnnamedFile_(tryUnnamedFile)
+    {
+    }
     TestFileCreation CreateTestFile(const std::string& folder) override;
 
 private:
     bool tryDirectIo_;
+    bool tryUnnamedFile_;
 };
+
+// Removes the named test files ("tarvok-test-*.file") that tests of processes that no longer run
+// left in the folder (a kill, a power cut). Only regular files of this user that nobody holds
+// locked go: the file of a test still running is locked by it and stays. Links are not followed.
+// Returns how many were removed.
+int RemoveLeftoverTestFiles(const std::string& folder);
 
 // The installed DiskIo (the system's by default).
 DiskIo& CurrentDiskIo();

@@ -8,10 +8,12 @@ packages=(
   qt6-base-dev qt6-base-private-dev libqt6opengl6-dev libgl-dev libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri
   zlib1g-dev libmp3lame-dev libgtest-dev
   xvfb xauth fonts-liberation fonts-dejavu-core
+  weston qt6-wayland
   imagemagick
   librsvg2-bin desktop-file-utils appstream dpkg-dev file
   libqt6sql6-sqlite libqt6sql6-psql postgresql
   qt6-charts-dev qt6-svg-dev chromium
+  e2fsprogs mount
 )
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang libclang-rt-14-dev llvm-14)

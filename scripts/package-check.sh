@@ -74,6 +74,8 @@ dpkg-deb -f "$deb" Section | grep -qx utils || fail "$deb has no section utils"
 depends="$(dpkg-deb -f "$deb" Depends)"
 grep -q 'libqt6widgets6' <<<"$depends" || fail "$deb does not depend on the Qt libraries it links: $depends"
 grep -q 'libqt6sql6-sqlite' <<<"$depends" || fail "$deb does not depend on Qt's SQLite driver: $depends"
+recommends="$(dpkg-deb -f "$deb" Recommends)"
+grep -q 'qt6-wayland' <<<"$recommends" || fail "$deb does not recommend Qt's Wayland platform: $recommends"
 dpkg-deb -f "$deb" Maintainer | grep -q '<.*@.*>' || fail "$deb has no maintainer address"
 
 # --- Install it on this machine and run the programs -----------------------------------------------

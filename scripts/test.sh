@@ -13,6 +13,9 @@ export ASAN_OPTIONS=detect_leaks=0
 # The store tests start their own PostgreSQL server; here it must be there.
 export TARVOK_REQUIRE_POSTGRES=1
 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build --output-on-failure -j 1
+# The window tests and one GL test of each kind once more through Qt's wayland platform, on a
+# headless weston of their own (about 25 seconds).
+bash "$here/wayland-check.sh" build
 # The HTML report, with and without measurement series, in headless Chromium.
 bash "$here/html-check.sh" build
 

@@ -51,6 +51,50 @@ std::vector<HtmlRanking> Rankings(const HtmlSource& source)
     return rankings;
 }
 
+// The stored runs of the machine the record comes from, newest first, with the note and the
+// comparison with that machine's earlier runs, each test with the newest that measured it. Throws
+// what the store throws.
+std::vector<StoredRun> RunsOfRecordMachine(const HtmlSource& source, std::string& note, std::optional<HtmlComparison>& comparison)
+{
+    const std::string recordJson = ResultsToJson(source.record);
+    std::string hostName = source.machine.hostName;
+    std::string machineHash = source.machine.machineHash;
+    if (!source.recordOfThisMachine) {
+        const RecordOrigin& origin = source.record.origin;
+        if (!origin.machineHash.empty()) {
+            hostName = origin.hostName;
+            machineHash = origin.machineHash;
+        } else {
+            // A record written before records named their machine: its run in the store does.
+            const std::vector<StoredRun> all = ReadHistory(*source.store, {kRunsLookedAt, ""});
+            const auto own = std::find_if(all.begin(), all.end(), [&](const StoredRun& run) { return run.recordJson == recordJson; });
+            if (own == all.end()) {
+                note = "Der Lauf der Datei ist nicht in der Ergebnis-Datenbank. Von welchem Rechner er stammt, ist daher "
+                       "nicht bekannt, und er wird mit keinem anderen Lauf verglichen.";
+                return {};
+            }
+            hostName = own->hostName;
+            machineHash = own->machineHash;
+        }
+    }
+    const std::string machineLabel = machineHash == source.machine.machineHash ? "" : hostName + " (" + machineHash.substr(0, 6) + ")";
+    std::vector<StoredRun> runs = RunsOfMachine(ReadHistory(*source.store, {kRunsLookedAt, hostName}), machineHash);
+    const EarlierComparison earlier =
+        CompareWithEarlierRuns(source.record.results, EarlierRuns(runs, source.storedId, recordJson), source.decimalSeparator);
+    if (earlier.sources.empty()) {
+        note = machineLabel.empty() ? "Auf diesem Rechner ist kein früherer Lauf gespeichert."
+                                    : "Vom Rechner " + machineLabel + ", auf dem der Lauf gemacht wurde, ist kein früherer Lauf gespeichert.";
+        return runs;
+    }
+    note = (machineLabel.empty() ? std::string("Verglichen mit den früheren gespeicherten Läufen dieses Rechners")
+                                 : "Verglichen mit den früheren gespeicherten Läufen des Rechners " + machineLabel + ", auf dem der Lauf gemacht wurde") +
+           ": jeder Test mit dem letzten, der ihn gemessen hat.";
+    std::string aLabel;
+    for (std::size_t i = 0; i < earlier.sources.size(); ++i) aLabel += (i > 0 ? "; " : "") + earlier.sources[i];
+    comparison = HtmlComparison{aLabel, "dieser Bericht", earlier.rows};
+    return runs;
+}
+
 }  // namespace
 
 std::string HtmlReportFor(const HtmlSource& source)
@@ -65,19 +109,7 @@ std::string HtmlReportFor(const HtmlSource& source)
         report.comparisonNote = "Der Lauf ist nicht gespeichert; ohne Ergebnis-Datenbank gibt es keinen Vergleich.";
     } else {
         try {
-            runs = RunsOfMachine(ReadHistory(*source.store, {kRunsLookedAt, source.machine.hostName}), source.machine.machineHash);
-            const EarlierComparison earlier =
-                CompareWithEarlierRuns(source.record.results, EarlierRuns(runs, source.storedId, ResultsToJson(source.record)),
-                                       source.decimalSeparator);
-            if (!earlier.sources.empty()) {
-                report.comparisonNote = "Verglichen mit den früheren gespeicherten Läufen dieses Rechners: jeder Test mit dem "
-                                        "letzten, der ihn gemessen hat.";
-                std::string aLabel;
-                for (std::size_t i = 0; i < earlier.sources.size(); ++i) aLabel += (i > 0 ? "; " : "") + earlier.sources[i];
-                report.comparison = HtmlComparison{aLabel, "dieser Bericht", earlier.rows};
-            } else {
-                report.comparisonNote = "Auf diesem Rechner ist kein früherer Lauf gespeichert.";
-            }
+            runs = RunsOfRecordMachine(source, report.comparisonNote, report.comparison);
         } catch (const std::exception& e) {
             report.comparisonNote = std::string("Die Ergebnis-Datenbank ist nicht lesbar: ") + e.what();
         }

@@ -18,11 +18,14 @@ struct HtmlSource {
     std::optional<StoreLocation> store;
     MachineIdentity machine;
     std::int64_t storedId = 0;  // the record's own run in the store; 0: found by its JSON record, if there
+    // False for a record read from a file, which may come from any machine: its machine is the one
+    // of its run in the store, and it is compared with nothing when the store does not hold it.
+    bool recordOfThisMachine = true;
     char decimalSeparator = ',';
 };
 
-// The HTML report: the report, its comparison with the previous stored run of the same machine
-// when there is one, the charts of the record's series and of the machine's totals over time.
+// The HTML report: the report, its comparison with the previous stored run of the record's own
+// machine when there is one (never with a run of another machine), the charts of the record's series and of the machine's totals over time.
 // A store that cannot be read is named in the report instead of the comparison; an SQLite store
 // that does not exist yet is not created. Needs a QApplication.
 std::string HtmlReportFor(const HtmlSource& source);

@@ -6,6 +6,9 @@
 #include <map>
 #include <vector>
 
+#include "app/cli/option_suggestion.h"
+#include "app/cli/qt_options.h"
+
 namespace tarvok {
 namespace {
 
@@ -17,6 +20,16 @@ constexpr std::array<const char*, 25> kOptionNames = {
 };
 
 constexpr std::array<const char*, 7> kFlags = {"--help", "-h", "--no-store", "--history", "--version", "-V", "--ranking"};
+
+// The long ones, which a mistyped option is compared with.
+std::vector<std::string> LongOptionNames()
+{
+    std::vector<std::string> names;
+    for (const char* name : kOptionNames) {
+        if (std::string(name).rfind("--", 0) == 0) names.emplace_back(name);
+    }
+    return names;
+}
 
 bool TakesValue(const std::string& name) { return std::find(kFlags.begin(), kFlags.end(), name) == kFlags.end(); }
 
@@ -120,9 +133,21 @@ std::string ReadPicture(const std::string& text)
 
 }  // namespace
 
+UnknownOptionError::UnknownOptionError(const std::string& option, const std::string& suggestion)
+    : UsageError("Unbekannte Option \"" + option + "\" (siehe tarvok --help)." +
+                 (suggestion.empty() ? std::string() : " Meinten Sie " + suggestion + "?")),
+      suggestion_(suggestion)
+{
+}
+
 std::optional<CliRequest> ParseCommandLine(const std::vector<std::string>& args)
 {
-    if (std::none_of(args.begin(), args.end(), IsOurOption)) return std::nullopt;
+    if (std::none_of(args.begin(), args.end(), IsOurOption)) {
+        // The window's arguments: Qt's own options pass, a mistyped one of ours does not.
+        const std::string unknown = FirstNonQtOption(args);
+        if (unknown.empty()) return std::nullopt;
+        throw UnknownOptionError(unknown, NearestOption(unknown, LongOptionNames()));
+    }
 
     // Option name -> value, in the order given; each option at most once.
     std::map<std::string, std::string> values;
@@ -132,7 +157,7 @@ std::optional<CliRequest> ParseCommandLine(const std::vector<std::string>& args)
         const std::size_t equals = arg.find('=');
         const std::string name = arg.substr(0, equals);
         if (!IsOurOption(arg)) {
-            if (arg.rfind('-', 0) == 0) throw UsageError("Unbekannte Option \"" + arg + "\" (siehe tarvok --help).");
+            if (arg.rfind('-', 0) == 0) throw UnknownOptionError(arg, NearestOption(arg, LongOptionNames()));
             throw UsageError("Unerwartetes Argument \"" + arg + "\" (siehe tarvok --help).");
         }
         if (!TakesValue(name)) {

@@ -15,6 +15,16 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// An option that is neither ours nor Qt's; the message names the nearest of ours when one is close.
+class UnknownOptionError : public UsageError {
+public:
+    UnknownOptionError(const std::string& option, const std::string& suggestion);
+    const std::string& Suggestion() const { return suggestion_; }
+
+private:
+    std::string suggestion_;
+};
+
 enum class CliMode { Help, Version, Run, ReportFrom, History, Compare, Ranking, Import, Export };
 
 // What the headless front end was asked to do.
@@ -60,7 +70,8 @@ struct CliRequest {
 };
 
 // Reads the arguments after the program name. Returns nothing when none of them is an option of the
-// headless front end (the window starts then and gets the arguments, Qt's own among them). Options
+// headless front end and every option among them is one of Qt's (the window starts then and gets the
+// arguments); throws UnknownOptionError for any other option. Options
 // take their value as the next argument or after "=". Throws UsageError for an unknown option, test,
 // stability test or picture, a bad precision, a missing or repeated value, options that do not go
 // together, or a stray argument.

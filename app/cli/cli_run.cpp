@@ -14,14 +14,17 @@
 #include "app/charts/html_export.h"
 #include "app/cli/cli_exchange.h"
 #include "app/cli/cli_store.h"
+#include "app/cli/distinct_files.h"
 #include "app/cli/help_text.h"
 #include "app/cli/terminal_host.h"
+#include "app/cli/terminal_text.h"
 #include "app/core/disk_device_text.h"
 #include "app/core/rating.h"
 #include "app/core/report.h"
 #include "app/core/report_export.h"
 #include "app/core/results_json.h"
 #include "app/core/run_record.h"
+#include "platform/stop_request.h"
 #include "store/run_keeper.h"
 
 namespace tarvok {
@@ -114,6 +117,7 @@ int WriteHtml(const CliRequest& request, const CliEnvironment& environment, cons
     source.store = std::move(store);
     source.machine = environment.machine;
     source.storedId = storedId;
+    source.recordOfThisMachine = request.mode != CliMode::ReportFrom;
     source.decimalSeparator = environment.decimalSeparator;
     try {
         if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
@@ -153,6 +157,7 @@ int RunReportFrom(const CliRequest& request, CliEnvironment& environment)
     try {
         if (!request.reportPath.empty()) CheckOutputPath(request.reportPath, "--report");
         if (!request.htmlPath.empty()) CheckOutputPath(request.htmlPath, "--html");
+        CheckDistinctFiles(request, ComparisonStore(request, environment));
         saved = ReadResultsFile(request.reportFromPath);
     } catch (const std::exception& e) {
         PrintError(environment, e.what());
@@ -174,24 +179,38 @@ int RunReportFrom(const CliRequest& request, CliEnvironment& environment)
 // One pass over the requested tests: the conditions before each, the driver, the drive's rates
 // after the disk test. A failed test ends itself only (status 1), as in the window. Returns the
 // tests that finished, e.g. "cpu,ram".
-std::string RunRepetition(const CliRequest& request, CliEnvironment& environment, Host& host, BenchResults& results,
+std::string RunRepetition(const CliRequest& request, CliEnvironment& environment, TerminalHost& host, BenchResults& results,
                           ConditionsByTest& found, int& status)
 {
+    // A stop signal between the tests and during the disk test ends the run at the next look;
+    // during the other tests, which never pause for it, it ends the program at once.
+    const ListeningForStop listening;
     std::string finished;
     for (const NamedTest& test : kTests) {
         if (!WillRun(request, environment, test)) continue;
+        StopIfRequested();
         if (environment.checkConditions) {
             std::vector<Finding> findings = environment.checkConditions(ConditionRequestFor(test.name, results, request.options));
             PrintText(*environment.err, ConditionsText(test.caption, findings));
             found[test.name] = std::move(findings);
         }
+        StopIfRequested();
+        host.BeginTest(test.caption);
         try {
+            const ListeningForStop onlyTheDiskTestListens(test.driver == &TestDrivers::disk);
             (environment.drivers.*test.driver)(results, host, request.options);
+        } catch (const TestStopped&) {
+            host.EndTest();
+            throw;
         } catch (const std::exception& e) {
+            host.EndTest();
             host.ShowMessageBox(std::string("Fehler im Test \"") + test.caption + "\"", e.what());
             status = 1;
             continue;
         }
+        host.EndTest();
+        // A stop asked for after the test's last look at it still ends the run.
+        StopIfRequested();
         finished += (finished.empty() ? "" : ",") + std::string(test.name);
         if (test.driver != &TestDrivers::disk) continue;
         for (const std::string& line : DiskDeviceLines(results, environment.decimalSeparator)) {
@@ -199,6 +218,7 @@ std::string RunRepetition(const CliRequest& request, CliEnvironment& environment
         }
         if (const auto ceiling = DiskCeilingFinding(results)) found[test.name].push_back(*ceiling);
     }
+    StopIfRequested();
     return finished;
 }
 
@@ -230,9 +250,13 @@ int RunTests(const CliRequest& given, CliEnvironment& environment)
     if (environment.beforeStart) environment.beforeStart();
     std::unique_ptr<ProgressDisplay> progressWindow;
     if (environment.haveDisplay && environment.makeProgressWindow) progressWindow = environment.makeProgressWindow();
-    TerminalHost host(*environment.err, environment.processEvents, progressWindow.get());
+    TerminalHost host(*environment.err, environment.processEvents, progressWindow.get(), environment.progress);
     BenchResults startState;
-    if (environment.startUp) environment.startUp(startState, host);
+    if (environment.startUp) {
+        // Start-up takes a second or two; a stop asked for meanwhile ends the run after it.
+        const ListeningForStop listening;
+        environment.startUp(startState, host);
+    }
 
     // ValidateRun has read the store's address already.
     std::optional<RunKeeper> keeper;
@@ -288,9 +312,24 @@ int RunTests(const CliRequest& given, CliEnvironment& environment)
     return std::max(status, WriteHtml(request, environment, lines, SavedRecord{results, environment.cpuName}, store, storedIds[chosen]));
 }
 
+// --run with SIGINT, SIGTERM and SIGHUP asking the disk test to stop at its next block: the test
+// removes its file, nothing is stored or written, and the status is 128 + the signal's number.
+int RunTestsUntilStopped(const CliRequest& request, CliEnvironment& environment)
+{
+    const StopSignalsHandled stopSignals;
+    ClearStopRequest();
+    try {
+        return RunTests(request, environment);
+    } catch (const TestStopped& stopped) {
+        PrintError(environment, std::string("Der Lauf wurde abgebrochen (") + StopSignalName(stopped.signal) +
+                                    "); was der Test angelegt hatte, ist gelöscht, gespeichert wurde nichts.");
+        return 128 + stopped.signal;
+    }
+}
+
 }  // namespace
 
-void PrintText(std::ostream& stream, const std::string& text) { stream << EncodeForUserLocale(text) << std::flush; }
+void PrintText(std::ostream& stream, const std::string& text) { stream << TerminalText(text) << std::flush; }
 
 void PrintError(const CliEnvironment& environment, const std::string& message)
 {
@@ -333,6 +372,7 @@ CliRequest ValidateRun(CliRequest request, const CliEnvironment& environment)
     if (!request.jsonPath.empty()) CheckOutputPath(request.jsonPath, "--json");
     if (!request.reportPath.empty()) CheckOutputPath(request.reportPath, "--report");
     if (!request.htmlPath.empty()) CheckOutputPath(request.htmlPath, "--html");
+    CheckDistinctFiles(request, ComparisonStore(request, environment));
     if (request.store) {
         try {
             CliStoreLocation(request, environment);
@@ -358,7 +398,7 @@ int RunCli(const CliRequest& request, CliEnvironment& environment)
     case CliMode::ReportFrom:
         return RunReportFrom(request, environment);
     case CliMode::Run:
-        return RunTests(request, environment);
+        return RunTestsUntilStopped(request, environment);
     case CliMode::Version:
         PrintText(*environment.out, "Tarvok " + ProgramVersion() + "\n");
         return 0;

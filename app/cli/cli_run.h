@@ -7,6 +7,7 @@
 
 #include "app/cli/cli_request.h"
 #include "app/cli/progress_display.h"
+#include "app/cli/terminal_progress.h"
 #include "app/core/test_conditions.h"
 #include "app/core/test_drivers.h"
 #include "common/bench_results.h"
@@ -37,6 +38,8 @@ struct CliEnvironment {
     char decimalSeparator = '.';
     std::ostream* out = nullptr;  // the report
     std::ostream* err = nullptr;  // progress, warnings, errors
+    // How progress goes to err: a status line in place on a terminal, short logs elsewhere.
+    TerminalSettings progress;
     // The results store: the address TARVOK_DB gives, the user's data folder for the default
     // SQLite file, and who this machine is.
     std::string dbAddressFromEnvironment;
@@ -44,7 +47,8 @@ struct CliEnvironment {
     MachineIdentity machine;
 };
 
-// Text in the user's character set; errors as "tarvok: " and the message, its "\r" as line breaks.
+// Text in the user's character set with its control characters escaped (TerminalText); errors as
+// "tarvok: " and the message, its "\r" as line breaks.
 void PrintText(std::ostream& stream, const std::string& text);
 void PrintError(const CliEnvironment& environment, const std::string& message);
 
@@ -54,7 +58,8 @@ CliRequest ValidateRun(CliRequest request, const CliEnvironment& environment);
 
 // Carries out a request and returns the exit status: 0 done, 1 a test missing from this build or
 // failed, a file not written or a run that neither the store nor its spool took, 2 a bad command
-// line or unreadable record (nothing written).
+// line or unreadable record (nothing written), 130, 143 or 129 a run stopped by SIGINT, SIGTERM or
+// SIGHUP (nothing stored or written).
 int RunCli(const CliRequest& request, CliEnvironment& environment);
 
 }  // namespace tarvok

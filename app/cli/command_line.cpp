@@ -8,8 +8,11 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <unistd.h>
 
 #include "app/cli/cli_run.h"
+#include "app/cli/help_text.h"
+#include "app/cli/terminal_text.h"
 #include "app/core/report_export.h"
 #include "app/core/startup.h"
 #include "app/core/test_drivers.h"
@@ -56,8 +59,11 @@ std::optional<int> MaybeRunCommandLine(int argc, char** argv, const CliWindowPar
     std::optional<CliRequest> request;
     try {
         request = ParseCommandLine(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
+    } catch (const UnknownOptionError& e) {
+        std::cerr << TerminalText(std::string("tarvok: ") + e.what() + "\n" + UsageText()) << std::flush;
+        return 2;
     } catch (const UsageError& e) {
-        std::cerr << EncodeForUserLocale(std::string("tarvok: ") + e.what() + "\n") << std::flush;
+        std::cerr << TerminalText(std::string("tarvok: ") + e.what() + "\n") << std::flush;
         return 2;
     }
     if (!request) return std::nullopt;
@@ -65,6 +71,7 @@ std::optional<int> MaybeRunCommandLine(int argc, char** argv, const CliWindowPar
     CliEnvironment environment;
     environment.out = &std::cout;
     environment.err = &std::cerr;
+    environment.progress = TerminalSettingsFor(STDERR_FILENO);
     environment.decimalSeparator = LocaleDecimalSeparator();
     if (const char* address = std::getenv("TARVOK_DB")) environment.dbAddressFromEnvironment = address;
     environment.dataFolder = DefaultDataFolder();

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 
 namespace tarvok {
 
@@ -47,7 +48,7 @@ inline constexpr const char* kHelpText =
     "  --report DATEI         speichert den Bericht wie \"-> Datei\" im Fenster\n"
     "                         (jede Zeile mit CR LF, im Zeichensatz der Spracheinstellung)\n"
     "  --html DATEI           speichert den Bericht als eine HTML-Datei: mit dem Vergleich zum vorigen\n"
-    "                         gespeicherten Lauf dieses Rechners und den Diagrammen der Messreihen\n"
+    "                         gespeicherten Lauf desselben Rechners und den Diagrammen der Messreihen\n"
     "                         (auch zu --report-from; ohne grafische Anzeige unsichtbar gezeichnet)\n"
     "  --repeat N             führt die Tests N-mal aus (1 bis 100), zeigt je Wert Median und\n"
     "                         Spanne und schreibt Bericht und Ergebnis des mittleren Durchgangs\n"
@@ -66,14 +67,27 @@ inline constexpr const char* kHelpText =
     "  --machine TEXT         --history, --export: nur Rechner, deren Name TEXT enthält\n"
     "\n"
     "Fortschritt, Warnungen und Punkte erscheinen auf der Standardfehlerausgabe, der Bericht auf der\n"
-    "Standardausgabe. Prozessor- und Grafik-Test öffnen OpenGL-Fenster und brauchen eine grafische\n"
-    "Anzeige; --help und --report-from brauchen keine.\n"
+    "Standardausgabe. Auf einem Terminal steht der Fortschritt in einer Statuszeile mit Balken,\n"
+    "Prozent und Restzeit (ohne Farbe bei NO_COLOR, ohne Steuerzeichen bei TERM=dumb); in einer\n"
+    "Datei steht ein sich wiederholender Schritt höchstens einmal je Zehntel. Prozessor- und\n"
+    "Grafik-Test öffnen OpenGL-Fenster und brauchen eine grafische Anzeige (X11 oder Wayland, zu\n"
+    "wählen mit QT_QPA_PLATFORM=xcb oder wayland); --help und --report-from brauchen keine.\n"
     "\n"
     "Exit-Status:\n"
     "  0  alles gelaufen\n"
     "  1  ein Test ist in dieser Version nicht verfügbar oder gescheitert, oder eine Datei konnte\n"
     "     nicht geschrieben werden (der Bericht wird trotzdem ausgegeben)\n"
     "  2  falscher Aufruf, unlesbare Datei oder Ergebnis-Datenbank; es läuft kein Test und es wird\n"
-    "     nichts geschrieben\n";
+    "     nichts geschrieben (auch wenn zwei der Dateien dieselbe sind)\n"
+    "  130, 143, 129  abgebrochen mit Strg+C, SIGTERM oder SIGHUP: der Festplatten-Test endet beim\n"
+    "     nächsten Block und löscht seine Testdatei, gespeichert wird nichts\n";
+
+// The help's "Aufruf:" part, which a mistyped option is answered with.
+inline std::string UsageText()
+{
+    const std::string help = kHelpText;
+    const std::size_t start = help.find("Aufruf:");
+    return help.substr(start, help.find("\n\n", start) + 1 - start);
+}
 
 }  // namespace tarvok

@@ -1,9 +1,5 @@
 #include "app/cli/terminal_host.h"
 
-#include <algorithm>
-
-#include "app/core/report_export.h"
-
 namespace tarvok {
 namespace {
 
@@ -21,25 +17,27 @@ const char* ButtonName(ResultButton button)
 
 }  // namespace
 
-TerminalHost::TerminalHost(std::ostream& out, std::function<void()> processEvents, ProgressDisplay* progress)
-    : out_(out), processEvents_(std::move(processEvents)), progress_(progress)
+TerminalHost::TerminalHost(std::ostream& out, std::function<void()> processEvents, ProgressDisplay* progress,
+                           TerminalSettings settings)
+    : lines_(out, std::move(settings)), processEvents_(std::move(processEvents)), progress_(progress)
 {
 }
 
 void TerminalHost::ShowProgressForm(const std::string& caption)
 {
-    Print(caption);
+    lines_.Caption(caption);
     if (progress_) progress_->Show(caption);
 }
 
 void TerminalHost::SetProgressCaption(const std::string& caption)
 {
-    Print(caption);
+    lines_.Caption(caption);
     if (progress_) progress_->SetCaption(caption);
 }
 
 void TerminalHost::HideProgressForm()
 {
+    lines_.HideCaption();
     if (progress_) progress_->Hide();
 }
 
@@ -53,20 +51,13 @@ void TerminalHost::FlushPendingInput()
     if (processEvents_) processEvents_();
 }
 
-void TerminalHost::ShowMessage(const std::string& text) { Print(text); }
+void TerminalHost::ShowMessage(const std::string& text) { lines_.Line(text); }
 
-void TerminalHost::ShowMessageBox(const std::string& caption, const std::string& text) { Print(caption + ": " + text); }
+void TerminalHost::ShowMessageBox(const std::string& caption, const std::string& text) { lines_.Line(caption + ": " + text); }
 
 void TerminalHost::ShowScore(ResultButton button, std::int32_t score)
 {
-    Print(std::string(ButtonName(button)) + ": " + std::to_string(score) + " Punkte");
-}
-
-void TerminalHost::Print(const std::string& text)
-{
-    std::string lines = text;
-    std::replace(lines.begin(), lines.end(), '\r', '\n');
-    out_ << EncodeForUserLocale(lines) << '\n' << std::flush;
+    lines_.Line(std::string(ButtonName(button)) + ": " + std::to_string(score) + " Punkte");
 }
 
 }  // namespace tarvok

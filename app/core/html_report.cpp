@@ -2,6 +2,8 @@
 
 #include <regex>
 
+#include "common/utf8_step.h"
+
 namespace tarvok {
 namespace {
 
@@ -47,6 +49,21 @@ std::string RankingSection(const HtmlRanking& entry)
 }
 
 }  // namespace
+
+std::string WithoutControlCharacters(std::string_view utf8)
+{
+    std::string kept;
+    kept.reserve(utf8.size());
+    for (std::size_t at = 0; at < utf8.size();) {
+        const Utf8Step step = NextUtf8(utf8, at);
+        // XML has no place for the code points U+FFFE and U+FFFF either.
+        const bool unusable = !step.valid || (IsControlCharacter(step.character) && step.character != '\n' && step.character != '\t') ||
+                              step.character == 0xFFFE || step.character == 0xFFFF;
+        if (!unusable) kept.append(utf8.substr(at, step.length));
+        at += step.length;
+    }
+    return kept;
+}
 
 std::string HtmlEscape(std::string_view text)
 {
@@ -110,7 +127,8 @@ std::string HtmlReportText(const HtmlReport& report)
         }
         html += "</section>\n";
     }
-    return html + "</body>\n</html>\n";
+    // A record, a host name or the store may bring control characters or broken UTF-8 along.
+    return WithoutControlCharacters(html + "</body>\n</html>\n");
 }
 
 }  // namespace tarvok

@@ -41,6 +41,10 @@ struct HtmlReport {
     std::string chartsNote;
 };
 
+// The text without control characters other than tab and line feed and without bytes that are not
+// valid UTF-8 or characters XML cannot hold, so it fits a well-formed page.
+std::string WithoutControlCharacters(std::string_view utf8);
+
 // Text with &, <, >, " and ' as character references.
 std::string HtmlEscape(std::string_view text);
 
@@ -50,8 +54,9 @@ std::string HtmlEscape(std::string_view text);
 std::string InlineSvg(std::string_view svgDocument);
 
 // One self-contained HTML5 page in UTF-8 (German, black like the window): the report in <pre>, the
-// comparison as a table, the rankings as tables with their charts, the charts as inline SVG. No script, style sheet, font or picture from
-// outside; the markup is also well-formed XML.
+// comparison as a table, the rankings as tables with their charts, the charts as inline SVG. No
+// script, style sheet, font or picture from outside; the markup is also well-formed XML: control
+// characters from the record or the store are dropped (WithoutControlCharacters).
 std::string HtmlReportText(const HtmlReport& report);
 
 }  // namespace tarvok

@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "platform/stop_request.h"
+
 namespace tarvok {
 namespace {
 
@@ -9,6 +11,9 @@ void RunStep(const std::function<void()>& step, const RunAllSteps& steps)
 {
     try {
         step();
+    } catch (const TestStopped&) {
+        // A stop request ends the whole run, not just this test.
+        throw;
     } catch (const std::exception& error) {
         steps.failed(error.what());
     } catch (...) {

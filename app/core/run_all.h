@@ -9,6 +9,7 @@ namespace tarvok {
 // The four tests as the "Gesamt" button starts them. Each runs its whole test and writes its group
 // of the record. A test that fails ends itself only: its error goes to failed (the message, or
 // "Unbekannter Fehler" for an error without one), its total stays as it was, and the next test runs.
+// A stop request (TestStopped) ends the whole run.
 struct RunAllSteps {
     std::function<void()> cpu;
     std::function<void()> gpu;

@@ -13,6 +13,7 @@
 #include "common/bench_results.h"
 #include "gl/gl_messages.h"
 #include "app/core/store_choice.h"
+#include "platform/stop_request.h"
 #include "store/machine_identity.h"
 #include "store/run_keeper.h"
 #include "store/store_location.h"
@@ -41,6 +42,8 @@ int RunGui(int argc, char** argv)
 {
     QApplication application(argc, argv);
     gui::SetUpApplicationLook();
+    // SIGINT, SIGTERM and SIGHUP during the disk test end it at its next block with its file deleted.
+    const StopSignalsHandled stopSignals;
 
     // The GL runtime's boxes are modal message boxes over whatever window is active.
     SetGlMessageSink([](const std::string& caption, const std::string& text, BoxIcon icon) {

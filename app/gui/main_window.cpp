@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSessionManager>
 #include <QTabWidget>
 #include <QTextBlock>
 #include <exception>
@@ -31,6 +32,7 @@
 #include "app/gui/window_fonts.h"
 #include "cpu/fractal.h"
 #include "platform/locale_info.h"
+#include "platform/stop_request.h"
 
 namespace tarvok::gui {
 
@@ -58,6 +60,11 @@ MainWindow::MainWindow(BenchResults& results, TestDrivers drivers)
     colours.setColor(QPalette::Window, Qt::black);
     setPalette(colours);
     setAutoFillBackground(true);
+
+    // The desktop session ending during a test stops it as closing the window does.
+    if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        connect(application, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { StopTestAndClose(); });
+    }
 
     BuildTopPanel();
     Panel1 = MakeChild<Panel>(QStringLiteral("Panel1"), kButtonFace, Panel::Bevel::Lowered, Panel::Bevel::None, 2, this);
@@ -249,13 +256,22 @@ void MainWindow::GradientButton2000X5Click()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    // A test in progress owns the process-wide state that closing would free.
+    // A test in progress owns the process-wide state that closing would free: it is asked to stop
+    // (the disk test ends at its next block and deletes its file), and the window closes after it.
     if (testRunning_) {
+        StopTestAndClose();
         event->ignore();
         return;
     }
     FormClose();
     event->accept();
+}
+
+void MainWindow::StopTestAndClose()
+{
+    if (!testRunning_) return;
+    RequestStop();
+    closeAfterTest_ = true;
 }
 
 void MainWindow::FormClose()
@@ -326,14 +342,27 @@ void MainWindow::RunGuarded(const std::function<void()>& body)
     // loop) must not start a second one.
     if (testRunning_) return;
     testRunning_ = true;
+    ClearStopRequest();
     try {
         body();
     } catch (const std::exception& error) {
         ShowTestError(error.what());
+    } catch (const TestStopped& stopped) {
+        // The test has removed what it made; nothing is kept. A signal (SIGTERM at the session's
+        // end, SIGHUP, Ctrl+C in the terminal) ends the program with the signal's status.
+        HideProgressForm();
+        if (stopped.signal != 0) {
+            closeAfterTest_ = true;
+            QCoreApplication::exit(128 + stopped.signal);
+        }
     } catch (...) {
         ShowTestError("Unbekannter Fehler");
     }
     testRunning_ = false;
+    if (closeAfterTest_) {
+        closeAfterTest_ = false;
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    }
 }
 
 void MainWindow::ShowTestError(const std::string& message)
@@ -348,8 +377,10 @@ void MainWindow::RunTest(const TestDriver& driver, const char* testName)
         ShowMessage("Dieser Test ist in dieser Version nicht verfügbar.");
         return;
     }
+    StopIfRequested();  // run-all after the window was closed during the test before
     CheckConditions(testName);
     driver(results_, *this, CurrentOptions());
+    StopIfRequested();
     NoteConditionsAfter(testName);
     KeepRun(testName);
     // Clicks given during the last stretch of the test are dropped, not run afterwards.

@@ -124,13 +124,15 @@ private:
     GradientButton* ResultButtonOf(ResultButton button) const;
 
     // Runs a handler's body unless a test is already running; an exception ends the body and is
-    // shown in the standard error box.
+    // shown in the standard error box. A stopped test (TestStopped) shows nothing.
     void RunGuarded(const std::function<void()>& body);
     // A failed test's error: the progress window goes down and the standard error box shows it.
     void ShowTestError(const std::string& message);
     // One test through its driver; throws what the driver throws.
     void RunTest(const TestDriver& driver, const char* testName);
     void StartTestClick(const TestDriver& driver, const char* testName);
+    // Asks the running test to stop and closes the window once it has (closing, session end).
+    void StopTestAndClose();
     // Keeps the record as it stands after a finished test in the results store.
     void KeepRun(const char* testName);
     // Shows the store's runs on the "Verlauf" page again.
@@ -162,6 +164,7 @@ private:
     BenchResults& results_;
     TestDrivers drivers_;
     bool testRunning_ = false;
+    bool closeAfterTest_ = false;
     GraphicsSettingsView graphicsView_;
     RunKeeper* keeper_ = nullptr;
     std::unique_ptr<RunKeeper> chosenKeeper_;  // the store chosen on the "Verlauf" page

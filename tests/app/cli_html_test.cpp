@@ -150,10 +150,58 @@ TEST_F(CliHtml, ReportFromDrawsWithoutADisplayAndCreatesNoStore)
         EXPECT_EQ(QCoreApplication::instance(), nullptr);
         const std::string html = ReadText(Path("r.html"));
         EXPECT_EQ(Count(html, "<svg"), std::string(record) == "r.json" ? 1u : 0u) << record;
-        EXPECT_NE(html.find("Auf diesem Rechner ist kein früherer Lauf gespeichert."), std::string::npos);
+        // A record from a file that no store holds may come from any machine.
+        EXPECT_NE(html.find("Der Lauf der Datei ist nicht in der Ergebnis-Datenbank."), std::string::npos);
     }
     EXPECT_NE(ReadText(Path("r.html")).find("Zu diesem Bericht gibt es keine Messreihen."), std::string::npos);
     EXPECT_FALSE(QDir(QString::fromStdString(Path("daten"))).exists());
+}
+
+TEST_F(CliHtml, ReportFromComparesOnlyWithRunsOfTheRecordsOwnMachine)
+{
+    const MachineIdentity here = environment_.machine;
+    const MachineIdentity labor = {"labor-3", "fedcba9876543210", "Linux 6.6"};
+    ASSERT_EQ(Run({"--run", "ram"}), 0) << err_.str();  // run 1, here
+    ramScore_ = 1100;
+    ASSERT_EQ(Run({"--run", "ram", "--json", Path("hier.json")}), 0);  // run 2, here
+    environment_.machine = labor;
+    ramScore_ = 1200;
+    ASSERT_EQ(Run({"--run", "ram", "--json", Path("labor.json")}), 0);  // run 3, the lab's only run
+    std::ofstream(Path("unbekannt.json")) << R"({"RamScore": 7, "RamLatency": 12000})";
+
+    struct Case {
+        const char* name;
+        MachineIdentity machine;  // where the report is made
+        const char* record;
+        const char* note;
+        const char* comparedWith;  // nothing for no comparison
+    };
+    const Case cases[] = {
+        {"the lab's record here", here, "labor.json",
+         "Vom Rechner labor-3 (fedcba), auf dem der Lauf gemacht wurde, ist kein früherer Lauf gespeichert.", nullptr},
+        {"this machine's record in the lab", labor, "hier.json",
+         "Verglichen mit dem vorigen gespeicherten Lauf des Rechners prüfstand (012345), auf dem der Lauf gemacht wurde.", "A: Lauf 1 ("},
+        {"this machine's record here", here, "hier.json", "Verglichen mit dem vorigen gespeicherten Lauf dieses Rechners.", "A: Lauf 1 ("},
+        {"a record the store does not hold", here, "unbekannt.json", "Der Lauf der Datei ist nicht in der Ergebnis-Datenbank.", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        environment_.machine = c.machine;
+        // The command line makes the widgets' application for --report-from --html.
+        const auto request = ParseCommandLine({"--report-from", Path(c.record), "--html", Path("bericht.html")});
+        ASSERT_TRUE(request);
+        application_ = std::make_unique<QApplication>(argc_, argv_);
+        ASSERT_EQ(RunCli(*request, environment_), 0) << err_.str();
+        application_.reset();
+        const std::string html = ReadText(Path("bericht.html"));
+        EXPECT_NE(html.find(c.note), std::string::npos) << html;
+        EXPECT_EQ(html.find("<table>") != std::string::npos, c.comparedWith != nullptr);
+        if (c.comparedWith != nullptr) {
+            EXPECT_NE(html.find(c.comparedWith), std::string::npos);
+        }
+        EXPECT_EQ(html.find("A: Lauf 2 ("), std::string::npos);
+        EXPECT_EQ(html.find("A: Lauf 3 ("), std::string::npos);
+    }
 }
 
 }  // namespace

@@ -13,6 +13,53 @@ TEST(CliRequest, ArgumentsWithoutOurOptionsStartTheWindow)
     EXPECT_FALSE(ParseCommandLine({"-platform", "offscreen"}).has_value());
 }
 
+// Qt's own options, with their values, still start the window.
+TEST(CliRequest, QtsOwnOptionsStartTheWindow)
+{
+    for (const Args& args : {Args{"-style", "fusion"}, Args{"-style=fusion"}, Args{"-geometry", "800x600+10+10"},
+                             Args{"--platform", "wayland"}, Args{"-reverse"}, Args{"-qwindowtitle", "--Tarvok--"},
+                             Args{"-stylesheet=a.qss"}, Args{"-qmljsdebugger=port:3768"}, Args{"-display", ":1"},
+                             Args{"-platform", "offscreen", "-style", "fusion", "-widgetcount", "-session", "s1"}}) {
+        EXPECT_FALSE(ParseCommandLine(args).has_value()) << args.front();
+    }
+}
+
+struct UnknownCase {
+    Args args;
+    const char* option;      // the one refused
+    const char* suggestion;  // the nearest of ours, or empty
+};
+
+// An option that is neither ours nor Qt's is refused, with the nearest of ours where one is close,
+// whether it comes alone (it would have opened the window) or with our options.
+TEST(CliRequest, MistypedOptionIsRefusedWithTheNearestOfOurs)
+{
+    const UnknownCase cases[] = {
+        {{"--histroy"}, "--histroy", "--history"},
+        {{"--bogus"}, "--bogus", ""},
+        {{"-history"}, "-history", "--history"},
+        {{"--HISTORY"}, "--HISTORY", "--history"},
+        {{"--rnu", "cpu"}, "--rnu", "--run"},
+        {{"--verison"}, "--verison", "--version"},
+        {{"-platform", "offscreen", "--hepl"}, "--hepl", "--help"},
+        {{"-qmljsdebugger"}, "-qmljsdebugger", ""},  // Qt takes it only with "=port"
+        {{"--run", "cpu", "--jsno=r.json"}, "--jsno=r.json", "--json"},
+        {{"--run", "disk", "--precison", "3"}, "--precison", "--precision"},
+        {{"--run", "cpu", "-platform", "wayland"}, "-platform", ""},
+    };
+    for (const UnknownCase& c : cases) {
+        try {
+            ParseCommandLine(c.args);
+            ADD_FAILURE() << c.option << " was taken";
+        } catch (const UnknownOptionError& e) {
+            EXPECT_EQ(e.Suggestion(), c.suggestion) << c.option;
+            const std::string expected = std::string("Unbekannte Option \"") + c.option + "\" (siehe tarvok --help)." +
+                                         (*c.suggestion ? std::string(" Meinten Sie ") + c.suggestion + "?" : std::string());
+            EXPECT_EQ(e.what(), expected);
+        }
+    }
+}
+
 TEST(CliRequest, HelpWinsOverEverythingElse)
 {
     for (const Args& args : {Args{"--help"}, Args{"-h"}, Args{"--run", "cpu", "--help"}}) {

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include "app/core/results_json.h"
 #include "app/core/run_record.h"
 #include "recording_host.h"
+#include "scratch_folder.h"
 #include "small_file_system.h"
 #include "store/results_store.h"
 #include "store/run_spool.h"
@@ -195,6 +197,94 @@ TEST_F(CliRun, SavedRecordReproducesTheReportByteForByte)
     EXPECT_EQ(startUps_, 1);
     // The load time printed with all its digits: a double would have lost some of them.
     EXPECT_EQ(ResultsFromJson(ReadBytes(Path("run.json"))).results.GlLoadSeconds, 1.0L / 3.0L);
+}
+
+TEST_F(CliRun, ControlCharactersOfARecordReachTheTerminalEscaped)
+{
+    // A processor name that would retitle the terminal, clear the screen and start a C1 sequence.
+    std::ofstream(Path("fremd.json")) << R"({"CpuScore": 1000, "CpuMHz": 2000, "CpuName": "Evil\u001b]0;owned\u0007\u001b[2J\u009b"})";
+    ASSERT_EQ(Run({"--report-from", Path("fremd.json")}), 0) << err_.str();
+    const std::string report = out_.str();
+    EXPECT_NE(report.find("CPU: Evil\\x1B]0;owned\\x07\\x1B[2J\\u009B @ 2000 MHz\n"), std::string::npos) << report;
+    EXPECT_EQ(report.find('\x1B'), std::string::npos);
+    EXPECT_EQ(report.find('\x07'), std::string::npos);
+    EXPECT_EQ(report.find("\xC2\x9B"), std::string::npos);
+}
+
+TEST_F(CliRun, FilesAreComparedByWhatTheyAreNotHowTheyAreWritten)
+{
+    ASSERT_EQ(Run({"--run", "ram", "--json", Path("r.json"), "--no-store"}), 0);
+    const std::string record = ReadBytes(Path("r.json"));
+    fs::create_symlink("r.json", folder_ / "verweis.json");
+    const testing::CurrentFolder here(folder_.string());
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--report-from", "r.json", "--report", Path("r.json")}, "--report-from und --report nennen dieselbe Datei"},
+        {{"--report-from", Path("r.json"), "--html", "./r.json"}, "--report-from und --html nennen dieselbe Datei"},
+        {{"--report-from", "verweis.json", "--report", "r.json"}, "--report-from und --report nennen dieselbe Datei"},
+        {{"--run", "ram", "--json", "neu", "--report", "./neu"}, "--json und --report nennen dieselbe Datei"},
+        {{"--run", "ram", "--json", "neu", "--html", "../" + folder_.filename().string() + "/neu"}, "--json und --html nennen dieselbe Datei"},
+        {{"--run", "ram", "--report", "daten.sqlite", "--db", Path("daten.sqlite")}, "--report und die Ergebnis-Datenbank nennen dieselbe Datei"},
+        {{"--run", "ram", "--json", "./daten/ergebnisse.sqlite", "--no-store"}, "--json und die Ergebnis-Datenbank nennen dieselbe Datei"},
+    };
+    fs::create_directories(folder_ / "daten");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        order_.clear();
+        EXPECT_EQ(Run(c.args), 2);
+        EXPECT_NE(err_.str().find(c.message), std::string::npos) << err_.str();
+        EXPECT_TRUE(order_.empty());
+        EXPECT_TRUE(out_.str().empty());
+    }
+    EXPECT_EQ(ReadBytes(Path("r.json")), record);
+    EXPECT_FALSE(fs::exists(folder_ / "neu"));
+    EXPECT_FALSE(fs::exists(folder_ / "daten.sqlite"));
+
+    // A device is never replaced, so it may take several outputs.
+    fs::create_symlink("/dev/null", folder_ / "nichts");
+    EXPECT_EQ(Run({"--run", "ram", "--json", "/dev/null", "--report", "nichts", "--no-store"}), 0) << err_.str();
+    EXPECT_TRUE(fs::is_symlink(folder_ / "nichts"));
+}
+
+TEST_F(CliRun, StopSignalDuringStartUpOrTheDiskTestEndsTheRunAndKeepsNothing)
+{
+    struct Case {
+        const char* name;
+        bool inStartUp;  // else in the disk test
+        int signal;
+        std::vector<std::string> ran;
+    };
+    const Case cases[] = {
+        {"Ctrl+C during start-up", true, SIGINT, {}},
+        {"SIGTERM in the disk test", false, SIGTERM, {"cpu Regenbogen", "gpu", "ram 3", "disk /home"}},
+    };
+    const auto startUp = environment_.startUp;
+    const auto disk = environment_.drivers.disk;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        order_.clear();
+        environment_.startUp = [&](BenchResults& r, Host& host) {
+            startUp(r, host);
+            if (c.inStartUp) raise(c.signal);
+        };
+        environment_.drivers.disk = [&](BenchResults& r, Host& host, const Options& options) {
+            disk(r, host, options);
+            raise(c.signal);
+        };
+        EXPECT_EQ(Run({"--run", "all", "--json", Path("r.json"), "--report", Path("r.txt")}), 128 + c.signal);
+        EXPECT_EQ(order_, c.ran);
+        const std::string error = err_.str();
+        EXPECT_EQ(error.substr(error.rfind("tarvok: ")),
+                  std::string("tarvok: Der Lauf wurde abgebrochen (") + (c.signal == SIGINT ? "Strg+C" : "SIGTERM") +
+                      "); was der Test angelegt hatte, ist gelöscht, gespeichert wurde nichts.\n");
+        EXPECT_TRUE(out_.str().empty());  // no report
+        EXPECT_FALSE(fs::exists(Path("r.json")));
+        EXPECT_FALSE(fs::exists(Path("r.txt")));
+        EXPECT_FALSE(fs::exists(folder_ / "daten"));  // nothing stored, not even waiting
+    }
 }
 
 TEST_F(CliRun, MissingTestIsNamedAndTheOthersRun)
@@ -454,6 +544,19 @@ TEST_F(CliRun, HelpAndReportFromNeedNoApplication)
     argv.clear();
     for (std::string& arg : args) argv.push_back(arg.data());
     EXPECT_EQ(MaybeRunCommandLine(static_cast<int>(argv.size()), argv.data()), std::nullopt);
+
+    // A mistyped option alone no longer opens the window: the usage and status 2.
+    args = {"tarvok", "--histroy"};
+    argv.clear();
+    for (std::string& arg : args) argv.push_back(arg.data());
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(MaybeRunCommandLine(static_cast<int>(argv.size()), argv.data()), std::optional<int>(2));
+    const std::string refused = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(refused.rfind("tarvok: Unbekannte Option \"--histroy\" (siehe tarvok --help). Meinten Sie --history?\nAufruf:\n", 0), 0u)
+        << refused;
+    EXPECT_NE(refused.find("  tarvok --help                   zeigt diese Hilfe\n"), std::string::npos) << refused;
+    EXPECT_EQ(refused.find("Tests für --run"), std::string::npos) << refused;
+    EXPECT_EQ(QCoreApplication::instance(), nullptr);
 }
 
 TEST_F(CliRun, ConditionsAreNamedBeforeEachTestAndKeptInTheRecordBesideAnUnchangedReport)

@@ -105,6 +105,10 @@ TEST_F(CpuBenchmarkTest, RunsTheWorkloadsInOrderAndShowsTheWeightedTotal)
     // Each workload's time goes into the series, the encoder's pause not counted.
     EXPECT_EQ(results.Series.CpuWorkloadMs, (std::vector<double>{0, 0, 0, 3100, 0, 0}));
     EXPECT_EQ(host.calls, (std::vector<std::string>{kShow, "flush", "hide", "score 0 405", "report page"}));
+    // The terminal's status line counts the six workloads.
+    EXPECT_EQ(host.steps, (std::vector<StepProgress>{{"Quicksort", 0, 6}, {"ZIP", 1, 6}, {"Bildverarbeitung", 2, 6},
+                                                     {"Fraktal-Berechnung", 3, 6}, {"Revuze-Dovu-Demo (20 s)", 4, 6},
+                                                     {"MP3-Encoding", 5, 6}}));
     EXPECT_FALSE(CpuFaultFlag);
     EXPECT_FALSE(HasTv9Entry(folder));
     EXPECT_EQ(fs::current_path(), before);

@@ -96,6 +96,8 @@ TEST_F(GpuBenchmarkTest, RunsTheStepsInOrderAndShowsTheScores)
     EXPECT_EQ(boxes.boxes[0].text, "V-Sync ist eingeschaltet! Das führt in der Regel zu falschen Grafikkarten-Ergebnissen.");
     // No fractal work when the tiles are ready; the score and the report page come last.
     EXPECT_EQ(host.calls, (std::vector<std::string>{"score 1 2593", "report page"}));
+    // The terminal's status line hears of each scene and its fixed time.
+    EXPECT_EQ(host.steps, (std::vector<StepProgress>{{.what = "Radial-Blur", .lengthMs = 15000}, {.what = "Mirrorball", .lengthMs = 22000}}));
 }
 
 TEST_F(GpuBenchmarkTest, VSyncCheckCountsEmptyFrames)

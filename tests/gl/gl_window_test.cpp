@@ -49,6 +49,8 @@ Picture ClearedFrame(float red, float green, float blue)
 
 using GlWindowOpenTest = GlWindowTest;
 
+bool OnWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
+
 TEST_F(GlWindowOpenTest, FullScreenWindowHasExactlyTheAskedPixelsInTheScreenCentre)
 {
     OpenGlWindow(800, 600, true);
@@ -65,11 +67,17 @@ TEST_F(GlWindowOpenTest, FullScreenWindowHasExactlyTheAskedPixelsInTheScreenCent
     const qreal ratio = window.devicePixelRatio();
     EXPECT_EQ(std::lround(window.width() * ratio), 800);
     EXPECT_EQ(std::lround(window.height() * ratio), 600);
-    EXPECT_TRUE(window.flags().testFlag(Qt::FramelessWindowHint));
-    EXPECT_TRUE(window.flags().testFlag(Qt::WindowStaysOnTopHint));
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    EXPECT_EQ(window.geometry().center(), screen.center());
     ASSERT_NE(GlWindow.Backdrop, nullptr);
+    if (OnWayland()) {
+        // Wayland places no program's window and keeps none above another: the picture is a child
+        // of the cover, placed by the program.
+        EXPECT_EQ(window.parent(), GlWindow.Backdrop);
+    } else {
+        EXPECT_TRUE(window.flags().testFlag(Qt::FramelessWindowHint));
+        EXPECT_TRUE(window.flags().testFlag(Qt::WindowStaysOnTopHint));
+    }
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(QRect(window.mapToGlobal(QPoint(0, 0)), window.size()).center(), screen.center());
     EXPECT_EQ(GlWindow.Backdrop->geometry(), screen);
     EXPECT_TRUE(GlWindow.Backdrop->isVisible());
 
@@ -240,12 +248,15 @@ TEST_F(GlWindowOpenTest, CloseRequestLeavesTheWindowOpenAndReadsAsEscape)
 {
     OpenGlWindow(800, 600, true);
     QWindow* window = GlWindow.WindowHandle;
-    EXPECT_FALSE(window->close());
+    // The desktop's close request goes to the top-level window: the cover where it holds the picture.
+    QWindow* topLevel = window->parent() != nullptr ? window->parent() : window;
+    EXPECT_FALSE(topLevel->close());
     EXPECT_TRUE(GlWindow.KeyDown[27]);
     GlWindow.KeyDown[27] = false;
     QCloseEvent request;
-    QCoreApplication::sendEvent(window, &request);
+    QCoreApplication::sendEvent(topLevel, &request);
     EXPECT_TRUE(GlWindow.KeyDown[27]);
+    EXPECT_TRUE(topLevel->isVisible());
     PumpMessages();
     EXPECT_EQ(GlWindow.WindowHandle, window);
     EXPECT_TRUE(window->isVisible());
@@ -267,6 +278,11 @@ TEST_F(GlWindowOpenTest, KeysAreKeptByVirtualKeyCode)
     QCoreApplication::sendEvent(window, &release);
     EXPECT_FALSE(GlWindow.KeyDown['A']);
     EXPECT_TRUE(GlWindow.KeyDown[112]);
+    // Keys that reach the top-level window (the cover where it holds the picture) count as well.
+    QWindow* topLevel = window->parent() != nullptr ? window->parent() : window;
+    QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
+    QCoreApplication::sendEvent(topLevel, &space);
+    EXPECT_TRUE(GlWindow.KeyDown[32]);
 }
 
 TEST(VirtualKeyTest, MapsQtKeysToTheClassicCodes)
@@ -331,7 +347,10 @@ TEST_F(GlWindowOpenTest, WindowedModeTitlesTheFramesOfTheLastSecond)
     EXPECT_TRUE(recorder.boxes.empty());
     auto* window = dynamic_cast<GlSurfaceWindow*>(GlWindow.WindowHandle);
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->framePosition(), QPoint(100, 100));
+    // Wayland lets no program place its windows; the desktop does.
+    if (!OnWayland()) {
+        EXPECT_EQ(window->framePosition(), QPoint(100, 100));
+    }
     GlWindow.FrameCount = 57;
     window->ShowFramesPerSecond();
     EXPECT_EQ(window->title(), QStringLiteral("OpenGL-Window   [57 FPS]"));

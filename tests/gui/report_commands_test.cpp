@@ -7,7 +7,12 @@
 #include "app/core/report.h"
 #include "app/core/report_export.h"
 #include "platform/locale_info.h"
+#include "small_tmpfs.h"
 #include "window_fixture.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 namespace tarvok::gui::testing {
 namespace {
@@ -61,6 +66,34 @@ TEST_F(ReportCommandsTest, CopyAndSaveHandOutTheReportWithCrLf)
     ASSERT_TRUE(QFile::remove(path));
     Button("GradientButton2000X12")->click();
     EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(ReportCommandsTest, SaveOnAFullDiskKeepsTheOldFile)
+{
+    tarvok::testing::SmallTmpfs disk(64 * 1024, "datei-voll");
+    if (disk.Path().empty()) GTEST_SKIP() << disk.SkipReason();
+    std::ofstream(disk / "bericht.txt") << "der alte Bericht\r\n";
+    {
+        // The rest of the drive is taken.
+        std::ofstream filler(disk / "fuellung", std::ios::binary);
+        const std::string block(4096, 'x');
+        while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && filler.flush()) {
+        }
+    }
+    window->show();
+    window->SetSaveFileChooser([&] { return QString::fromStdString(disk / "bericht.txt"); });
+    BoxAnswerer boxes;
+    Button("GradientButton2000X12")->click();
+    ProcessEvents();
+
+    EXPECT_EQ(boxes.boxes.size(), 1u);  // the failure is named
+    QFile kept(QString::fromStdString(disk / "bericht.txt"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll().toStdString(), "der alte Bericht\r\n");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(disk.Path())) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"bericht.txt", "fuellung"}));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/core/run_all.h"
+#include "platform/stop_request.h"
 
 namespace tarvok {
 namespace {
@@ -125,6 +126,15 @@ TEST_P(RunAllFailure, EndsOnlyTheFailedTest)
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, RunAllFailure, ::testing::Range(0, 4));
+
+TEST_F(RunAllFixture, AStopRequestEndsTheWholeRun)
+{
+    RunAllSteps steps = Steps();
+    steps.ram = [] { throw TestStopped{}; };
+    EXPECT_THROW(RunAllTests(results, false, [this] { return selected; }, steps), TestStopped);
+    EXPECT_EQ(ran, (std::vector<std::string>{"cpu", "gpu"}));
+    EXPECT_TRUE(failures.empty());
+}
 
 TEST_F(RunAllFixture, AnErrorWithoutAMessageIsNamedAsUnknown)
 {

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "memdisk/disk_figures.h"
 #include "platform/disk_io.h"
 #include "platform/memory_status.h"
+#include "platform/stop_request.h"
 #include "recording_host.h"
 
 namespace tarvok {
@@ -40,6 +43,7 @@ struct FileLog {
     int blockReads = 0;
     std::vector<std::uint64_t> accessOffsets;
     std::uintmax_t sizeWhenReadingStarted = 0;
+    std::ptrdiff_t namesInFolder = -1;  // just after the file was made
 };
 
 class InjectingFile final : public TestFile {
@@ -90,6 +94,7 @@ public:
         TestFileCreation creation = system_.CreateTestFile(folder);
         if (creation.file) {
             log.path = creation.file->Path();
+            log.namesInFolder = std::distance(fs::directory_iterator(folder), fs::directory_iterator());
             creation.file = std::make_unique<InjectingFile>(std::move(creation.file), faults, log);
         }
         return creation;
@@ -187,8 +192,21 @@ TEST_F(DiskDriver, SoundRunScoresReportsAndLeavesNoFile)
         EXPECT_EQ(offset % kDirectIoAlignment, 0u);
         EXPECT_LT(offset, 40u * kMiB);
     }
-    EXPECT_EQ(fs::path(diskIo.log.path).parent_path(), fs::path(folder));
+    // The temporary folder's file system makes unnamed files: no name in the folder ever.
+    EXPECT_EQ(diskIo.log.namesInFolder, 0);
     EXPECT_TRUE(FolderIsEmpty());
+}
+
+// The terminal's status line hears of every block before its caption, and of the 200 accesses.
+TEST_F(DiskDriver, StepsCountTheBlocksAndTheAccesses)
+{
+    Run();
+    std::vector<StepProgress> expected;
+    for (int block = 0; block < 4; ++block) expected.push_back({.done = block, .total = 4});
+    expected.push_back({.done = 0, .total = 200});
+    for (int block = 0; block < 4; ++block) expected.push_back({.done = block, .total = 4});
+    EXPECT_EQ(host.steps, expected);
+    EXPECT_EQ(host.calls, ExpectedCalls(4, true, "1477"));
 }
 
 TEST_F(DiskDriver, MedianOfUnevenBlocks)
@@ -386,6 +404,79 @@ TEST_F(DiskDriver, FileSystemWithoutDirectIoWritesThrough)
     EXPECT_EQ(buffered.log.blockReads, 4);
     EXPECT_TRUE(DiskFaultFlag);
     EXPECT_TRUE(FolderIsEmpty());
+}
+
+// A host on which the user closes the window (or a signal arrives) while a given caption shows.
+class StoppingHost final : public RecordingHost {
+public:
+    void SetProgressCaption(const std::string& caption) override
+    {
+        RecordingHost::SetProgressCaption(caption);
+        if (caption == stopAt) RequestStop(SIGINT);
+    }
+    std::string stopAt;
+};
+
+// The real pause of the fake clock, asking for the stop after its first step.
+class StoppingTicks final : public TickSource {
+public:
+    std::uint32_t Now() override { return inner.Now(); }
+    void Sleep(std::uint32_t ms) override
+    {
+        inner.Sleep(ms);
+        if (stopInPause) RequestStop(SIGTERM);
+    }
+    FakeTickSource inner{0, 100};
+    bool stopInPause = false;
+};
+
+TEST_F(DiskDriver, StopEndsTheTestBetweenBlocksDeletesTheFileAndLeavesTheRecord)
+{
+    struct Case {
+        const char* name;
+        const char* stopAt;  // caption during which the stop is asked for
+        bool stopInPause;
+        int appends;
+        int blockReads;
+        std::size_t accesses;
+    };
+    const Case cases[] = {
+        {"second block written", "HDD-Schreiben (20 MB)", false, 1, 0, 0},
+        {"pause before the accesses", "", true, 4, 0, 0},
+        {"third block read", "HDD-Lesen (30 MB)", false, 4, 2, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearStopRequest();
+        diskIo.log = FileLog{};
+        StoppingHost stopping;
+        stopping.stopAt = c.stopAt;
+        StoppingTicks stoppingTicks;
+        stoppingTicks.stopInPause = c.stopInPause;
+        results.DiskScore = 11;
+        results.DiskWriteRate = 12;
+        results.DiskDrive = "vorher";
+        results.Series.DiskWriteMBs = {1.5};
+        const BenchResults before = results;
+        {
+            ScopedTickSource scopedTicks(stoppingTicks);
+            ScopedDiskIo scopedIo(diskIo);
+            EXPECT_THROW(RunDiskBenchmark(results, stopping, options), TestStopped);
+        }
+        EXPECT_EQ(diskIo.log.appends, c.appends);
+        EXPECT_EQ(diskIo.log.blockReads, c.blockReads);
+        EXPECT_EQ(diskIo.log.accessOffsets.size(), c.accesses);
+        EXPECT_EQ(stoppingTicks.inner.Slept(), c.stopInPause ? 100u : c.accesses != 0 ? 5000u : 0u);
+        EXPECT_TRUE(FolderIsEmpty());
+        EXPECT_EQ(stopping.calls.back(), "hide");
+        EXPECT_TRUE(stopping.scores.empty());
+        EXPECT_TRUE(stopping.messages.empty());
+        EXPECT_EQ(results.DiskScore, before.DiskScore);
+        EXPECT_EQ(results.DiskWriteRate, before.DiskWriteRate);
+        EXPECT_EQ(results.DiskDrive, before.DiskDrive);
+        EXPECT_EQ(results.Series.DiskWriteMBs, before.Series.DiskWriteMBs);
+    }
+    ClearStopRequest();
 }
 
 }  // namespace

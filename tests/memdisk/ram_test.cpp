@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <fstream>
 #include <numeric>
+#include <utility>
 #include <stdexcept>
 #include <vector>
 
@@ -205,8 +206,14 @@ TEST(RamLatency, OnePassPerOffsetOfThePosition)
     ScopedTickSource scoped(ticks);
     for (const int position : {1, 4, 10}) {
         std::vector<double> passNs;
-        const RunningStats stats = MeasureLatency(ChaseBuffer, position, 1024, 1000, &passNs);
+        std::vector<std::pair<int, int>> heard;
+        const RunningStats stats = MeasureLatency(ChaseBuffer, position, 1024, 1000, &passNs,
+                                                  [&heard](int done, int total) { heard.emplace_back(done, total); });
         EXPECT_EQ(stats.count, static_cast<std::int32_t>(ChaseOffsets(position).size()));
+        // The driver hears of each pass before it, for the terminal's status line.
+        const int passes = static_cast<int>(ChaseOffsets(position).size());
+        ASSERT_EQ(heard.size(), ChaseOffsets(position).size());
+        for (int pass = 0; pass < passes; ++pass) EXPECT_EQ(heard[static_cast<std::size_t>(pass)], std::make_pair(pass, passes));
         EXPECT_EQ(stats.mean, 10000);
         EXPECT_EQ(passNs, std::vector<double>(ChaseOffsets(position).size(), 10.0));
     }
@@ -253,6 +260,7 @@ TEST_F(RamDriver, FullSizeRunScoresAndReports)
     EXPECT_EQ(ticks.Reads(), 6u + 2u);  // the copy loop, then one pass
     EXPECT_EQ(host.calls, (std::vector<std::string>{"show RAM-Benchmark läuft...", "flush", "hide",
                                                     "score 2 1653", "report page"}));
+    EXPECT_EQ(host.steps, (std::vector<StepProgress>{{.what = "Durchsatz", .lengthMs = 5000}, {.what = "Latenz", .done = 0, .total = 1}}));
     EXPECT_EQ(results.MemStatus.dwAvailPhys, 40 * kMiB);  // no stability part, no refresh
 }
 

@@ -39,10 +39,13 @@ public:
     void RebuildReport(bool switchPage) override { Record(switchPage ? "report page" : "report"); }
     GraphicsSettingsView& GraphicsSettings() override { return graphicsSettings; }
     void ShowGraphicsSettings() override { Record("settings " + graphicsSettings.Label9Caption); }
+    // Apart from the calls, so the sequences of calls stay as the window sees them.
+    void ShowStepProgress(const StepProgress& step) override { steps.push_back(step); }
 
     std::vector<std::string> calls;
     std::vector<std::string> messages;
     std::vector<std::pair<ResultButton, std::int32_t>> scores;
+    std::vector<StepProgress> steps;
     GraphicsSettingsView graphicsSettings;
     int picturesShown = 0;
     Picture lastPicture;

@@ -1,0 +1,139 @@
+// The real program's disk test ended by real signals: on a small ext4 drive of its own, with the
+// memory figures of a machine with 20 MiB (four blocks of 10 MiB) from a /proc/meminfo that only
+// the child sees.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "loop_ext4.h"
+#include "scratch_folder.h"
+
+namespace tarvok {
+namespace {
+
+namespace fs = std::filesystem;
+
+// How the child ended and what it wrote to standard error.
+struct ChildEnd {
+    int status = 0;
+    std::string errorText;
+};
+
+class DiskInterrupt : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (drive_.Path().empty()) GTEST_SKIP() << drive_.SkipReason();
+        std::ofstream(scratch_ / "meminfo") << "MemTotal:          20480 kB\nMemFree:           12288 kB\n"
+                                               "MemAvailable:      16384 kB\nSwapTotal:             0 kB\nSwapFree:              0 kB\n";
+    }
+
+    // Runs tarvok --run disk on the drive and sends the signal once standard error shows the
+    // caption; 0 sends none.
+    ChildEnd RunDiskTest(const std::string& caption, int signal)
+    {
+        const std::string program = std::string(TARVOK_BINARY_DIR) + "/app/tarvok";
+        std::vector<std::string> args = {program, "--run", "disk", "--drive", drive_.Path(), "--precision", "3", "--db", Store()};
+        std::vector<std::string> environment = {"PATH=/usr/bin:/bin", "HOME=" + scratch_.Path(),
+                                                "XDG_DATA_HOME=" + scratch_.Path(), "LC_ALL=C.UTF-8"};
+        std::vector<char*> argv, envp;
+        for (std::string& arg : args) argv.push_back(arg.data());
+        for (std::string& entry : environment) envp.push_back(entry.data());
+        argv.push_back(nullptr);
+        envp.push_back(nullptr);
+        const std::string meminfo = scratch_ / "meminfo";
+
+        int errorPipe[2];
+        EXPECT_EQ(pipe2(errorPipe, O_CLOEXEC), 0);
+        const pid_t child = fork();
+        if (child == 0) {
+            // Only system calls between fork and exec.
+            const int nothing = open("/dev/null", O_RDWR);
+            dup2(nothing, 0);
+            dup2(nothing, 1);
+            dup2(errorPipe[1], 2);
+            if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                mount(meminfo.c_str(), "/proc/meminfo", nullptr, MS_BIND, nullptr) != 0) {
+                _exit(126);
+            }
+            execve(program.c_str(), argv.data(), envp.data());
+            _exit(127);
+        }
+        close(errorPipe[1]);
+
+        ChildEnd end;
+        bool sent = signal == 0;
+        for (;;) {
+            pollfd readable{errorPipe[0], POLLIN, 0};
+            if (poll(&readable, 1, 60000) <= 0) {
+                ADD_FAILURE() << "the disk test did not end within a minute:\n" << end.errorText;
+                kill(child, SIGKILL);
+                break;
+            }
+            char buffer[4096];
+            const ssize_t got = read(errorPipe[0], buffer, sizeof buffer);
+            if (got <= 0) break;
+            end.errorText.append(buffer, static_cast<std::size_t>(got));
+            if (!sent && end.errorText.find(caption + "\n") != std::string::npos) {
+                kill(child, signal);
+                sent = true;
+            }
+        }
+        close(errorPipe[0]);
+        waitpid(child, &end.status, 0);
+        EXPECT_TRUE(sent) << end.errorText;
+        return end;
+    }
+
+    std::string Store() const { return scratch_ / "laeufe.sqlite"; }
+
+    bool DriveIsEmpty() const { return fs::is_empty(drive_.Path()); }
+
+    testing::LoopExt4 drive_{64, "abbruch"};
+    testing::ScratchFolder scratch_{"abbruch-daten"};
+};
+
+TEST_F(DiskInterrupt, StopSignalsEndTheTestRemoveItsFileAndStoreNothing)
+{
+    struct Case {
+        int signal;
+        int status;
+        const char* name;
+    };
+    for (const Case c : {Case{SIGINT, 130, "Strg+C"}, Case{SIGTERM, 143, "SIGTERM"}, Case{SIGHUP, 129, "SIGHUP"}}) {
+        SCOPED_TRACE(c.name);
+        const ChildEnd end = RunDiskTest("HDD-Schreiben (10 MB)", c.signal);
+        ASSERT_TRUE(WIFEXITED(end.status)) << "ended by signal " << WTERMSIG(end.status) << "\n" << end.errorText;
+        EXPECT_EQ(WEXITSTATUS(end.status), c.status) << end.errorText;
+        const std::string line = std::string("tarvok: Der Lauf wurde abgebrochen (") + c.name +
+                                 "); was der Test angelegt hatte, ist gelöscht, gespeichert wurde nichts.\n";
+        ASSERT_GE(end.errorText.size(), line.size());
+        EXPECT_EQ(end.errorText.substr(end.errorText.size() - line.size()), line) << end.errorText;
+        EXPECT_EQ(end.errorText.find("Festplatte: "), std::string::npos);  // no score shown
+        EXPECT_TRUE(DriveIsEmpty());
+        EXPECT_FALSE(fs::exists(Store()));
+        EXPECT_FALSE(fs::exists(scratch_ / "warteschlange") && !fs::is_empty(scratch_ / "warteschlange"));
+    }
+}
+
+TEST_F(DiskInterrupt, KillDuringTheTestLeavesNothingOnTheDrive)
+{
+    const ChildEnd end = RunDiskTest("HDD-Schreiben (20 MB)", SIGKILL);
+    ASSERT_TRUE(WIFSIGNALED(end.status)) << end.errorText;
+    EXPECT_EQ(WTERMSIG(end.status), SIGKILL);
+    EXPECT_TRUE(DriveIsEmpty());
+}
+
+}  // namespace
+}  // namespace tarvok

@@ -180,8 +180,11 @@ TEST_F(CliHtml, ReportFromComparesOnlyWithRunsOfTheRecordsOwnMachine)
         {"the lab's record here", here, "labor.json",
          "Vom Rechner labor-3 (fedcba), auf dem der Lauf gemacht wurde, ist kein früherer Lauf gespeichert.", nullptr},
         {"this machine's record in the lab", labor, "hier.json",
-         "Verglichen mit dem vorigen gespeicherten Lauf des Rechners prüfstand (012345), auf dem der Lauf gemacht wurde.", "A: Lauf 1 ("},
-        {"this machine's record here", here, "hier.json", "Verglichen mit dem vorigen gespeicherten Lauf dieses Rechners.", "A: Lauf 1 ("},
+         "Verglichen mit den früheren gespeicherten Läufen des Rechners prüfstand (012345), auf dem der Lauf gemacht wurde: "
+         "jeder Test mit dem letzten, der ihn gemessen hat.",
+         "A: Lauf 1 ("},
+        {"this machine's record here", here, "hier.json",
+         "Verglichen mit den früheren gespeicherten Läufen dieses Rechners: jeder Test mit dem letzten, der ihn gemessen hat.", "A: Lauf 1 ("},
         {"a record the store does not hold", here, "unbekannt.json", "Der Lauf der Datei ist nicht in der Ergebnis-Datenbank.", nullptr},
     };
     for (const Case& c : cases) {
@@ -195,7 +198,7 @@ TEST_F(CliHtml, ReportFromComparesOnlyWithRunsOfTheRecordsOwnMachine)
         application_.reset();
         const std::string html = ReadText(Path("bericht.html"));
         EXPECT_NE(html.find(c.note), std::string::npos) << html;
-        EXPECT_EQ(html.find("<table>") != std::string::npos, c.comparedWith != nullptr);
+        EXPECT_EQ(html.find("<th>Differenz</th>") != std::string::npos, c.comparedWith != nullptr);
         if (c.comparedWith != nullptr) {
             EXPECT_NE(html.find(c.comparedWith), std::string::npos);
         }

@@ -1,6 +1,7 @@
 // The reader of saved results records and what --report-from makes of a record it accepts: the
 // report and the overall rating. An accepted record is also written again and read back to the
-// same text, so a report made from a saved file always matches the run that saved it.
+// same text, so a report made from a saved file always matches the run that saved it, and it goes
+// through --import's check of what the record says about its machine.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <string_view>
 
 #include "app/core/rating.h"
+#include "app/core/record_import.h"
 #include "app/core/report.h"
 #include "app/core/results_json.h"
 
@@ -23,6 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     tarvok::BuildReport(record.results, record.cpuName, ',');
     tarvok::ComputeOverallRating(record.results);
+    try {
+        tarvok::ImportedRunOf(record);
+    } catch (const tarvok::ImportRefused&) {
+    }
 
     const std::string written = tarvok::ResultsToJson(record);
     std::string again;

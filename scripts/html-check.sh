@@ -54,3 +54,20 @@ check() {
 
 check mit 6 200
 check ohne 0 10
+
+# The same record beside the runs of two other machines taken into the store: the four totals it
+# measured are ranked among them, each as a table and a chart.
+for machine in 1 2; do
+  cat > "$work/labor-$machine.json" <<JSON
+{"CpuScore": ${machine}000, "GpuScore": 1100, "RamScore": 950, "DiskScore": 700, "CpuName": "Labor-CPU",
+ "RunId": "labor-lauf-$machine", "RunTime": "2026-12-0${machine}T10:00:00Z",
+ "Machine": {"HostName": "labor-$machine", "MachineHash": "${machine}${machine}${machine}${machine}000000000000",
+             "Kernel": "Linux 6.1", "ProgramVersion": "9.4"}}
+JSON
+done
+env -u TARVOK_DB XDG_DATA_HOME="$work/daten" "$build/app/tarvok" --import "$work/labor-1.json" "$work/labor-2.json" >/dev/null 2>&1
+cp "$work/mit.json" "$work/rangliste.json"
+check rangliste 10 200
+if ! grep -q '<h2>Rangliste</h2>' "$work/rangliste.dom" || ! grep -q 'labor-2 (222200)' "$work/rangliste.dom"; then
+  echo "html-check: rangliste.html lacks the ranking of the machines" >&2; exit 1
+fi

@@ -300,4 +300,15 @@ std::optional<StoredRun> ResultsStore::Load(std::int64_t id)
     return RunFrom(query);
 }
 
+std::optional<std::int64_t> ResultsStore::IdOfRun(const std::string& runId)
+{
+    if (empty_) return std::nullopt;
+    QSqlQuery query(Db(connection_));
+    query.prepare(QStringLiteral("SELECT id FROM runs WHERE run_id = ?"));
+    query.addBindValue(QString::fromStdString(runId));
+    if (!query.exec()) Fail("Der Lauf ist nicht lesbar", query.lastError().text());
+    if (!query.next()) return std::nullopt;
+    return query.value(0).toLongLong();
+}
+
 }  // namespace tarvok

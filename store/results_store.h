@@ -56,6 +56,9 @@ public:
     // One run by its id.
     std::optional<StoredRun> Load(std::int64_t id);
 
+    // The id of the run with this run id, when it is stored.
+    std::optional<std::int64_t> IdOfRun(const std::string& runId);
+
     int SchemaVersion();
 
 private:

@@ -9,6 +9,7 @@
 #include <QDateTimeAxis>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
+#include <QHorizontalStackedBarSeries>
 #include <QLineSeries>
 #include <QLocale>
 #include <QPainter>
@@ -185,6 +186,33 @@ void AddBars(QChart& chart, const ChartData& data, QAbstractAxis* yAxis)
     added->attachAxis(yAxis);
 }
 
+// Horizontal bars with the first category at the top (Qt stacks categories from the bottom up).
+// Each category has a value in one of the two lines only, so stacking them gives one bar in that
+// line's colour.
+void AddRankingBars(QChart& chart, const ChartData& data, QAbstractAxis* valueAxis)
+{
+    auto categories = std::make_unique<QBarCategoryAxis>();
+    for (auto category = data.categories.rbegin(); category != data.categories.rend(); ++category) {
+        categories->append(QString::fromStdString(*category));
+    }
+    StyleAxis(*categories, data.xTitle);
+    auto series = std::make_unique<QHorizontalStackedBarSeries>();
+    for (std::size_t i = 0; i < data.lines.size(); ++i) {
+        auto set = std::make_unique<QBarSet>(QString::fromStdString(data.lines[i].name));
+        for (auto point = data.lines[i].points.rbegin(); point != data.lines[i].points.rend(); ++point) set->append(point->y);
+        const QColor colour = i == 1 ? kChartHighlight : LineColour(i);
+        set->setColor(colour);
+        set->setBorderColor(colour);
+        series->append(set.release());
+    }
+    QHorizontalStackedBarSeries* added = series.release();
+    chart.addSeries(added);
+    QBarCategoryAxis* categoryAxis = categories.release();
+    chart.addAxis(categoryAxis, Qt::AlignLeft);
+    added->attachAxis(categoryAxis);
+    added->attachAxis(valueAxis);
+}
+
 }  // namespace
 
 QColor LineColour(std::size_t index)
@@ -214,6 +242,11 @@ std::unique_ptr<QChart> MakeChart(const ChartData& data)
     chart->legend()->setVisible(data.lines.size() > 1);
 
     QAbstractAxis* yAxis = ValueAxis(data).release();
+    if (data.kind == ChartKind::Ranking) {
+        chart->addAxis(yAxis, Qt::AlignBottom);
+        AddRankingBars(*chart, data, yAxis);
+        return chart;
+    }
     chart->addAxis(yAxis, Qt::AlignLeft);
     if (data.kind == ChartKind::Bars) {
         AddBars(*chart, data, yAxis);

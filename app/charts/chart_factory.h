@@ -16,6 +16,8 @@ inline const QColor kChartText(119, 119, 255);
 inline const QColor kChartGrid(40, 40, 110);
 // Runs flagged by the speed reference: the red of a score that fell.
 inline const QColor kFlaggedMark(255, 120, 120);
+// This machine among others: the fuchsia of the "Gesamt" button.
+inline const QColor kChartHighlight(255, 0, 255);
 
 // The colour of the line with this index: light blue, cyan, green, orange, then fuchsia like the
 // "Gesamt" bar, repeating after that.

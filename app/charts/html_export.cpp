@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "app/charts/chart_factory.h"
 #include "app/core/chart_data.h"
 #include "app/core/disk_device_text.h"
+#include "app/core/earlier_comparison.h"
 #include "app/core/html_report.h"
 #include "app/core/repeat_spread.h"
+#include "app/core/machine_ranking.h"
+#include "app/core/rating.h"
 #include "app/core/run_history.h"
 #include "app/core/run_record.h"
 #include "app/core/test_conditions.h"
@@ -16,42 +20,80 @@
 namespace tarvok::charts {
 namespace {
 
-// How far back the report looks for this machine's runs.
+// How far back the report looks for this machine's runs, and for every machine's for the rankings.
 constexpr int kRunsLookedAt = 1000;
+constexpr int kRankingRunsLookedAt = 100000;
 const QSize kChartSize(800, 300);
 
+// Every total the record measured, ranked among the store's machines, when the store holds another
+// machine with that total. A store that cannot be read gives no rankings: its comparison says so.
+std::vector<HtmlRanking> Rankings(const HtmlSource& source)
+{
+    std::vector<HtmlRanking> rankings;
+    std::vector<StoredRun> runs;
+    try {
+        runs = ReadHistory(*source.store, {kRankingRunsLookedAt, ""});
+    } catch (const std::exception&) {
+        return rankings;
+    }
+    const BenchResults& results = source.record.results;
+    const std::pair<RankedTotal, bool> measured[] = {
+        {RankedTotal::Overall, ComputeOverallRating(results).has_value()}, {RankedTotal::Cpu, results.CpuScore != 0},
+        {RankedTotal::Gpu, results.GpuScore != 0}, {RankedTotal::Ram, results.RamScore != 0}, {RankedTotal::Disk, results.DiskScore != 0}};
+    for (const auto& [total, present] : measured) {
+        if (!present) continue;
+        MachineRanking ranking = RankMachines(runs, total, source.machine.machineHash);
+        const bool others = std::any_of(ranking.rows.begin(), ranking.rows.end(), [](const RankingRow& row) { return !row.thisMachine; });
+        if (!others) continue;
+        const ChartData chart = RankingChart(ranking);
+        QSize size = kChartSize;
+        size.setHeight(std::max(160, 60 + 24 * static_cast<int>(ranking.rows.size())));
+        rankings.push_back({std::move(ranking), ChartSvg(chart, size), source.decimalSeparator});
+    }
+    return rankings;
+}
+
 // The stored runs of the machine the record comes from, newest first, with the note and the
-// comparison with the run before the record's. Throws what the store throws.
+// comparison with that machine's earlier runs, each test with the newest that measured it. Throws
+// what the store throws.
 std::vector<StoredRun> RunsOfRecordMachine(const HtmlSource& source, std::string& note, std::optional<HtmlComparison>& comparison)
 {
     const std::string recordJson = ResultsToJson(source.record);
     std::string hostName = source.machine.hostName;
     std::string machineHash = source.machine.machineHash;
-    std::string machineLabel;  // empty for this machine
     if (!source.recordOfThisMachine) {
-        // A record file names no machine; its run in the store does.
-        const std::vector<StoredRun> all = ReadHistory(*source.store, {kRunsLookedAt, ""});
-        const auto own = std::find_if(all.begin(), all.end(), [&](const StoredRun& run) { return run.recordJson == recordJson; });
-        if (own == all.end()) {
-            note = "Der Lauf der Datei ist nicht in der Ergebnis-Datenbank. Von welchem Rechner er stammt, ist daher "
-                   "nicht bekannt, und er wird mit keinem anderen Lauf verglichen.";
-            return {};
+        const RecordOrigin& origin = source.record.origin;
+        if (!origin.machineHash.empty()) {
+            hostName = origin.hostName;
+            machineHash = origin.machineHash;
+        } else {
+            // A record written before records named their machine: its run in the store does.
+            const std::vector<StoredRun> all = ReadHistory(*source.store, {kRunsLookedAt, ""});
+            const auto own = std::find_if(all.begin(), all.end(), [&](const StoredRun& run) { return run.recordJson == recordJson; });
+            if (own == all.end()) {
+                note = "Der Lauf der Datei ist nicht in der Ergebnis-Datenbank. Von welchem Rechner er stammt, ist daher "
+                       "nicht bekannt, und er wird mit keinem anderen Lauf verglichen.";
+                return {};
+            }
+            hostName = own->hostName;
+            machineHash = own->machineHash;
         }
-        hostName = own->hostName;
-        machineHash = own->machineHash;
-        if (machineHash != source.machine.machineHash) machineLabel = MachineLabel(*own);
     }
+    const std::string machineLabel = machineHash == source.machine.machineHash ? "" : hostName + " (" + machineHash.substr(0, 6) + ")";
     std::vector<StoredRun> runs = RunsOfMachine(ReadHistory(*source.store, {kRunsLookedAt, hostName}), machineHash);
-    const auto previous = PreviousRun(runs, source.storedId, recordJson);
-    if (!previous) {
+    const EarlierComparison earlier =
+        CompareWithEarlierRuns(source.record.results, EarlierRuns(runs, source.storedId, recordJson), source.decimalSeparator);
+    if (earlier.sources.empty()) {
         note = machineLabel.empty() ? "Auf diesem Rechner ist kein früherer Lauf gespeichert."
                                     : "Vom Rechner " + machineLabel + ", auf dem der Lauf gemacht wurde, ist kein früherer Lauf gespeichert.";
         return runs;
     }
-    note = machineLabel.empty() ? "Verglichen mit dem vorigen gespeicherten Lauf dieses Rechners."
-                                : "Verglichen mit dem vorigen gespeicherten Lauf des Rechners " + machineLabel + ", auf dem der Lauf gemacht wurde.";
-    comparison = HtmlComparison{RunLabel(*previous), "dieser Bericht",
-                                CompareScores(ResultsFromJson(previous->recordJson).results, source.record.results, source.decimalSeparator)};
+    note = (machineLabel.empty() ? std::string("Verglichen mit den früheren gespeicherten Läufen dieses Rechners")
+                                 : "Verglichen mit den früheren gespeicherten Läufen des Rechners " + machineLabel + ", auf dem der Lauf gemacht wurde") +
+           ": jeder Test mit dem letzten, der ihn gemessen hat.";
+    std::string aLabel;
+    for (std::size_t i = 0; i < earlier.sources.size(); ++i) aLabel += (i > 0 ? "; " : "") + earlier.sources[i];
+    comparison = HtmlComparison{aLabel, "dieser Bericht", earlier.rows};
     return runs;
 }
 
@@ -91,6 +133,8 @@ std::string HtmlReportFor(const HtmlSource& source)
             report.comparisonNote = std::string("Die Ergebnis-Datenbank ist nicht lesbar: ") + e.what();
         }
     }
+
+    if (source.store) report.rankings = Rankings(source);
 
     std::vector<ChartData> charts = SeriesCharts(source.record.results.Series);
     if (charts.empty()) report.chartsNote = "Zu diesem Bericht gibt es keine Messreihen.";

@@ -12,13 +12,14 @@
 namespace tarvok {
 namespace {
 
-constexpr std::array<const char*, 22> kOptionNames = {
+constexpr std::array<const char*, 26> kOptionNames = {
     "--help", "-h", "--run", "--report-from", "--workdir", "--drive", "--precision",
     "--stability", "--picture", "--json", "--report", "--db", "--no-store", "--repeat",
     "--history", "--limit", "--machine", "--compare", "--version", "-V", "--html", "--max-repeat",
+    "--ranking", "--test", "--import", "--export",
 };
 
-constexpr std::array<const char*, 6> kFlags = {"--help", "-h", "--no-store", "--history", "--version", "-V"};
+constexpr std::array<const char*, 7> kFlags = {"--help", "-h", "--no-store", "--history", "--version", "-V", "--ranking"};
 
 // The long ones, which a mistyped option is compared with.
 std::vector<std::string> LongOptionNames()
@@ -45,6 +46,9 @@ const std::vector<CommandOptions>& OptionsByCommand()
         {"--report-from", {"--report", "--html"}},
         {"--history", {"--limit", "--machine", "--db"}},
         {"--compare", {"--db"}},
+        {"--ranking", {"--test", "--db"}},
+        {"--import", {"--db"}},
+        {"--export", {"--machine", "--limit", "--db"}},
         {"--version", {}},
         {"-V", {}},
     };
@@ -173,6 +177,11 @@ std::optional<CliRequest> ParseCommandLine(const std::vector<std::string>& args)
             }
             value = args[i + 1] + '\n' + args[i + 2];
             i += 2;
+        } else if (name == "--import") {
+            // One record or more, up to the next option.
+            if (equals != std::string::npos) throw UsageError("--import nimmt die Dateien als eigene Argumente.");
+            while (i + 1 < args.size() && !IsOurOption(args[i + 1])) value += (value.empty() ? "" : "\n") + args[++i];
+            if (value.empty()) throw UsageError("--import braucht eine --json-Datei oder mehrere.");
         } else if (equals != std::string::npos) {
             value = arg.substr(equals + 1);
         } else if (i + 1 < args.size() && !IsOurOption(args[i + 1])) {
@@ -194,7 +203,8 @@ std::optional<CliRequest> ParseCommandLine(const std::vector<std::string>& args)
     }
     if (commands.size() > 1) throw UsageError(std::string(commands[0]) + " und " + commands[1] + " gehen nicht zusammen.");
     if (commands.empty()) {
-        throw UsageError("Es fehlt --run LISTE, --report-from DATEI, --history oder --compare A B (siehe tarvok --help).");
+        throw UsageError("Es fehlt --run LISTE, --report-from DATEI, --history, --compare A B, --ranking, --import oder --export "
+                         "(siehe tarvok --help).");
     }
     const std::string command = commands.front();
     for (const CommandOptions& entry : OptionsByCommand()) {
@@ -233,6 +243,34 @@ std::optional<CliRequest> ParseCommandLine(const std::vector<std::string>& args)
     if (command == "--history") {
         request.mode = CliMode::History;
         if (has("--limit")) request.historyLimit = ReadWholeNumber(values["--limit"], "--limit", 1, 100000);
+        if (has("--machine")) request.historyMachine = values["--machine"];
+        return request;
+    }
+    if (command == "--ranking") {
+        request.mode = CliMode::Ranking;
+        if (has("--test")) {
+            request.rankingTest = Lower(values["--test"]);
+            const std::array<const char*, 5> totals = {"cpu", "gpu", "ram", "disk", "all"};
+            if (std::find(totals.begin(), totals.end(), request.rankingTest) == totals.end()) {
+                throw UsageError("Unbekannter Test \"" + values["--test"] + "\" bei --test (erlaubt: cpu, gpu, ram, disk, all).");
+            }
+        }
+        return request;
+    }
+    if (command == "--import") {
+        request.mode = CliMode::Import;
+        const std::string& files = values["--import"];
+        for (std::size_t start = 0; start <= files.size();) {
+            const std::size_t end = std::min(files.find('\n', start), files.size());
+            request.importFiles.push_back(files.substr(start, end - start));
+            start = end + 1;
+        }
+        return request;
+    }
+    if (command == "--export") {
+        request.mode = CliMode::Export;
+        request.exportFolder = values["--export"];
+        request.historyLimit = has("--limit") ? ReadWholeNumber(values["--limit"], "--limit", 1, 100000) : 0;
         if (has("--machine")) request.historyMachine = values["--machine"];
         return request;
     }

@@ -25,7 +25,7 @@ private:
     std::string suggestion_;
 };
 
-enum class CliMode { Help, Version, Run, ReportFrom, History, Compare };
+enum class CliMode { Help, Version, Run, ReportFrom, History, Compare, Ranking, Import, Export };
 
 // What the headless front end was asked to do.
 struct CliRequest {
@@ -58,6 +58,15 @@ struct CliRequest {
     // --history
     int historyLimit = 20;
     std::string historyMachine;
+
+    // --ranking: the total the machines are ranked by (--test: cpu, gpu, ram, disk or all)
+    std::string rankingTest = "all";
+
+    // --import: --json records, of any machine, to take into the store
+    std::vector<std::string> importFiles;
+    // --export: the folder the stored runs are written to as --json records (--machine and --limit
+    // as for --history; without --limit every run)
+    std::string exportFolder;
 
     // --compare: run ids from the history or --json files
     std::string compareFirst;

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "app/charts/html_export.h"
+#include "app/cli/cli_exchange.h"
 #include "app/cli/cli_store.h"
 #include "app/cli/distinct_files.h"
 #include "app/cli/help_text.h"
@@ -270,7 +271,7 @@ int RunTests(const CliRequest& given, CliEnvironment& environment)
     // Every repetition starts from the machine as start-up found it.
     std::vector<BenchResults> runs;
     std::vector<std::int64_t> storedIds;  // of each repetition; 0 when it is not stored
-    std::vector<std::string> runIds;      // of each repetition that is kept
+    std::vector<SavedRecord> kept;        // each repetition's record with its run id and origin
     std::vector<ConditionsByTest> conditions;  // of each repetition
     for (int repetition = 1; request.repeatAuto ? NeedsAnotherRun(runs, mostRuns) : repetition <= mostRuns; ++repetition) {
         if (mostRuns > 1) {
@@ -279,19 +280,16 @@ int RunTests(const CliRequest& given, CliEnvironment& environment)
         }
         BenchResults& results = runs.emplace_back(startState);
         storedIds.push_back(0);
-        runIds.emplace_back();
         ConditionsByTest& found = conditions.emplace_back();
         const std::string finished = RunRepetition(request, environment, host, results, found, status);
         if (const auto rating = ComputeOverallRating(results)) {
             host.ShowScore(ResultButton::Overall, static_cast<std::int32_t>(rating->OverallScore));
         }
+        kept.push_back(KeptRecordOf(SavedRecord{results, environment.cpuName, found}, environment.machine, UtcNow(), repeatGroup));
         if (keeper && !finished.empty()) {
-            StoredRun run = StoredRunOf(SavedRecord{results, environment.cpuName, found}, finished, environment.machine, UtcNow());
-            run.repeatGroup = repeatGroup;
-            const RunKeeper::Outcome kept = keeper->Keep(run);
-            status = std::max(status, ReportKept(environment, kept));
-            storedIds.back() = kept.id;
-            runIds.back() = run.runId;
+            const RunKeeper::Outcome outcome = keeper->Keep(StoredRunOfKept(kept.back(), finished));
+            status = std::max(status, ReportKept(environment, outcome));
+            storedIds.back() = outcome.id;
         }
     }
 
@@ -310,9 +308,7 @@ int RunTests(const CliRequest& given, CliEnvironment& environment)
     const auto lines = BuildReport(results, environment.cpuName, environment.decimalSeparator);
     PrintReport(environment, lines);
     try {
-        if (!request.jsonPath.empty()) {
-            WriteResultsFile(request.jsonPath, SavedRecord{results, environment.cpuName, conditions[chosen], runIds[chosen]});
-        }
+        if (!request.jsonPath.empty()) WriteResultsFile(request.jsonPath, kept[chosen]);
     } catch (const std::exception& e) {
         PrintError(environment, e.what());
         status = 1;
@@ -422,6 +418,12 @@ int RunCli(const CliRequest& request, CliEnvironment& environment)
         return RunHistory(request, environment);
     case CliMode::Compare:
         return RunCompare(request, environment);
+    case CliMode::Ranking:
+        return RunRanking(request, environment);
+    case CliMode::Import:
+        return RunImport(request, environment);
+    case CliMode::Export:
+        return RunExport(request, environment);
     }
     return 2;
 }

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <limits>
 #include <numeric>
 #include <optional>
 
+#include "app/core/column_text.h"
+#include "app/core/machine_ranking.h"
 #include "app/core/results_json.h"
 #include "app/core/run_history.h"
 #include "app/core/score_comparison.h"
@@ -17,16 +20,6 @@ namespace tarvok {
 namespace {
 
 constexpr double kSpreadFlagPercent = 5.0;
-
-std::string Padded(std::string text, std::size_t width, bool right)
-{
-    // Widths count characters, not bytes: the names hold umlauts.
-    std::size_t shown = 0;
-    for (const unsigned char c : text) shown += (c & 0xC0) != 0x80 ? 1 : 0;
-    if (shown >= width) return text;
-    const std::string fill(width - shown, ' ');
-    return right ? fill + text : text + fill;
-}
 
 bool AllDigits(const std::string& text)
 {
@@ -66,15 +59,15 @@ int RunHistory(const CliRequest& request, CliEnvironment& environment)
         PrintError(environment, e.what());
         return 2;
     }
-    std::string text = Padded("Nr.", 6, true) + "  " + Padded("Zeit (UTC)", 20, false) + "  " + Padded("Rechner", 24, false) + "  " +
-                       Padded("Tests", 16, false) + Padded("Prozessor", 10, true) + Padded("Grafik", 8, true) +
-                       Padded("RAM", 8, true) + Padded("Festplatte", 11, true) + Padded("Gesamt", 8, true) + "\n";
+    std::string text = ColumnText("Nr.", 6, true) + "  " + ColumnText("Zeit (UTC)", 20, false) + "  " + ColumnText("Rechner", 24, false) + "  " +
+                       ColumnText("Tests", 16, false) + ColumnText("Prozessor", 10, true) + ColumnText("Grafik", 8, true) +
+                       ColumnText("RAM", 8, true) + ColumnText("Festplatte", 11, true) + ColumnText("Gesamt", 8, true) + "\n";
     for (const StoredRun& run : runs) {
-        text += Padded(std::to_string(run.id), 6, true) + "  " + Padded(run.timeUtc, 20, false) + "  " +
-                Padded(MachineLabel(run), 24, false) + "  " + Padded(run.tests, 16, false) +
-                Padded(std::to_string(run.cpuScore), 10, true) + Padded(std::to_string(run.gpuScore), 8, true) +
-                Padded(std::to_string(run.ramScore), 8, true) + Padded(std::to_string(run.diskScore), 11, true) +
-                Padded(ScoreText(run.overallScore), 8, true) + "\n";
+        text += ColumnText(std::to_string(run.id), 6, true) + "  " + ColumnText(run.timeUtc, 20, false) + "  " +
+                ColumnText(MachineLabel(run), 24, false) + "  " + ColumnText(run.tests, 16, false) +
+                ColumnText(std::to_string(run.cpuScore), 10, true) + ColumnText(std::to_string(run.gpuScore), 8, true) +
+                ColumnText(std::to_string(run.ramScore), 8, true) + ColumnText(std::to_string(run.diskScore), 11, true) +
+                ColumnText(ScoreText(run.overallScore), 8, true) + "\n";
     }
     if (runs.empty()) text += "(keine gespeicherten Läufe)\n";
     PrintText(*environment.out, text);
@@ -95,12 +88,30 @@ int RunCompare(const CliRequest& request, CliEnvironment& environment)
         return 2;
     }
     const char separator = environment.decimalSeparator;
-    std::string text = "A: " + first.label + "\nB: " + second.label + "\n\n" + Padded("", 30, false) + Padded("A", 10, true) +
-                       Padded("B", 10, true) + Padded("Differenz", 12, true) + Padded("Prozent", 10, true) + "\n";
+    // 80 columns; the value columns hold "nicht gemessen".
+    std::string text = "A: " + first.label + "\nB: " + second.label + "\n\n" + ColumnText("", 30, false) + ColumnText("A", 15, true) +
+                       ColumnText("B", 15, true) + ColumnText("Differenz", 10, true) + ColumnText("Prozent", 10, true) + "\n";
     for (const ComparedScore& row : CompareScores(first.record.results, second.record.results, separator)) {
-        text += Padded(row.name, 30, false) + Padded(row.aText, 10, true) + Padded(row.bText, 10, true) +
-                Padded(row.changeText, 12, true) + Padded(row.percentText, 10, true) + "\n";
+        text += ColumnText(row.name, 30, false) + ColumnText(row.aText, 15, true) + ColumnText(row.bText, 15, true) +
+                ColumnText(row.changeText, 10, true) + ColumnText(row.percentText, 10, true) + "\n";
     }
+    PrintText(*environment.out, text);
+    return 0;
+}
+
+int RunRanking(const CliRequest& request, CliEnvironment& environment)
+{
+    std::vector<StoredRun> runs;
+    try {
+        ResultsStore store(CliStoreLocation(request, environment), StoreAccess::Read);
+        runs = store.History({std::numeric_limits<int>::max(), ""});
+    } catch (const std::exception& e) {
+        PrintError(environment, e.what());
+        return 2;
+    }
+    const MachineRanking ranking = RankMachines(runs, *RankedTotalNamed(request.rankingTest), environment.machine.machineHash);
+    std::string text;
+    for (const std::string& line : RankingLines(ranking, environment.decimalSeparator)) text += line + "\n";
     PrintText(*environment.out, text);
     return 0;
 }
@@ -110,7 +121,7 @@ std::vector<std::string> RepeatSummary(const std::vector<BenchResults>& runs, st
     std::vector<std::string> lines;
     lines.push_back("Wiederholte Messung: " + std::to_string(runs.size()) + " Durchgänge; Bericht und Ergebnis von Durchgang " +
                     std::to_string(chosen + 1) + " (dem mittleren nach der Summe der Gesamtpunkte)");
-    lines.push_back(Padded("", 30, false) + Padded("Median", 12, true) + Padded("Spanne", 10, true));
+    lines.push_back(ColumnText("", 30, false) + ColumnText("Median", 12, true) + ColumnText("Spanne", 10, true));
     std::vector<std::vector<NamedScore>> scores;
     for (const BenchResults& run : runs) scores.push_back(ScoresOf(run));
     for (std::size_t i = 0; i < scores.front().size(); ++i) {
@@ -122,8 +133,8 @@ std::vector<std::string> RepeatSummary(const std::vector<BenchResults>& runs, st
         const double median = Median(values);
         const auto [least, most] = std::minmax_element(values.begin(), values.end());
         const double spread = median > 0 ? 100 * (*most - *least) / median : 0;
-        std::string line = Padded(scores.front()[i].name, 30, false) + Padded(DecimalText(median, 1, separator, false), 12, true) +
-                           Padded(DecimalText(spread, 1, separator, false) + " %", 10, true);
+        std::string line = ColumnText(scores.front()[i].name, 30, false) + ColumnText(DecimalText(median, 1, separator, false), 12, true) +
+                           ColumnText(DecimalText(spread, 1, separator, false) + " %", 10, true);
         if (spread > kSpreadFlagPercent) line += "   schwankt mehr als 5 %";
         lines.push_back(line);
     }

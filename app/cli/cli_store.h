@@ -23,6 +23,10 @@ int RunHistory(const CliRequest& request, CliEnvironment& environment);
 // B are ids from the history or --json files. Exit status 0, or 2 when one cannot be read.
 int RunCompare(const CliRequest& request, CliEnvironment& environment);
 
+// tarvok --ranking [--test T]: one line per machine of the store with its best total, this machine
+// marked and the others in percent of it. Exit status 0, or 2 when the store is not readable.
+int RunRanking(const CliRequest& request, CliEnvironment& environment);
+
 // The summary of repeated runs: per score the median and the spread ((max - min) ÷ median), with
 // every score that spreads more than 5 % flagged.
 std::vector<std::string> RepeatSummary(const std::vector<BenchResults>& runs, std::size_t chosen, char decimalSeparator);

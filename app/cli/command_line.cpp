@@ -83,7 +83,8 @@ std::optional<int> MaybeRunCommandLine(int argc, char** argv, const CliWindowPar
     qtArgc = argc;
     std::unique_ptr<QCoreApplication> application;
     if (request->mode != CliMode::Run) {
-        if (request->mode == CliMode::History || request->mode == CliMode::Compare) {
+        if (request->mode == CliMode::History || request->mode == CliMode::Compare || request->mode == CliMode::Ranking ||
+            request->mode == CliMode::Import || request->mode == CliMode::Export) {
             application = std::make_unique<QCoreApplication>(qtArgc, argv);
         } else if (request->mode == CliMode::ReportFrom && !request->htmlPath.empty()) {
             application = ChartApplication(qtArgc, argv);

@@ -29,6 +29,9 @@ enum class ChartKind {
     // runs, drawn as marks around their points, the lines between are points only. The value
     // axis spans the points, not from 0.
     RunsAroundMedian,
+    Ranking,    // one horizontal bar per category, the first category at the top; a category's bar
+                // is the line with a value there: the first line for the others, the second for
+                // this machine, in the highlight colour
 };
 
 struct ChartData {

@@ -13,7 +13,7 @@ constexpr const char* kStyle =
     "pre{font-family:\"Liberation Mono\",\"Courier New\",monospace;font-size:13px}"
     "table{border-collapse:collapse}th,td{border:1px solid #28286e;padding:1px 8px;text-align:right}"
     "th:first-child,td:first-child{text-align:left;white-space:pre}tr.summe td{font-weight:bold}"
-    ".mehr{color:#78dc78}.weniger{color:#ff7878}"
+    ".mehr{color:#78dc78}.weniger{color:#ff7878}tr.dieser td{color:#ff00ff}"
     "figure{margin:12px 0}svg{display:block;max-width:100%;height:auto}";
 
 std::string ComparisonSection(const HtmlComparison& comparison)
@@ -22,11 +22,30 @@ std::string ComparisonSection(const HtmlComparison& comparison)
     html += "<table>\n<thead><tr><th></th><th>A</th><th>B</th><th>Differenz</th><th>Prozent</th></tr></thead>\n<tbody>\n";
     for (const ComparedScore& row : comparison.rows) {
         const char* trend = !row.change || *row.change == 0 ? "" : *row.change > 0 ? " class=\"mehr\"" : " class=\"weniger\"";
-        html += std::string(row.groupTotal ? "<tr class=\"summe\">" : "<tr>") + "<td>" + HtmlEscape(row.name) + "</td><td>" +
-                HtmlEscape(row.aText) + "</td><td>" + HtmlEscape(row.bText) + "</td><td" + trend + ">" +
+        html += std::string(row.groupTotal ? "<tr class=\"summe\">" : "<tr>") + "<td>" + HtmlEscape(row.name) + "</td><td" +
+                (row.aRun.empty() ? std::string() : " title=\"" + HtmlEscape(row.aRun) + "\"") + ">" + HtmlEscape(row.aText) + "</td><td>" + HtmlEscape(row.bText) + "</td><td" + trend + ">" +
                 HtmlEscape(row.changeText) + "</td><td" + trend + ">" + HtmlEscape(row.percentText) + "</td></tr>\n";
     }
     return html + "</tbody>\n</table>\n";
+}
+
+std::string RankingSection(const HtmlRanking& entry)
+{
+    const MachineRanking& ranking = entry.ranking;
+    std::string html = "<h3>" + HtmlEscape(RankedTotalCaption(ranking.total)) + "</h3>\n";
+    html += "<table>\n<thead><tr><th>Rechner</th><th>Nr.</th><th>Punkte</th><th>Anteil</th></tr></thead>\n<tbody>\n";
+    for (std::size_t i = 0; i < ranking.rows.size(); ++i) {
+        const RankingRow& row = ranking.rows[i];
+        const std::string share = row.percentOfThis ? DecimalText(*row.percentOfThis, 1, entry.decimalSeparator, false) + " %" : "-";
+        html += std::string(row.thisMachine ? "<tr class=\"dieser\">" : "<tr>") + "<td>" + HtmlEscape(row.label) +
+                (row.thisMachine ? " (dieser Rechner)" : "") + "</td><td>" + std::to_string(i + 1) + "</td><td>" +
+                std::to_string(row.best) + (row.fromRepeatGroup ? " (Median)" : "") + "</td><td>" + HtmlEscape(share) + "</td></tr>\n";
+    }
+    html += "</tbody>\n</table>\n";
+    if (!entry.svg.empty()) {
+        html += "<figure aria-label=\"Rangliste " + HtmlEscape(RankedTotalCaption(ranking.total)) + "\">\n" + InlineSvg(entry.svg) + "\n</figure>\n";
+    }
+    return html;
 }
 
 }  // namespace
@@ -109,6 +128,12 @@ std::string HtmlReportText(const HtmlReport& report)
         html += "<section>\n<h2>Vergleich</h2>\n";
         if (!report.comparisonNote.empty()) html += "<p>" + HtmlEscape(report.comparisonNote) + "</p>\n";
         if (report.comparison) html += ComparisonSection(*report.comparison);
+        html += "</section>\n";
+    }
+
+    if (!report.rankings.empty()) {
+        html += "<section>\n<h2>Rangliste</h2>\n<p>Der beste Wert jedes Rechners der Ergebnis-Datenbank; Anteil im Verhältnis zu diesem Rechner.</p>\n";
+        for (const HtmlRanking& ranking : report.rankings) html += RankingSection(ranking);
         html += "</section>\n";
     }
 

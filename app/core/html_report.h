@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/core/machine_ranking.h"
 #include "app/core/score_comparison.h"
 
 namespace tarvok {
@@ -29,6 +30,13 @@ struct HtmlRepeatGroup {
     std::string flaggedNote;
 };
 
+// The machines of the store ranked by one total, as a table and as a chart.
+struct HtmlRanking {
+    MachineRanking ranking;
+    std::string svg;
+    char decimalSeparator = ',';
+};
+
 // Everything the HTML report holds. The notes say why a part is missing; an empty note leaves the
 // part out altogether.
 struct HtmlReport {
@@ -41,6 +49,7 @@ struct HtmlReport {
     std::optional<HtmlRepeatGroup> repeatGroup;
     std::optional<HtmlComparison> comparison;
     std::string comparisonNote;
+    std::vector<HtmlRanking> rankings;
     std::vector<HtmlChart> charts;
     std::string chartsNote;
 };
@@ -58,9 +67,9 @@ std::string HtmlEscape(std::string_view text);
 std::string InlineSvg(std::string_view svgDocument);
 
 // One self-contained HTML5 page in UTF-8 (German, black like the window): the report in <pre>, the
-// comparison as a table, the charts as inline SVG. No script, style sheet, font or picture from
-// outside; the markup is also well-formed XML: control characters from the record or the store
-// are dropped (WithoutControlCharacters).
+// comparison as a table, the rankings as tables with their charts, the charts as inline SVG. No
+// script, style sheet, font or picture from outside; the markup is also well-formed XML: control
+// characters from the record or the store are dropped (WithoutControlCharacters).
 std::string HtmlReportText(const HtmlReport& report);
 
 }  // namespace tarvok

@@ -238,6 +238,17 @@ std::string ResultsToJson(const SavedRecord& record)
     object.insert(Key("CpuName"), QString::fromStdString(record.cpuName));
     if (!record.conditions.empty()) object.insert(Key("Conditions"), ConditionsToJson(record.conditions));
     if (!record.runId.empty()) object.insert(Key("RunId"), QString::fromStdString(record.runId));
+    const RecordOrigin& origin = record.origin;
+    if (!origin.hostName.empty() || !origin.machineHash.empty()) {
+        QJsonObject machine;
+        machine.insert(Key("HostName"), QString::fromStdString(origin.hostName));
+        machine.insert(Key("MachineHash"), QString::fromStdString(origin.machineHash));
+        machine.insert(Key("Kernel"), QString::fromStdString(origin.kernel));
+        machine.insert(Key("ProgramVersion"), QString::fromStdString(origin.programVersion));
+        object.insert(Key("Machine"), machine);
+    }
+    if (!origin.timeUtc.empty()) object.insert(Key("RunTime"), QString::fromStdString(origin.timeUtc));
+    if (!origin.repeatGroup.empty()) object.insert(Key("RepeatGroup"), QString::fromStdString(origin.repeatGroup));
     if (!record.results.Series.Empty()) object.insert(Key("Series"), SeriesToJson(record.results.Series));
     return QJsonDocument(object).toJson(QJsonDocument::Indented).toStdString();
 }
@@ -258,6 +269,17 @@ SavedRecord ResultsFromJson(std::string_view json)
     VisitFields(record.results, Reader(object, ""));
     Reader(object, "")("CpuName", record.cpuName);
     Reader(object, "")("RunId", record.runId);
+    const QJsonValue machine = object.value(Key("Machine"));
+    if (!machine.isUndefined()) {
+        if (!machine.isObject()) Reject("Machine", "Objekt erwartet");
+        Reader read(machine.toObject(), "Machine.");
+        read("HostName", record.origin.hostName);
+        read("MachineHash", record.origin.machineHash);
+        read("Kernel", record.origin.kernel);
+        read("ProgramVersion", record.origin.programVersion);
+    }
+    Reader(object, "")("RunTime", record.origin.timeUtc);
+    Reader(object, "")("RepeatGroup", record.origin.repeatGroup);
     record.conditions = ConditionsFromJson(object.value(Key("Conditions")));
     record.results.Series = SeriesFromJson(object.value(Key("Series")));
     return record;

@@ -8,6 +8,19 @@
 
 namespace tarvok {
 
+// Who made a run and when, as a store row names it, so a record carries what another machine's
+// store needs to take it in. Empty in records written before records carried it.
+struct RecordOrigin {
+    std::string hostName;
+    std::string machineHash;  // 16 hex digits
+    std::string kernel;
+    std::string programVersion;
+    std::string timeUtc;      // ISO 8601, e.g. "2026-12-15T20:10:05Z"
+    std::string repeatGroup;  // runs of one repeated measurement share it
+
+    bool operator==(const RecordOrigin&) const = default;
+};
+
 // A results record as the headless front end saves it, with the processor name its report printed
 // and the conditions found before each test.
 struct SavedRecord {
@@ -15,6 +28,7 @@ struct SavedRecord {
     std::string cpuName;
     ConditionsByTest conditions = {};
     std::string runId = {};  // the run's unique id once it has finished and is kept; empty before
+    RecordOrigin origin = {};
 };
 
 // A JSON record that cannot be read: the message says which field or what is wrong.
@@ -29,6 +43,8 @@ public:
 // holding the shortest decimal that reads back to the same extended-precision value, so a report made from the file prints it exactly as the run did.
 // "Conditions" holds the findings of the conditions check per test when any test was checked.
 // "RunId" holds the run's unique id when it has one (records written before runs had one lack it).
+// "Machine" (HostName, MachineHash, Kernel, ProgramVersion), "RunTime" and "RepeatGroup" hold the
+// record's origin where it is known.
 std::string ResultsToJson(const SavedRecord& record);
 
 // Reads a record written by ResultsToJson. Fields that are absent count as 0, false or empty;

@@ -34,6 +34,18 @@ std::optional<StoredRun> RunBefore(const std::vector<StoredRun>& machineRuns, st
     return *before;
 }
 
+std::vector<StoredRun> EarlierRuns(const std::vector<StoredRun>& machineRuns, std::int64_t ownId, const std::string& recordJson)
+{
+    const auto own = std::find_if(machineRuns.begin(), machineRuns.end(), [&](const StoredRun& run) {
+        return ownId != 0 ? run.id == ownId : run.recordJson == recordJson;
+    });
+    if (own == machineRuns.end()) return machineRuns;
+    std::vector<StoredRun> earlier;
+    std::copy_if(own + 1, machineRuns.end(), std::back_inserter(earlier),
+                 [&](const StoredRun& run) { return own->repeatGroup.empty() || run.repeatGroup != own->repeatGroup; });
+    return earlier;
+}
+
 std::optional<StoredRun> PreviousRun(const std::vector<StoredRun>& machineRuns, std::int64_t ownId, const std::string& recordJson)
 {
     const auto own = std::find_if(machineRuns.begin(), machineRuns.end(), [&](const StoredRun& run) {

@@ -23,6 +23,11 @@ std::vector<StoredRun> ReadHistory(const StoreLocation& location, const HistoryQ
 // repetition of the same measurement; nothing when there is none.
 std::optional<StoredRun> RunBefore(const std::vector<StoredRun>& machineRuns, std::size_t index);
 
+// The runs a report's run is compared with, of one machine's runs newest first: when the report's
+// own run is among them (by its id when that is known, else by the same JSON record), the runs
+// older than it that are not repetitions of the same measurement; otherwise all of them.
+std::vector<StoredRun> EarlierRuns(const std::vector<StoredRun>& machineRuns, std::int64_t ownId, const std::string& recordJson);
+
 // The run a report is compared with, of one machine's runs newest first: when the report's own run
 // is among them (by its id when that is known, else by the same JSON record), the run before it
 // (RunBefore); otherwise the newest run. Nothing when there is no such run.

@@ -6,29 +6,39 @@ namespace tarvok {
 
 std::string ProgramVersion() { return TARVOK_VERSION; }
 
-StoredRun StoredRunOf(const SavedRecord& record, const std::string& tests, const MachineIdentity& machine,
-                      const std::string& timeUtc)
+SavedRecord KeptRecordOf(SavedRecord record, const MachineIdentity& machine, const std::string& timeUtc, const std::string& repeatGroup)
 {
-    const BenchResults& r = record.results;
+    if (record.runId.empty()) record.runId = NewRunId();
+    record.origin = {machine.hostName, machine.machineHash, machine.kernel, ProgramVersion(), timeUtc, repeatGroup};
+    return record;
+}
+
+StoredRun StoredRunOfKept(const SavedRecord& kept, const std::string& tests)
+{
+    const BenchResults& r = kept.results;
     StoredRun run;
-    run.timeUtc = timeUtc;
-    run.hostName = machine.hostName;
-    run.machineHash = machine.machineHash;
-    run.kernel = machine.kernel;
-    run.cpuName = record.cpuName;
+    run.timeUtc = kept.origin.timeUtc;
+    run.hostName = kept.origin.hostName;
+    run.machineHash = kept.origin.machineHash;
+    run.kernel = kept.origin.kernel;
+    run.cpuName = kept.cpuName;
     run.renderer = r.GpuRenderer;
-    run.programVersion = ProgramVersion();
+    run.programVersion = kept.origin.programVersion;
     run.tests = tests;
     run.cpuScore = r.CpuScore;
     run.gpuScore = r.GpuScore;
     run.ramScore = r.RamScore;
     run.diskScore = r.DiskScore;
     if (const auto rating = ComputeOverallRating(r)) run.overallScore = rating->OverallScore;
-    run.runId = record.runId.empty() ? NewRunId() : record.runId;
-    SavedRecord withId = record;
-    withId.runId = run.runId;
-    run.recordJson = ResultsToJson(withId);
+    run.repeatGroup = kept.origin.repeatGroup;
+    run.runId = kept.runId;
+    run.recordJson = ResultsToJson(kept);
     return run;
+}
+
+StoredRun StoredRunOf(const SavedRecord& record, const std::string& tests, const MachineIdentity& machine, const std::string& timeUtc)
+{
+    return StoredRunOfKept(KeptRecordOf(record, machine, timeUtc), tests);
 }
 
 }  // namespace tarvok

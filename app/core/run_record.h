@@ -10,8 +10,16 @@ namespace tarvok {
 // The program's version as runs are stored with it.
 std::string ProgramVersion();
 
-// A finished run as the results store keeps it: the record's totals and overall rating as columns,
-// the whole record as JSON. The run gets its unique id here unless the record has one already.
+// A finished run's record as it is kept: with its unique id (a new one unless it has one already)
+// and its origin, this machine at the given time.
+SavedRecord KeptRecordOf(SavedRecord record, const MachineIdentity& machine, const std::string& timeUtc,
+                         const std::string& repeatGroup = "");
+
+// The store row of a kept record: its origin, processor, renderer, totals and overall rating as
+// columns, the whole record as JSON.
+StoredRun StoredRunOfKept(const SavedRecord& kept, const std::string& tests);
+
+// A finished run as the results store keeps it: StoredRunOfKept of KeptRecordOf.
 StoredRun StoredRunOf(const SavedRecord& record, const std::string& tests, const MachineIdentity& machine,
                       const std::string& timeUtc);
 

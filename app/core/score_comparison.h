@@ -8,8 +8,13 @@
 
 namespace tarvok {
 
+// What a score of a test that a run did not measure shows instead of a number.
+inline constexpr const char* kNotMeasured = "nicht gemessen";
+
 // One score of two runs side by side, as the terminal's comparison and the history page show it:
-// the numbers, and their texts with the locale's decimal separator ("-" where a value is missing).
+// the numbers, and their texts with the locale's decimal separator ("-" where a value is missing,
+// kNotMeasured for every score of a test the run did not measure: a group total of 0, or the
+// overall rating without all four totals).
 struct ComparedScore {
     std::string name;
     bool groupTotal = false;
@@ -20,7 +25,13 @@ struct ComparedScore {
     std::string bText;
     std::string changeText;   // "+100"
     std::string percentText;  // "+10,0 %"; "-" when a is 0 or missing
+    std::string aRun;         // the run a comes from, when the runs compared with differ per test
 };
+
+// The tests a score belongs to, for scores in ScoresOf's order: 0 processor, 1 graphics, 2 memory,
+// 3 disk, 4 the overall rating (it needs all four).
+inline constexpr std::size_t kScoreGroups = 5;
+std::size_t ScoreGroupOf(std::size_t scoreIndex);
 
 // Every score of ScoresOf, in its order, of run a and run b.
 std::vector<ComparedScore> CompareScores(const BenchResults& a, const BenchResults& b, char decimalSeparator);

@@ -1,6 +1,7 @@
 #include "app/gui/gui_main.h"
 
 #include <QApplication>
+#include <QSettings>
 #include <QStyleFactory>
 #include <cstdlib>
 #include <optional>
@@ -11,12 +12,19 @@
 #include "app/gui/window_fonts.h"
 #include "common/bench_results.h"
 #include "gl/gl_messages.h"
+#include "app/core/store_choice.h"
 #include "platform/stop_request.h"
 #include "store/machine_identity.h"
 #include "store/run_keeper.h"
 #include "store/store_location.h"
 
 namespace tarvok {
+namespace {
+
+// The settings key of the store address chosen on the "Verlauf" page.
+const QString kStoreAddressKey = QStringLiteral("Ergebnisdatenbank/Adresse");
+
+}  // namespace
 
 void gui::SetUpApplicationLook()
 {
@@ -46,16 +54,23 @@ int RunGui(int argc, char** argv)
     static BenchResults results;
     gui::MainWindow form1(results, AvailableDrivers());
 
-    // Every finished test goes into the results store that TARVOK_DB names, else the SQLite file
-    // in the user's data folder.
+    // Every finished test goes into the results store that TARVOK_DB names, else the one chosen on
+    // the "Verlauf" page (kept in the user's settings), else the SQLite file in the data folder.
+    QSettings settings(QStringLiteral("tarvok"), QStringLiteral("tarvok"));
+    const StoreChoice choice = ChooseStoreAddress(std::getenv("TARVOK_DB"), settings.value(kStoreAddressKey).toString().toStdString());
+    const MachineIdentity machine = ReadMachineIdentity();
     std::optional<RunKeeper> keeper;
     try {
-        const char* address = std::getenv("TARVOK_DB");
-        keeper.emplace(ParseStoreAddress(address != nullptr ? address : "", DefaultDataFolder()));
-        form1.KeepRunsIn(&*keeper, ReadMachineIdentity());
+        keeper.emplace(ParseStoreAddress(choice.address, DefaultDataFolder()));
+        form1.KeepRunsIn(&*keeper, machine);
     } catch (const StoreAddressError& error) {
+        form1.KeepRunsIn(nullptr, machine);
         gui::ShowOkBox(nullptr, gui::kApplicationTitle, std::string(error.what()) + "\rDie Läufe werden nicht gespeichert.", false);
     }
+    form1.OfferStoreChoice(choice, DefaultDataFolder(), [&settings](const std::string& address) {
+        settings.setValue(kStoreAddressKey, QString::fromStdString(address));
+        settings.sync();
+    });
     form1.CheckConditionsWith(KernelConditionCheck());
     form1.FormCreate();
     form1.show();

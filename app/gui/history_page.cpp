@@ -2,10 +2,14 @@
 
 #include <QChart>
 #include <QChartView>
+#include <QComboBox>
 #include <QDateTime>
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -17,6 +21,8 @@
 #include "app/charts/chart_factory.h"
 #include "app/core/chart_data.h"
 #include "app/core/repeat_spread.h"
+#include "app/core/earlier_comparison.h"
+#include "app/core/machine_ranking.h"
 #include "app/core/results_json.h"
 #include "app/core/run_history.h"
 #include "app/core/score_comparison.h"
@@ -124,6 +130,25 @@ HistoryPage::HistoryPage(QWidget* parent) : QWidget(parent)
     repeatGroup_->setFixedWidth(384);
     repeatGroup_->hide();
 
+    storeInUse_ = MakeCaption(QStringLiteral("HistoryStoreInUse"), this);
+    storeAddress_ = MakeChild<QLineEdit>(this);
+    storeAddress_->setObjectName(QStringLiteral("HistoryStoreAddress"));
+    storeAddress_->setPlaceholderText(QStringLiteral("leer: ergebnisse.sqlite im Datenordner; oder eine SQLite-Datei; oder postgresql://BENUTZER@RECHNER:PORT/NAME"));
+    storeAddress_->setToolTip(QStringLiteral("Das Passwort gehört nicht in die Adresse: libpq nimmt es aus PGPASSWORD oder ~/.pgpass."));
+    storeAddress_->setStyleSheet(QStringLiteral("QLineEdit { background: black; color: rgb(119, 119, 255); border: 1px solid rgb(40, 40, 110); }"));
+    storeTry_ = MakeChild<QPushButton>(QStringLiteral("Prüfen und verwenden"), this);
+    storeTry_->setObjectName(QStringLiteral("HistoryStoreTry"));
+    storeResult_ = MakeCaption(QStringLiteral("HistoryStoreResult"), this);
+    storeResult_->hide();
+    ShowStoreChoice("", "", true);
+
+    rankingChoice_ = MakeChild<QComboBox>(this);
+    rankingChoice_->setObjectName(QStringLiteral("HistoryRankingTotal"));
+    for (const RankedTotal total : {RankedTotal::Overall, RankedTotal::Cpu, RankedTotal::Gpu, RankedTotal::Ram, RankedTotal::Disk}) {
+        rankingChoice_->addItem(QString::fromStdString("Rangliste nach " + RankedTotalCaption(total)), static_cast<int>(total));
+    }
+    rankingChoice_->setStyleSheet(QStringLiteral("QComboBox { background: black; color: rgb(119, 119, 255); border: 1px solid rgb(40, 40, 110); }"));
+
     auto* chartsArea = MakeChild<QScrollArea>(this);
     chartsArea->setObjectName(QStringLiteral("HistoryCharts"));
     chartsArea->setWidgetResizable(true);
@@ -140,19 +165,38 @@ HistoryPage::HistoryPage(QWidget* parent) : QWidget(parent)
     auto* grid = MakeChild<QGridLayout>(this);
     grid->setContentsMargins(5, 5, 5, 5);
     grid->setSpacing(5);
-    grid->addWidget(status_, 0, 0, 1, 2);
-    grid->addWidget(runsTable_, 1, 0, 1, 2);
-    grid->addWidget(comparisonCaption_, 2, 0);
-    grid->addWidget(comparisonTable_, 3, 0);
-    grid->addWidget(repeatGroup_, 4, 0);
-    grid->addWidget(chartsArea, 2, 1, 3, 1);
+    auto* storeRow = MakeChild<QHBoxLayout>();
+    storeRow->setSpacing(5);
+    storeRow->addWidget(storeAddress_, 1);
+    storeRow->addWidget(storeTry_, 0);
+    auto* storeBox = MakeChild<QVBoxLayout>();
+    storeBox->setSpacing(2);
+    storeBox->addWidget(storeInUse_);
+    storeBox->addLayout(storeRow);
+    storeBox->addWidget(storeResult_);
+    grid->addLayout(storeBox, 0, 0, 2, 2);
+    grid->addWidget(status_, 2, 0, 1, 2);
+    grid->addWidget(runsTable_, 3, 0, 1, 2);
+    grid->addWidget(comparisonCaption_, 4, 0);
+    grid->addWidget(comparisonTable_, 5, 0);
+    grid->addWidget(rankingChoice_, 4, 1, Qt::AlignTop | Qt::AlignLeft);
+    grid->addWidget(repeatGroup_, 6, 0);
+    grid->addWidget(chartsArea, 5, 1, 2, 1);
     grid->setColumnMinimumWidth(0, 384);
     grid->setColumnStretch(1, 1);
-    grid->setRowStretch(3, 1);
+    grid->setRowStretch(5, 1);
     comparisonTable_->setFixedWidth(384);
     comparisonCaption_->setFixedWidth(384);
 
     connect(runsTable_, &QTableWidget::itemSelectionChanged, this, &HistoryPage::ShowChosen);
+    connect(rankingChoice_, &QComboBox::currentIndexChanged, this, &HistoryPage::ShowChosen);
+    const auto useAddress = [this] {
+        if (!useStore_) return;
+        storeResult_->setText(QString::fromStdString(useStore_(storeAddress_->text().trimmed().toStdString())));
+        storeResult_->setVisible(!storeResult_->text().isEmpty());
+    };
+    connect(storeTry_, &QPushButton::clicked, this, useAddress);
+    connect(storeAddress_, &QLineEdit::returnPressed, this, useAddress);
 }
 
 void HistoryPage::Refresh(const StoreLocation* store, const std::string& machineHash)
@@ -178,8 +222,19 @@ void HistoryPage::Refresh(const StoreLocation* store, const std::string& machine
     ShowRuns(chosenId, machineHash);
 }
 
+void HistoryPage::ShowStoreChoice(const std::string& inUse, const std::string& address, bool fixed)
+{
+    storeInUse_->setText(QString::fromStdString(inUse));
+    storeAddress_->setText(QString::fromStdString(address));
+    storeAddress_->setReadOnly(fixed || !useStore_);
+    storeTry_->setEnabled(!fixed && useStore_);
+}
+
+void HistoryPage::SetStoreUser(std::function<std::string(const std::string& address)> use) { useStore_ = std::move(use); }
+
 void HistoryPage::ShowRuns(std::int64_t chosenId, const std::string& machineHash)
 {
+    thisMachine_ = machineHash;
     const QSignalBlocker quiet(runsTable_);
     runsTable_->clearContents();
     runsTable_->setRowCount(static_cast<int>(runs_.size()));
@@ -220,23 +275,19 @@ void HistoryPage::ShowChosen()
     }
     const StoredRun& chosen = runs_[static_cast<std::size_t>(current)];
 
-    QModelIndexList selected = runsTable_->selectionModel()->selectedRows();
-    std::optional<StoredRun> earlier;
-    const StoredRun* later = &chosen;
+    const QModelIndexList selected = runsTable_->selectionModel()->selectedRows();
     if (selected.size() == 2) {
         // The list is newest first: the lower row is the earlier run.
-        const int top = std::min(selected[0].row(), selected[1].row());
-        const int bottom = std::max(selected[0].row(), selected[1].row());
-        earlier = runs_[static_cast<std::size_t>(bottom)];
-        later = &runs_[static_cast<std::size_t>(top)];
+        const StoredRun& a = runs_[static_cast<std::size_t>(std::max(selected[0].row(), selected[1].row()))];
+        const StoredRun& b = runs_[static_cast<std::size_t>(std::min(selected[0].row(), selected[1].row()))];
+        try {
+            ShowComparison("A: " + RunCaption(a) + ", " + a.hostName + "\nB: " + RunCaption(b) + ", " + b.hostName,
+                           CompareScores(ResultsFromJson(a.recordJson).results, ResultsFromJson(b.recordJson).results, LocaleDecimalSeparator()));
+        } catch (const std::exception& e) {
+            comparisonCaption_->setText(QString::fromStdString(std::string("Ein Lauf ist nicht lesbar: ") + e.what()));
+        }
     } else {
-        earlier = PreviousRun(RunsOfMachine(runs_, chosen.machineHash), chosen.id, chosen.recordJson);
-    }
-    if (earlier) {
-        ShowComparison(*earlier, *later);
-    } else {
-        comparisonCaption_->setText(QString::fromStdString(RunCaption(chosen) + ": auf " + chosen.hostName +
-                                                           " ist kein früherer Lauf gespeichert."));
+        ShowEarlierComparison(chosen);
     }
     ShowRepeatGroup(chosen);
     ShowCharts(chosen);
@@ -255,16 +306,29 @@ void HistoryPage::ShowRepeatGroup(const StoredRun& run)
     repeatGroup_->show();
 }
 
-void HistoryPage::ShowComparison(const StoredRun& a, const StoredRun& b)
+void HistoryPage::ShowEarlierComparison(const StoredRun& chosen)
 {
-    std::vector<ComparedScore> rows;
+    const std::vector<StoredRun> earlier = EarlierRuns(RunsOfMachine(runs_, chosen.machineHash), chosen.id, chosen.recordJson);
+    EarlierComparison comparison;
     try {
-        rows = CompareScores(ResultsFromJson(a.recordJson).results, ResultsFromJson(b.recordJson).results, LocaleDecimalSeparator());
+        comparison = CompareWithEarlierRuns(ResultsFromJson(chosen.recordJson).results, earlier, LocaleDecimalSeparator(), RunCaption);
     } catch (const std::exception& e) {
         comparisonCaption_->setText(QString::fromStdString(std::string("Ein Lauf ist nicht lesbar: ") + e.what()));
         return;
     }
-    comparisonCaption_->setText(QString::fromStdString("A: " + RunCaption(a) + ", " + a.hostName + "\nB: " + RunCaption(b) + ", " + b.hostName));
+    if (comparison.sources.empty()) {
+        comparisonCaption_->setText(QString::fromStdString(RunCaption(chosen) + ": auf " + chosen.hostName +
+                                                           " ist kein früherer Lauf gespeichert."));
+        return;
+    }
+    std::string caption = "A: ";
+    for (std::size_t i = 0; i < comparison.sources.size(); ++i) caption += (i > 0 ? "; " : "") + comparison.sources[i];
+    ShowComparison(caption + "\nB: " + RunCaption(chosen) + ", " + chosen.hostName, comparison.rows);
+}
+
+void HistoryPage::ShowComparison(const std::string& caption, const std::vector<ComparedScore>& rows)
+{
+    comparisonCaption_->setText(QString::fromStdString(caption));
     comparisonTable_->setRowCount(static_cast<int>(rows.size()));
     QFont bold = comparisonTable_->font();
     bold.setBold(true);
@@ -275,6 +339,7 @@ void HistoryPage::ShowComparison(const StoredRun& a, const StoredRun& b)
             QTableWidgetItem* item = Cell(cells[column], column > 0);
             if (score.groupTotal) item->setFont(bold);
             if (column >= 3 && score.change && *score.change != 0) item->setForeground(*score.change > 0 ? kMore : kLess);
+            if (column == 1 && !score.aRun.empty()) item->setToolTip(QString::fromStdString(score.aRun));
             comparisonTable_->setItem(static_cast<int>(i), column, item);
         }
     }
@@ -283,6 +348,9 @@ void HistoryPage::ShowComparison(const StoredRun& a, const StoredRun& b)
 void HistoryPage::ShowCharts(const StoredRun& run)
 {
     std::vector<ChartData> shown;
+    const auto total = static_cast<RankedTotal>(rankingChoice_->currentData().toInt());
+    const MachineRanking ranking = RankMachines(runs_, total, thisMachine_);
+    if (ranking.rows.size() > 1) AddChart(RankingChart(ranking));
     ChartData totals = TotalsOverTime(RunsOfMachine(runs_, run.machineHash));
     totals.title += ": " + run.hostName;
     if (!totals.lines.empty()) shown.push_back(std::move(totals));
@@ -295,20 +363,23 @@ void HistoryPage::ShowCharts(const StoredRun& run)
     } catch (const std::exception& e) {
         note = std::string("Die Messreihen sind nicht lesbar: ") + e.what();
     }
-    for (const ChartData& chart : shown) {
-        auto* view = MakeChild<QChartView>(charts::MakeChart(chart).release(), chartsBox_);
-        view->setObjectName(QString::fromStdString(chart.title));
-        view->setRenderHint(QPainter::Antialiasing);
-        view->setFixedHeight(kChartHeight);
-        view->setBackgroundBrush(Qt::black);
-        chartsLayout_->addWidget(view);
-    }
+    for (const ChartData& chart : shown) AddChart(chart);
     if (!note.empty()) {
         QLabel* label = MakeCaption(QStringLiteral("HistoryChartsNote"), chartsBox_);
         label->setText(QString::fromStdString(note));
         chartsLayout_->addWidget(label);
     }
     chartsLayout_->addStretch(1);
+}
+
+void HistoryPage::AddChart(const ChartData& chart)
+{
+    auto* view = MakeChild<QChartView>(charts::MakeChart(chart).release(), chartsBox_);
+    view->setObjectName(QString::fromStdString(chart.title));
+    view->setRenderHint(QPainter::Antialiasing);
+    view->setFixedHeight(kChartHeight);
+    view->setBackgroundBrush(Qt::black);
+    chartsLayout_->addWidget(view);
 }
 
 }  // namespace tarvok::gui

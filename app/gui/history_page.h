@@ -1,13 +1,19 @@
 #pragma once
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "app/core/chart_data.h"
+#include "app/core/score_comparison.h"
 #include "store/store_location.h"
 #include "store/stored_run.h"
 
+class QComboBox;
 class QLabel;
+class QLineEdit;
+class QPushButton;
 class QTableWidget;
 class QVBoxLayout;
 
@@ -18,8 +24,9 @@ namespace tarvok::gui {
 inline constexpr int kHistoryClientHeight = 800;
 
 // The notebook page "Verlauf": the stored runs newest first; the comparison of the two runs chosen
-// (or of the chosen run with the run before it on the same machine); the chosen run's machine's
-// totals over time and the charts of the chosen run's measurement series; for a run of a repeated
+// (or of the chosen run with the run before it on the same machine); the ranking of the listed
+// machines by the total chosen above it, when there are several; the chosen run's machine's totals
+// over time and the charts of the chosen run's measurement series; for a run of a repeated
 // measurement each total's median with its spread and the group's runs around it, the runs the
 // speed reference flagged marked in red. Black like the other pages, in the report's light blue.
 class HistoryPage : public QWidget {
@@ -32,15 +39,32 @@ public:
     // a store the page says that runs are not kept.
     void Refresh(const StoreLocation* store, const std::string& machineHash);
 
+    // The line about the store in use and its address field. use is called with the address the
+    // user enters and returns what came of it; without it, or when fixed (TARVOK_DB), the field
+    // cannot be changed.
+    void ShowStoreChoice(const std::string& inUse, const std::string& address, bool fixed);
+    void SetStoreUser(std::function<std::string(const std::string& address)> use);
+
 private:
     void ShowRuns(std::int64_t chosenId, const std::string& machineHash);
     void ShowChosen();
-    void ShowComparison(const StoredRun& a, const StoredRun& b);
+    // The chosen run against its machine's earlier runs, each test against the newest that measured it.
+    void ShowEarlierComparison(const StoredRun& chosen);
+    void ShowComparison(const std::string& caption, const std::vector<ComparedScore>& rows);
     void ShowCharts(const StoredRun& run);
     // The chosen run's repeated measurement: each total's median with its spread.
     void ShowRepeatGroup(const StoredRun& run);
+    void AddChart(const ChartData& chart);
+
 
     std::vector<StoredRun> runs_;
+    std::string thisMachine_;
+    QComboBox* rankingChoice_ = nullptr;
+    QLabel* storeInUse_ = nullptr;
+    QLineEdit* storeAddress_ = nullptr;
+    QPushButton* storeTry_ = nullptr;
+    QLabel* storeResult_ = nullptr;
+    std::function<std::string(const std::string&)> useStore_;
     QLabel* status_ = nullptr;
     QTableWidget* runsTable_ = nullptr;
     QLabel* comparisonCaption_ = nullptr;

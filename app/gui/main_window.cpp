@@ -300,6 +300,26 @@ void MainWindow::KeepRunsIn(RunKeeper* keeper, MachineIdentity machine)
     machine_ = std::move(machine);
 }
 
+void MainWindow::OfferStoreChoice(StoreChoice choice, std::string dataFolder, std::function<void(const std::string&)> keepAddress)
+{
+    storeChoice_ = std::move(choice);
+    const bool fixed = storeChoice_.from == StoreChoice::From::Environment;
+    historyPage_->SetStoreUser([this, dataFolder = std::move(dataFolder), keepAddress = std::move(keepAddress)](const std::string& address) {
+        StoreTrial trial = TryStoreAddress(address, dataFolder);
+        if (!trial.location) return trial.message;
+        chosenKeeper_ = std::make_unique<RunKeeper>(*trial.location);
+        keeper_ = chosenKeeper_.get();
+        keptId_ = 0;
+        storeChoice_ = {address, address.empty() ? StoreChoice::From::Default : StoreChoice::From::Settings};
+        keepAddress(address);
+        historyPage_->ShowStoreChoice(StoreInUseText(storeChoice_, &keeper_->Location()), address, false);
+        RefreshHistory();
+        return trial.message;
+    });
+    historyPage_->ShowStoreChoice(StoreInUseText(storeChoice_, keeper_ != nullptr ? &keeper_->Location() : nullptr),
+                                  storeChoice_.address, fixed);
+}
+
 void MainWindow::KeepRun(const char* testName)
 {
     if (keeper_ == nullptr) return;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "app/core/store_choice.h"
 #include "app/core/test_conditions.h"
 #include "app/core/test_drivers.h"
 #include "common/bench_results.h"
@@ -61,6 +62,11 @@ public:
     // Keeps the record in the results store after each finished test; without a keeper nothing is
     // stored. The "Verlauf" page lists the runs of the keeper's store.
     void KeepRunsIn(RunKeeper* keeper, MachineIdentity machine);
+
+    // Lets the user choose the results store on the "Verlauf" page: the choice in use is named
+    // there; an address entered is tried, and when the store opens the runs go there from then on
+    // and keepAddress keeps it for the next start. An address from TARVOK_DB cannot be changed.
+    void OfferStoreChoice(StoreChoice choice, std::string dataFolder, std::function<void(const std::string&)> keepAddress);
 
     // Checks the measuring conditions just before each test and names what it finds in a line
     // beside the notebook's tabs; without a check nothing is checked.
@@ -163,6 +169,8 @@ private:
     bool closeAfterTest_ = false;
     GraphicsSettingsView graphicsView_;
     RunKeeper* keeper_ = nullptr;
+    std::unique_ptr<RunKeeper> chosenKeeper_;  // the store chosen on the "Verlauf" page
+    StoreChoice storeChoice_;
     MachineIdentity machine_;
     std::int64_t keptId_ = 0;  // the store's id of the record as it stands; 0 while it is not stored
     ConditionCheck conditionCheck_;

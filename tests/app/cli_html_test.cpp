@@ -104,9 +104,14 @@ TEST_F(CliHtml, RunWritesTheReportComparedWithTheMachinesPreviousRun)
     ASSERT_EQ(Run({"--run", "ram", "--html", Path("zweiter.html"), "--report", Path("zweiter.txt")}), 0) << err_.str();
     const std::string second = ReadText(Path("zweiter.html"));
     EXPECT_NE(second.find("A: Lauf 1 ("), std::string::npos);
-    EXPECT_NE(second.find("<tr class=\"summe\"><td>RAM</td><td>1000</td><td>1100</td><td class=\"mehr\">+100</td>"
+    const std::size_t labelEnd = second.find(") (RAM)<br/>");
+    ASSERT_NE(labelEnd, std::string::npos) << second;
+    const std::string firstRun = second.substr(second.find("A: ") + 3, labelEnd + 1 - second.find("A: ") - 3);
+    EXPECT_NE(second.find("<tr class=\"summe\"><td>RAM</td><td title=\"" + firstRun + "\">1000</td><td>1100</td><td class=\"mehr\">+100</td>"
                           "<td class=\"mehr\">+10,0 %</td></tr>"),
-              std::string::npos);
+              std::string::npos) << second;
+    // The tests neither run measured are not set as 0 against 0.
+    EXPECT_NE(second.find("<tr class=\"summe\"><td>Prozessor</td><td>nicht gemessen</td><td>nicht gemessen</td>"), std::string::npos);
     // The RAM passes and the totals of both runs over time.
     EXPECT_EQ(Count(second, "<svg"), 2u);
     // The page holds the text report as --report writes it.
@@ -175,8 +180,11 @@ TEST_F(CliHtml, ReportFromComparesOnlyWithRunsOfTheRecordsOwnMachine)
         {"the lab's record here", here, "labor.json",
          "Vom Rechner labor-3 (fedcba), auf dem der Lauf gemacht wurde, ist kein früherer Lauf gespeichert.", nullptr},
         {"this machine's record in the lab", labor, "hier.json",
-         "Verglichen mit dem vorigen gespeicherten Lauf des Rechners prüfstand (012345), auf dem der Lauf gemacht wurde.", "A: Lauf 1 ("},
-        {"this machine's record here", here, "hier.json", "Verglichen mit dem vorigen gespeicherten Lauf dieses Rechners.", "A: Lauf 1 ("},
+         "Verglichen mit den früheren gespeicherten Läufen des Rechners prüfstand (012345), auf dem der Lauf gemacht wurde: "
+         "jeder Test mit dem letzten, der ihn gemessen hat.",
+         "A: Lauf 1 ("},
+        {"this machine's record here", here, "hier.json",
+         "Verglichen mit den früheren gespeicherten Läufen dieses Rechners: jeder Test mit dem letzten, der ihn gemessen hat.", "A: Lauf 1 ("},
         {"a record the store does not hold", here, "unbekannt.json", "Der Lauf der Datei ist nicht in der Ergebnis-Datenbank.", nullptr},
     };
     for (const Case& c : cases) {
@@ -190,7 +198,7 @@ TEST_F(CliHtml, ReportFromComparesOnlyWithRunsOfTheRecordsOwnMachine)
         application_.reset();
         const std::string html = ReadText(Path("bericht.html"));
         EXPECT_NE(html.find(c.note), std::string::npos) << html;
-        EXPECT_EQ(html.find("<table>") != std::string::npos, c.comparedWith != nullptr);
+        EXPECT_EQ(html.find("<th>Differenz</th>") != std::string::npos, c.comparedWith != nullptr);
         if (c.comparedWith != nullptr) {
             EXPECT_NE(html.find(c.comparedWith), std::string::npos);
         }

@@ -147,6 +147,22 @@ TEST(CliRequest, StoreCommandsAndOptions)
     EXPECT_EQ(automatic->maxRepeat, 10);
     EXPECT_EQ(ParseCommandLine({"--run", "ram", "--max-repeat=4", "--repeat", "auto"})->maxRepeat, 4);
     EXPECT_TRUE(ParseCommandLine({"--run", "ram"})->store);
+    const auto ranking = ParseCommandLine({"--ranking", "--test", "Disk", "--db", "x.sqlite"});
+    ASSERT_TRUE(ranking);
+    EXPECT_EQ(ranking->mode, CliMode::Ranking);
+    EXPECT_EQ(ranking->rankingTest, "disk");
+    EXPECT_EQ(ParseCommandLine({"--ranking"})->rankingTest, "all");
+    const auto import = ParseCommandLine({"--import", "a.json", "b.json", "--db", "x.sqlite"});
+    ASSERT_TRUE(import);
+    EXPECT_EQ(import->mode, CliMode::Import);
+    EXPECT_EQ(import->importFiles, (std::vector<std::string>{"a.json", "b.json"}));
+    const auto exported = ParseCommandLine({"--export", "ordner", "--machine", "labor", "--limit", "7"});
+    ASSERT_TRUE(exported);
+    EXPECT_EQ(exported->mode, CliMode::Export);
+    EXPECT_EQ(exported->exportFolder, "ordner");
+    EXPECT_EQ(exported->historyMachine, "labor");
+    EXPECT_EQ(exported->historyLimit, 7);
+    EXPECT_EQ(ParseCommandLine({"--export", "ordner"})->historyLimit, 0);
     EXPECT_EQ(ParseCommandLine({"--version"})->mode, CliMode::Version);
     EXPECT_EQ(ParseCommandLine({"-V"})->mode, CliMode::Version);
 }
@@ -194,6 +210,16 @@ TEST(CliRequest, BadCommandLinesAreRefused)
         {"--report-from", "r.json", "--db", "x.sqlite"},
         {"--version", "--run", "ram"},
         {"--history", "--lmit", "3"},
+        {"--ranking", "--test", "fpu"},
+        {"--ranking", "--limit", "3"},
+        {"--history", "--test", "cpu"},
+        {"--ranking=yes"},
+        {"--import"},
+        {"--import", "--db", "x.sqlite"},
+        {"--import=a.json"},
+        {"--import", "a.json", "--json", "b.json"},
+        {"--export"},
+        {"--export", "ordner", "--test", "cpu"},
     };
     for (const Args& args : bad) {
         std::string line;

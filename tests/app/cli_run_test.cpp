@@ -387,6 +387,82 @@ TEST_F(CliRun, RunsAreStoredAndListedNewestFirst)
     EXPECT_EQ(err_.str().find("geheim"), std::string::npos);
 }
 
+TEST_F(CliRun, RankingListsTheStoresMachinesByTheirBest)
+{
+    environment_.machine = {"labor-1", "aaaaaa0000000000", "Linux 6.1"};
+    ASSERT_EQ(Run({"--run", "ram"}), 0);
+    environment_.machine = {"labor-2", "cccccc0000000000", "Linux 6.1"};
+    environment_.drivers.ram = [](BenchResults& r, Host&, const Options&) { r.RamScore = 1500; };
+    ASSERT_EQ(Run({"--run", "ram"}), 0);
+    environment_.machine = {"prüfstand", "0123456789abcdef", "Linux 6.1"};
+    environment_.drivers.ram = [](BenchResults& r, Host&, const Options&) { r.RamScore = 1200; };
+    ASSERT_EQ(Run({"--run", "ram"}), 0);
+
+    ASSERT_EQ(Run({"--ranking", "--test", "RAM"}), 0);
+    const std::string table = out_.str();
+    const std::size_t first = table.find("  1.   labor-2 (cccccc)");
+    const std::size_t second = table.find("  2. * prüfstand (012345)");
+    const std::size_t third = table.find("  3.   labor-1 (aaaaaa)");
+    ASSERT_NE(first, std::string::npos) << table;
+    EXPECT_LT(first, second);
+    EXPECT_LT(second, third);
+    EXPECT_NE(table.find("1500   125,0 %\n"), std::string::npos) << table;
+    EXPECT_NE(table.find("1000    83,3 %\n"), std::string::npos) << table;
+
+    ASSERT_EQ(Run({"--ranking"}), 0);
+    EXPECT_NE(out_.str().find("(keine gespeicherten Läufe mit einem Wert für Gesamt-Leistung)"), std::string::npos);
+}
+
+TEST_F(CliRun, RunsTravelAsRecordsFromOneStoreIntoAnother)
+{
+    // Two machines store a run each; their records go out with --export and into a fresh store.
+    ASSERT_EQ(Run({"--run", "ram", "--json", Path("eigener.json")}), 0);
+    const SavedRecord own = ReadResultsFile(Path("eigener.json"));
+    EXPECT_EQ(own.origin.hostName, "prüfstand");
+    EXPECT_EQ(own.origin.machineHash, "0123456789abcdef");
+    EXPECT_FALSE(own.origin.timeUtc.empty());
+    EXPECT_FALSE(own.runId.empty());
+    environment_.machine = {"labor-2", "cccccc0000000000", "Linux 6.6"};
+    environment_.drivers.ram = [](BenchResults& r, Host&, const Options&) { r.RamScore = 1500; };
+    ASSERT_EQ(Run({"--run", "ram"}), 0);
+    ASSERT_EQ(Run({"--export", Path("ausfuhr")}), 0);
+    EXPECT_NE(err_.str().find("2 Läufe nach "), std::string::npos) << err_.str();
+    ASSERT_TRUE(fs::exists(folder_ / "ausfuhr" / "tarvok-lauf-1.json"));
+    ASSERT_TRUE(fs::exists(folder_ / "ausfuhr" / "tarvok-lauf-2.json"));
+
+    // The other store: each run under its own machine; a second import stores nothing new.
+    environment_.machine = {"büro", "dddddd0000000000", "Linux 6.1"};
+    const std::string other = Path("anderer.sqlite");
+    const std::string first = Path("ausfuhr/tarvok-lauf-1.json");
+    const std::string second = Path("ausfuhr/tarvok-lauf-2.json");
+    ASSERT_EQ(Run({"--import", first, second, "--db", other}), 0) << err_.str();
+    EXPECT_NE(err_.str().find(first + ": gespeichert als Lauf 1 (prüfstand (012345))"), std::string::npos) << err_.str();
+    EXPECT_NE(err_.str().find(second + ": gespeichert als Lauf 2 (labor-2 (cccccc))"), std::string::npos) << err_.str();
+    ASSERT_EQ(Run({"--import", Path("eigener.json"), second, "--db", other}), 0) << err_.str();
+    EXPECT_NE(err_.str().find(": schon gespeichert als Lauf 1 (prüfstand (012345)), übersprungen"), std::string::npos) << err_.str();
+    EXPECT_NE(err_.str().find(": schon gespeichert als Lauf 2 (labor-2 (cccccc)), übersprungen"), std::string::npos) << err_.str();
+
+    ASSERT_EQ(Run({"--ranking", "--test", "ram", "--db", other}), 0);
+    const std::string ranking = out_.str();
+    EXPECT_NE(ranking.find("  1.   labor-2 (cccccc)"), std::string::npos) << ranking;
+    EXPECT_NE(ranking.find("  2.   prüfstand (012345)"), std::string::npos) << ranking;
+    EXPECT_NE(ranking.find("Von diesem Rechner ist kein Wert für RAM gespeichert"), std::string::npos) << ranking;
+    // The exported record reads as a report.
+    ASSERT_EQ(Run({"--report-from", second}), 0);
+    EXPECT_NE(out_.str().find("1500"), std::string::npos);
+}
+
+TEST_F(CliRun, AnImportedRecordMustNameItsMachine)
+{
+    WriteResultsFile(Path("alt.json"), SavedRecord{BenchResults{}, "CPU"});
+    std::ofstream(Path("kaputt.json")) << "{kaputt";
+    ASSERT_EQ(Run({"--run", "ram", "--json", Path("gut.json"), "--no-store"}), 0);
+    EXPECT_EQ(Run({"--import", Path("alt.json"), Path("kaputt.json"), Path("gut.json")}), 1);
+    EXPECT_NE(err_.str().find("alt.json: nicht übernommen: Der Datensatz nennt seinen Rechner nicht"), std::string::npos) << err_.str();
+    EXPECT_NE(err_.str().find("kaputt.json: nicht übernommen: "), std::string::npos) << err_.str();
+    EXPECT_NE(err_.str().find("gut.json: gespeichert als Lauf 1"), std::string::npos) << err_.str();
+}
+
 TEST_F(CliRun, CompareTakesIdsAndFiles)
 {
     ASSERT_EQ(Run({"--run", "ram"}), 0);
@@ -400,9 +476,11 @@ TEST_F(CliRun, CompareTakesIdsAndFiles)
     const std::string table = out_.str();
     EXPECT_NE(table.find("A: Lauf 1 ("), std::string::npos) << table;
     EXPECT_NE(table.find("B: " + Path("neu.json")), std::string::npos);
-    EXPECT_NE(table.find("RAM                                 1000      1100        +100   +10,0 %\n"), std::string::npos) << table;
-    EXPECT_NE(table.find("  Zugriffszeit" + std::string(22, ' ') + "1000      1200        +200   +20,0 %\n"), std::string::npos) << table;
-    EXPECT_NE(table.find("Gesamtwertung                          -         -           -         -\n"), std::string::npos);
+    EXPECT_NE(table.find("RAM                                      1000           1100      +100   +10,0 %\n"), std::string::npos) << table;
+    EXPECT_NE(table.find("  Zugriffszeit" + std::string(27, ' ') + "1000           1200      +200   +20,0 %\n"), std::string::npos) << table;
+    // What neither run measured is named so, not set as 0 against 0.
+    EXPECT_NE(table.find("Prozessor                      nicht gemessen nicht gemessen         -         -\n"), std::string::npos) << table;
+    EXPECT_NE(table.find("Gesamtwertung                  nicht gemessen nicht gemessen         -         -\n"), std::string::npos) << table;
 
     EXPECT_EQ(Run({"--compare", "1", "99"}), 2);
     EXPECT_NE(err_.str().find("Einen Lauf 99 gibt es in der Ergebnis-Datenbank nicht"), std::string::npos) << err_.str();

@@ -47,10 +47,14 @@ BenchResults Distinct()
 
 TEST(ResultsJson, EveryFieldRoundTrips)
 {
-    const SavedRecord saved{Distinct(), "Test CPU @ 3 GHz"};
+    SavedRecord saved{Distinct(), "Test CPU @ 3 GHz"};
+    saved.origin = {"labor-1", "aaaaaa0000000000", "Linux 6.1", "9.4", "2026-12-01T10:00:00Z", "gruppe"};
     const std::string json = ResultsToJson(saved);
     const SavedRecord back = ResultsFromJson(json);
     EXPECT_EQ(ResultsToJson(back), json);
+    EXPECT_EQ(back.origin, saved.origin);
+    EXPECT_NE(json.find("\"Machine\": {"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"RunTime\": \"2026-12-01T10:00:00Z\""), std::string::npos);
     EXPECT_EQ(back.cpuName, "Test CPU @ 3 GHz");
     EXPECT_EQ(back.results.ImageFilterScores[3], 4294967295u);
     EXPECT_EQ(back.results.AaShadesVert, -2147483647 - 1);
@@ -168,6 +172,9 @@ TEST(ResultsJson, HostileInputIsRefusedClearly)
         {R"({"DiskDeviceWriteMBs": "5"})", "DiskDeviceWriteMBs"},
         {R"({"DiskDeviceReadMBs": -1})", "DiskDeviceReadMBs"},
         {R"({"DiskDeviceReadMBs": null})", "DiskDeviceReadMBs"},
+        {R"({"Machine": "labor"})", "Machine"},
+        {R"({"Machine": {"HostName": 5}})", "Machine.HostName"},
+        {R"({"RunTime": 1765000000})", "RunTime"},
         {R"([1, 2])", ""},
         {R"({"RamScore": )", ""},
         {"", ""},

@@ -34,6 +34,21 @@ TEST(RunHistory, AReportIsComparedWithTheRunBeforeItsOwn)
     EXPECT_FALSE(PreviousRun({}, 0, "{new}").has_value());
 }
 
+TEST(RunHistory, TheEarlierRunsAreThoseBeforeItsOwnOutsideItsMeasurement)
+{
+    const std::vector<StoredRun> runs = {Stored(7, "", "{g}"), Stored(6, "", "{f}", "r"), Stored(5, "", "{e}", "r"),
+                                         Stored(3, "", "{c}"), Stored(1, "", "{a}")};
+    const auto ids = [](const std::vector<StoredRun>& list) {
+        std::vector<std::int64_t> of;
+        for (const StoredRun& run : list) of.push_back(run.id);
+        return of;
+    };
+    EXPECT_EQ(ids(EarlierRuns(runs, 6, "")), (std::vector<std::int64_t>{3, 1}));
+    EXPECT_EQ(ids(EarlierRuns(runs, 0, "{g}")), (std::vector<std::int64_t>{6, 5, 3, 1}));
+    EXPECT_EQ(ids(EarlierRuns(runs, 0, "{new}")), (std::vector<std::int64_t>{7, 6, 5, 3, 1}));
+    EXPECT_TRUE(EarlierRuns(runs, 1, "").empty());
+}
+
 TEST(ChartData, TotalsOverTimeRunOldestFirstAndSkipWhatWasNotMeasured)
 {
     StoredRun older = Stored(1, "2026-12-14T08:00:00Z", "");

@@ -1,6 +1,11 @@
 #include <QChart>
+#include <QBarSet>
 #include <QChartView>
+#include <QComboBox>
+#include <QHorizontalStackedBarSeries>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -139,8 +144,13 @@ TEST_F(HistoryPageTest, EachStoredRunIsListedAtOnceAndTheOtherPagesKeepTheirHeig
     ASSERT_EQ(Child<QTableWidget>("HistoryRuns")->rowCount(), 4);
     EXPECT_EQ(Cell("HistoryRuns", 0, 0), QStringLiteral("4"));
     EXPECT_EQ(Cell("HistoryRuns", 0, 5), QStringLiteral("900"));
-    // The new run is chosen, compared with the newest before it.
+    // The new run is chosen, compared with the newest before it; the disk test it did not run is
+    // named so, not compared as 0.
     EXPECT_TRUE(Child<QLabel>("HistoryComparisonCaption")->text().startsWith(QStringLiteral("A: Lauf 3 vom ")));
+    EXPECT_TRUE(Child<QLabel>("HistoryComparisonCaption")->text().contains(QStringLiteral(" (RAM, Festplatte)\nB: Lauf 4 vom ")));
+    EXPECT_EQ(Cell("HistoryComparison", 13, 1), QStringLiteral("660"));
+    EXPECT_EQ(Cell("HistoryComparison", 13, 2), QStringLiteral("nicht gemessen"));
+    EXPECT_EQ(Cell("HistoryComparison", 13, 4), QStringLiteral("-"));
 
     // Shown again without a new run, the page keeps the run the user chose.
     Child<QTableWidget>("HistoryRuns")->selectRow(2);
@@ -197,6 +207,78 @@ TEST_F(RepeatGroupHistoryTest, ARunOfARepeatedMeasurementShowsEachTotalsSpreadAn
     ProcessEvents();
     EXPECT_FALSE(group->isVisible());
     EXPECT_NE(Charts().back().first, "Wiederholte Messung: Durchgänge um den Median");
+}
+
+TEST_F(HistoryPageTest, TheRankingChartShowsTheMachinesByTheChosenTotalThisOneHighlighted)
+{
+    ShowPage();
+    // No run has an overall rating: no ranking for it.
+    EXPECT_EQ(Charts().front().first, "Gesamtpunkte im Verlauf: fenster-test");
+    auto* choice = Child<QComboBox>("HistoryRankingTotal");
+    choice->setCurrentIndex(choice->findText(QStringLiteral("Rangliste nach RAM")));
+    ProcessEvents();
+    ASSERT_EQ(Charts().front(), (std::pair<std::string, int>{"Rangliste: RAM", 1}));
+    const QChartView* ranking = Child<QWidget>("HistoryCharts")->findChild<QChartView*>(QStringLiteral("Rangliste: RAM"));
+    ASSERT_NE(ranking, nullptr);
+    const auto* bars = qobject_cast<QHorizontalStackedBarSeries*>(ranking->chart()->series().front());
+    ASSERT_NE(bars, nullptr);
+    ASSERT_EQ(bars->count(), 2);
+    // Qt draws the first category at the bottom, so the values run from the last machine up:
+    // labor-2 with 500, then this machine with its best 1000 in the highlight colour.
+    QBarSet* others = bars->barSets()[0];
+    QBarSet* mine = bars->barSets()[1];
+    EXPECT_EQ(mine->label(), QStringLiteral("dieser Rechner"));
+    EXPECT_EQ(mine->color(), QColor(255, 0, 255));
+    ASSERT_EQ(others->count(), 2);
+    EXPECT_EQ(others->at(0), 500.0);
+    EXPECT_EQ(mine->at(0), 0.0);
+    EXPECT_EQ(others->at(1), 0.0);
+    EXPECT_EQ(mine->at(1), 1000.0);
+}
+
+TEST_F(HistoryPageTest, AStoreAddressEnteredIsTriedUsedAndKept)
+{
+    std::vector<std::string> kept;
+    window->OfferStoreChoice({"", StoreChoice::From::Default}, folder.path().toStdString(),
+                             [&kept](const std::string& address) { kept.push_back(address); });
+    ShowPage();
+    auto* inUse = Child<QLabel>("HistoryStoreInUse");
+    EXPECT_TRUE(inUse->text().endsWith(QStringLiteral("ergebnisse.sqlite (voreingestellt)"))) << inUse->text().toStdString();
+    auto* address = Child<QLineEdit>("HistoryStoreAddress");
+    auto* use = Child<QPushButton>("HistoryStoreTry");
+    ASSERT_TRUE(use->isEnabled());
+
+    // A password in the address is refused as on the terminal; the store stays as it was.
+    address->setText(QStringLiteral("postgresql://messung:geheim@labor/tarvok"));
+    use->click();
+    const QString refused = Child<QLabel>("HistoryStoreResult")->text();
+    EXPECT_TRUE(refused.startsWith(QStringLiteral("Nicht verwendet: "))) << refused.toStdString();
+    EXPECT_FALSE(refused.contains(QStringLiteral("geheim")));
+    EXPECT_TRUE(kept.empty());
+    EXPECT_EQ(Child<QTableWidget>("HistoryRuns")->rowCount(), 3);
+
+    // A new SQLite file: tried, used for the next run and kept for the next start.
+    const QString other = folder.filePath(QStringLiteral("labor.sqlite"));
+    address->setText(other);
+    use->click();
+    EXPECT_EQ(Child<QLabel>("HistoryStoreResult")->text(),
+              QStringLiteral("Verbunden mit ") + other + QStringLiteral(": 0 gespeicherte Läufe von 0 Rechnern."));
+    EXPECT_EQ(inUse->text(), QStringLiteral("Ergebnis-Datenbank: ") + other + QStringLiteral(" (hier gewählt)"));
+    EXPECT_EQ(kept, (std::vector<std::string>{other.toStdString()}));
+    EXPECT_EQ(Child<QTableWidget>("HistoryRuns")->rowCount(), 0);
+    Button("GradientButton2000X3")->click();
+    ASSERT_EQ(ResultsStore(ParseStoreAddress(other.toStdString(), "")).History({10, ""}).size(), 1u);
+    EXPECT_EQ(ResultsStore(location).History({10, ""}).size(), 3u);
+}
+
+TEST_F(HistoryPageTest, AnAddressFromTheEnvironmentCannotBeChangedThere)
+{
+    window->OfferStoreChoice({location.sqlitePath, StoreChoice::From::Environment}, folder.path().toStdString(),
+                             [](const std::string&) { FAIL() << "nothing to keep"; });
+    ShowPage();
+    EXPECT_TRUE(Child<QLineEdit>("HistoryStoreAddress")->isReadOnly());
+    EXPECT_FALSE(Child<QPushButton>("HistoryStoreTry")->isEnabled());
+    EXPECT_TRUE(Child<QLabel>("HistoryStoreInUse")->text().endsWith(QStringLiteral("(aus TARVOK_DB; die Adresse hier ist daher fest)")));
 }
 
 TEST(HistoryPageAlone, WithoutAStoreItSaysThatNothingIsKept)

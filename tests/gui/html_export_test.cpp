@@ -128,7 +128,9 @@ TEST_F(HtmlSaveTest, TheSaveDialogsHtmlFilterWritesThePageComparedWithTheRunBefo
     // The memo's report as it stands, and the run before the window's own stored one.
     EXPECT_NE(html.find("<pre>RAM "), std::string::npos);
     EXPECT_NE(html.find("A: Lauf 1 ("), std::string::npos) << html.substr(0, 3000);
-    EXPECT_NE(html.find("<tr class=\"summe\"><td>Festplatte</td><td>0</td><td>600</td><td class=\"mehr\">+600</td>"), std::string::npos);
+    // The disk test that run 1 did not measure is named so, not set as 0.
+    EXPECT_NE(html.find("<tr class=\"summe\"><td>Festplatte</td><td>nicht gemessen</td><td>600</td><td>-</td><td>-</td></tr>"), std::string::npos);
+    EXPECT_NE(html.find("<tr class=\"summe\"><td>RAM</td><td title=\"Lauf 1 ("), std::string::npos);
     // The disk's block rates and the machine's totals over time.
     EXPECT_EQ(Count(html, "<svg"), 2u);
 

@@ -1,0 +1,111 @@
+#include "app/core/machine_ranking.h"
+
+#include <gtest/gtest.h>
+
+#include "app/core/column_text.h"
+
+namespace tarvok {
+namespace {
+
+StoredRun Stored(const std::string& host, const std::string& hash, const std::string& time, std::uint32_t cpu, std::uint32_t ram,
+              const std::string& group = "")
+{
+    StoredRun run;
+    run.hostName = host;
+    run.machineHash = hash;
+    run.timeUtc = time;
+    run.cpuScore = cpu;
+    run.ramScore = ram;
+    run.repeatGroup = group;
+    return run;
+}
+
+// Three machines: labor-1 with a single run and a repeated measurement, this machine with two
+// runs (the second did not measure the processor), labor-2 with one run.
+std::vector<StoredRun> Store()
+{
+    return {
+        Stored("labor-1", "aaaaaa0000000000", "2026-12-01T10:00:00Z", 3000, 800),
+        Stored("labor-1", "aaaaaa0000000000", "2026-12-02T10:00:00Z", 4000, 0, "g"),
+        Stored("labor-1", "aaaaaa0000000000", "2026-12-02T10:01:00Z", 3200, 0, "g"),
+        Stored("labor-1", "aaaaaa0000000000", "2026-12-02T10:02:00Z", 3500, 0, "g"),
+        Stored("labor-1", "aaaaaa0000000000", "2026-12-02T10:03:00Z", 9000, 0, "g"),
+        Stored("mein-pc", "bbbbbb0000000000", "2026-12-03T10:00:00Z", 2500, 1000),
+        Stored("mein-pc", "bbbbbb0000000000", "2026-12-04T10:00:00Z", 0, 1100),
+        Stored("labor-2", "cccccc0000000000", "2026-12-05T10:00:00Z", 2500, 0),
+    };
+}
+
+TEST(MachineRanking, EachMachineByItsBestWithARepeatedMeasurementAsItsMedian)
+{
+    const MachineRanking ranking = RankMachines(Store(), RankedTotal::Cpu, "bbbbbb0000000000");
+    ASSERT_EQ(ranking.rows.size(), 3u);
+    // labor-1: its group's values 3200, 3500, 4000, 9000 have the lower middle 3500, above its single 3000.
+    EXPECT_EQ(ranking.rows[0].label, "labor-1 (aaaaaa)");
+    EXPECT_EQ(ranking.rows[0].best, 3500u);
+    EXPECT_TRUE(ranking.rows[0].fromRepeatGroup);
+    // Equal totals go by name.
+    EXPECT_EQ(ranking.rows[1].label, "labor-2 (cccccc)");
+    EXPECT_EQ(ranking.rows[2].label, "mein-pc (bbbbbb)");
+    EXPECT_TRUE(ranking.rows[2].thisMachine);
+    ASSERT_TRUE(ranking.thisMachineBest.has_value());
+    EXPECT_EQ(*ranking.thisMachineBest, 2500u);
+    EXPECT_DOUBLE_EQ(*ranking.rows[0].percentOfThis, 140.0);
+    EXPECT_DOUBLE_EQ(*ranking.rows[2].percentOfThis, 100.0);
+}
+
+TEST(MachineRanking, ATotalNotMeasuredCountsForNothing)
+{
+    const MachineRanking ram = RankMachines(Store(), RankedTotal::Ram, "bbbbbb0000000000");
+    ASSERT_EQ(ram.rows.size(), 2u);  // labor-2 never measured the memory
+    EXPECT_EQ(ram.rows[0].label, "mein-pc (bbbbbb)");
+    EXPECT_EQ(ram.rows[0].best, 1100u);
+    EXPECT_FALSE(ram.rows[0].fromRepeatGroup);
+
+    const MachineRanking overall = RankMachines(Store(), RankedTotal::Overall, "bbbbbb0000000000");
+    EXPECT_TRUE(overall.rows.empty());
+    EXPECT_EQ(RankingLines(overall, ',').back(), "(keine gespeicherten Läufe mit einem Wert für Gesamt-Leistung)");
+}
+
+TEST(MachineRanking, LinesFitTheWidthAndMarkThisMachine)
+{
+    std::vector<StoredRun> runs = Store();
+    runs.push_back(Stored("ein-sehr-langer-rechnername-im-großen-prüflabor-der-abteilung-für-messtechnik", "dddddd0000000000",
+                       "2026-12-06T10:00:00Z", 5000, 0));
+    const std::vector<std::string> lines = RankingLines(RankMachines(runs, RankedTotal::Cpu, "bbbbbb0000000000"), ',');
+    ASSERT_GE(lines.size(), 6u);
+    for (const std::string& line : lines) EXPECT_LE(ShownWidth(line), 80u) << line;
+    EXPECT_EQ(lines[0], "Rangliste Prozessor: der beste Wert jedes Rechners");
+    EXPECT_EQ(lines[2].substr(0, 7), "  1.   ");
+    EXPECT_NE(lines[2].find("…"), std::string::npos);
+    EXPECT_NE(lines[2].find("5000   200,0 %"), std::string::npos) << lines[2];
+    EXPECT_NE(lines[3].find("3500m   140,0 %"), std::string::npos) << lines[3];
+    EXPECT_EQ(lines[5].substr(0, 7), "  4. * ");
+    EXPECT_NE(lines[5].find("mein-pc (bbbbbb)"), std::string::npos);
+    EXPECT_NE(lines[5].find("2500   100,0 %"), std::string::npos) << lines[5];
+}
+
+TEST(MachineRanking, WithoutThisMachineThereAreNoShares)
+{
+    const std::vector<std::string> lines = RankingLines(RankMachines(Store(), RankedTotal::Cpu, "ffffff0000000000"), ',');
+    EXPECT_NE(lines[2].find("3500m         -"), std::string::npos) << lines[2];
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Von diesem Rechner ist kein Wert für Prozessor gespeichert; ohne Anteile."), lines.end());
+}
+
+TEST(MachineRanking, TheChartHasOneBarPerMachineInItsLine)
+{
+    const ChartData chart = RankingChart(RankMachines(Store(), RankedTotal::Cpu, "bbbbbb0000000000"));
+    EXPECT_EQ(chart.kind, ChartKind::Ranking);
+    EXPECT_EQ(chart.categories, (std::vector<std::string>{"labor-1 (aaaaaa)", "labor-2 (cccccc)", "mein-pc (bbbbbb)"}));
+    ASSERT_EQ(chart.lines.size(), 2u);
+    const auto values = [](const ChartLine& line) {
+        std::vector<double> y;
+        for (const ChartPoint& point : line.points) y.push_back(point.y);
+        return y;
+    };
+    EXPECT_EQ(values(chart.lines[0]), (std::vector<double>{3500, 2500, 0}));
+    EXPECT_EQ(values(chart.lines[1]), (std::vector<double>{0, 0, 2500}));
+}
+
+}  // namespace
+}  // namespace tarvok

@@ -169,11 +169,11 @@ std::vector<std::string> AutoRepeatSummary(const std::vector<BenchResults>& runs
     } else {
         lines.push_back("Abgebrochen nach " + std::to_string(cap) + " Durchgängen (--max-repeat): über 3 % liegen noch " + above + ".");
     }
-    lines.push_back(Padded("", 14, false) + Padded("Median", 10, true) + Padded("Std.-Abw.", 12, true) + "   3 %");
+    lines.push_back(ColumnText("", 14, false) + ColumnText("Median", 10, true) + ColumnText("Std.-Abw.", 12, true) + "   3 %");
     for (const TotalSpread& spread : spreads) {
         const bool reached = spread.deviationPercent <= kAutoRepeatTargetPercent;
-        lines.push_back(Padded(spread.name, 14, false) + Padded(DecimalText(spread.median, 1, separator, false), 10, true) +
-                        Padded(DecimalText(spread.deviationPercent, 1, separator, false) + " %", 12, true) +
+        lines.push_back(ColumnText(spread.name, 14, false) + ColumnText(DecimalText(spread.median, 1, separator, false), 10, true) +
+                        ColumnText(DecimalText(spread.deviationPercent, 1, separator, false) + " %", 12, true) +
                         (reached ? "   erreicht" : "   nicht erreicht"));
     }
     return lines;

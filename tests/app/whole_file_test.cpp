@@ -10,14 +10,14 @@
 
 #include "app/core/whole_file.h"
 #include "scratch_folder.h"
-#include "small_tmpfs.h"
+#include "scratch_folder.h"
+#include "small_file_system.h"
 
 namespace tarvok {
 namespace {
 
 namespace fs = std::filesystem;
 using testing::ReadBytes;
-using testing::SmallTmpfs;
 
 std::string Text(const std::string& path)
 {
@@ -34,21 +34,23 @@ std::vector<std::string> Names(const std::string& folder)
 
 TEST(WholeFile, FullDiskKeepsTheOldFileOrLeavesNone)
 {
-    SmallTmpfs disk(64 * 1024, "voll");
-    if (disk.Path().empty()) GTEST_SKIP() << disk.SkipReason();
+    testing::ScratchFolder place("voll");
+    testing::SmallFileSystem disk(place / "fs", "64k");
+    if (!disk.Ready()) GTEST_SKIP() << disk.Why();
+    const auto at = [&disk](const std::string& name) { return disk.Path() + "/" + name; };
     const std::string big(256 * 1024, 'x');
 
-    WriteWholeFile(disk / "bericht.txt", "der alte Bericht\r\n");
-    EXPECT_THROW(WriteWholeFile(disk / "bericht.txt", big), std::runtime_error);
-    EXPECT_EQ(Text(disk / "bericht.txt"), "der alte Bericht\r\n");
+    WriteWholeFile(at("bericht.txt"), "der alte Bericht\r\n");
+    EXPECT_THROW(WriteWholeFile(at("bericht.txt"), big), std::runtime_error);
+    EXPECT_EQ(Text(at("bericht.txt")), "der alte Bericht\r\n");
 
-    EXPECT_THROW(WriteWholeFile(disk / "neu.json", big), std::runtime_error);
+    EXPECT_THROW(WriteWholeFile(at("neu.json"), big), std::runtime_error);
     // Neither a file of 0 bytes or a part under the name nor the temporary file beside it.
     EXPECT_EQ(Names(disk.Path()), std::vector<std::string>{"bericht.txt"});
 
     // Once there is room again the file is replaced.
-    WriteWholeFile(disk / "bericht.txt", "neu");
-    EXPECT_EQ(Text(disk / "bericht.txt"), "neu");
+    WriteWholeFile(at("bericht.txt"), "neu");
+    EXPECT_EQ(Text(at("bericht.txt")), "neu");
 }
 
 TEST(WholeFile, ReplacedFileKeepsItsPermissionsAndLinksAreFollowed)

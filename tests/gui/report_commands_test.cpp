@@ -7,7 +7,8 @@
 #include "app/core/report.h"
 #include "app/core/report_export.h"
 #include "platform/locale_info.h"
-#include "small_tmpfs.h"
+#include "scratch_folder.h"
+#include "small_file_system.h"
 #include "window_fixture.h"
 
 #include <algorithm>
@@ -70,30 +71,26 @@ TEST_F(ReportCommandsTest, CopyAndSaveHandOutTheReportWithCrLf)
 
 TEST_F(ReportCommandsTest, SaveOnAFullDiskKeepsTheOldFile)
 {
-    tarvok::testing::SmallTmpfs disk(64 * 1024, "datei-voll");
-    if (disk.Path().empty()) GTEST_SKIP() << disk.SkipReason();
-    std::ofstream(disk / "bericht.txt") << "der alte Bericht\r\n";
-    {
-        // The rest of the drive is taken.
-        std::ofstream filler(disk / "fuellung", std::ios::binary);
-        const std::string block(4096, 'x');
-        while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && filler.flush()) {
-        }
-    }
+    const tarvok::testing::ScratchFolder place("datei-voll");
+    const tarvok::testing::SmallFileSystem disk(place / "fs", "64k");
+    if (!disk.Ready()) GTEST_SKIP() << disk.Why();
+    const std::string report = disk.Path() + "/bericht.txt";
+    std::ofstream(report) << "der alte Bericht\r\n";
+    disk.Fill();  // the rest of the drive is taken
     window->show();
-    window->SetSaveFileChooser([&] { return QString::fromStdString(disk / "bericht.txt"); });
+    window->SetSaveFileChooser([&] { return QString::fromStdString(report); });
     BoxAnswerer boxes;
     Button("GradientButton2000X12")->click();
     ProcessEvents();
 
     EXPECT_EQ(boxes.boxes.size(), 1u);  // the failure is named
-    QFile kept(QString::fromStdString(disk / "bericht.txt"));
+    QFile kept(QString::fromStdString(report));
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll().toStdString(), "der alte Bericht\r\n");
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(disk.Path())) names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"bericht.txt", "fuellung"}));
+    EXPECT_EQ(names, (std::vector<std::string>{".voll", "bericht.txt"}));
 }
 
 }  // namespace

@@ -147,6 +147,7 @@ HistoryPage::HistoryPage(QWidget* parent) : QWidget(parent)
     for (const RankedTotal total : {RankedTotal::Overall, RankedTotal::Cpu, RankedTotal::Gpu, RankedTotal::Ram, RankedTotal::Disk}) {
         rankingChoice_->addItem(QString::fromStdString("Rangliste nach " + RankedTotalCaption(total)), static_cast<int>(total));
     }
+    rankingChoice_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     rankingChoice_->setStyleSheet(QStringLiteral("QComboBox { background: black; color: rgb(119, 119, 255); border: 1px solid rgb(40, 40, 110); }"));
 
     auto* chartsArea = MakeChild<QScrollArea>(this);

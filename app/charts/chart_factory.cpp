@@ -165,53 +165,43 @@ void AddRunsAroundMedian(QChart& chart, const ChartData& data, QAbstractAxis* xA
     }
 }
 
-void AddBars(QChart& chart, const ChartData& data, QAbstractAxis* yAxis)
+// One bar set per line on a category axis: vertical bars (QBarSeries) along the bottom in category
+// order, or horizontal ones (QHorizontalStackedBarSeries) on the left with the first category at the
+// top, since Qt lays categories out from the bottom up.
+template <typename Series>
+void AddBarSets(QChart& chart, const ChartData& data, QAbstractAxis* valueAxis, Qt::Alignment categorySide,
+                QColor (*colourOf)(std::size_t line))
 {
+    const bool fromTheTop = categorySide == Qt::AlignLeft;
+    const auto inOrder = [fromTheTop](auto& items, const auto& each) {
+        if (fromTheTop) {
+            std::for_each(items.rbegin(), items.rend(), each);
+        } else {
+            std::for_each(items.begin(), items.end(), each);
+        }
+    };
     auto categories = std::make_unique<QBarCategoryAxis>();
-    for (const std::string& category : data.categories) categories->append(QString::fromStdString(category));
+    inOrder(data.categories, [&](const std::string& category) { categories->append(QString::fromStdString(category)); });
     StyleAxis(*categories, data.xTitle);
-    auto series = std::make_unique<QBarSeries>();
+    auto series = std::make_unique<Series>();
     for (std::size_t i = 0; i < data.lines.size(); ++i) {
         auto set = std::make_unique<QBarSet>(QString::fromStdString(data.lines[i].name));
-        for (const ChartPoint& point : data.lines[i].points) set->append(point.y);
-        set->setColor(LineColour(i));
-        set->setBorderColor(LineColour(i));
+        inOrder(data.lines[i].points, [&](const ChartPoint& point) { set->append(point.y); });
+        set->setColor(colourOf(i));
+        set->setBorderColor(colourOf(i));
         series->append(set.release());
     }
-    QBarSeries* added = series.release();
-    chart.addSeries(added);
-    QBarCategoryAxis* xAxis = categories.release();
-    chart.addAxis(xAxis, Qt::AlignBottom);
-    added->attachAxis(xAxis);
-    added->attachAxis(yAxis);
-}
-
-// Horizontal bars with the first category at the top (Qt stacks categories from the bottom up).
-// Each category has a value in one of the two lines only, so stacking them gives one bar in that
-// line's colour.
-void AddRankingBars(QChart& chart, const ChartData& data, QAbstractAxis* valueAxis)
-{
-    auto categories = std::make_unique<QBarCategoryAxis>();
-    for (auto category = data.categories.rbegin(); category != data.categories.rend(); ++category) {
-        categories->append(QString::fromStdString(*category));
-    }
-    StyleAxis(*categories, data.xTitle);
-    auto series = std::make_unique<QHorizontalStackedBarSeries>();
-    for (std::size_t i = 0; i < data.lines.size(); ++i) {
-        auto set = std::make_unique<QBarSet>(QString::fromStdString(data.lines[i].name));
-        for (auto point = data.lines[i].points.rbegin(); point != data.lines[i].points.rend(); ++point) set->append(point->y);
-        const QColor colour = i == 1 ? kChartHighlight : LineColour(i);
-        set->setColor(colour);
-        set->setBorderColor(colour);
-        series->append(set.release());
-    }
-    QHorizontalStackedBarSeries* added = series.release();
+    Series* added = series.release();
     chart.addSeries(added);
     QBarCategoryAxis* categoryAxis = categories.release();
-    chart.addAxis(categoryAxis, Qt::AlignLeft);
+    chart.addAxis(categoryAxis, categorySide);
     added->attachAxis(categoryAxis);
     added->attachAxis(valueAxis);
 }
+
+// A ranking's bars: each category has a value in one of its two lines only, so stacking them gives
+// one bar, in the highlight colour for this machine.
+QColor RankingColour(std::size_t line) { return line == 1 ? kChartHighlight : LineColour(line); }
 
 }  // namespace
 
@@ -244,12 +234,12 @@ std::unique_ptr<QChart> MakeChart(const ChartData& data)
     QAbstractAxis* yAxis = ValueAxis(data).release();
     if (data.kind == ChartKind::Ranking) {
         chart->addAxis(yAxis, Qt::AlignBottom);
-        AddRankingBars(*chart, data, yAxis);
+        AddBarSets<QHorizontalStackedBarSeries>(*chart, data, yAxis, Qt::AlignLeft, RankingColour);
         return chart;
     }
     chart->addAxis(yAxis, Qt::AlignLeft);
     if (data.kind == ChartKind::Bars) {
-        AddBars(*chart, data, yAxis);
+        AddBarSets<QBarSeries>(*chart, data, yAxis, Qt::AlignBottom, LineColour);
     } else {
         QAbstractAxis* xAxis = (data.kind == ChartKind::TimeLines ? TimeAxis(data) : CountAxis(data)).release();
         chart->addAxis(xAxis, Qt::AlignBottom);

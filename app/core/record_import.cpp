@@ -2,25 +2,30 @@
 
 #include <QByteArray>
 #include <QCryptographicHash>
-#include <algorithm>
-#include <cctype>
 #include <regex>
 
 #include "app/core/run_record.h"
+#include "common/utf8_step.h"
 
 namespace tarvok {
 namespace {
 
+// Control characters (C0, DEL and C1) or bytes that are no UTF-8.
 bool HasControlCharacters(const std::string& text)
 {
-    return std::any_of(text.begin(), text.end(), [](unsigned char c) { return c < 0x20 || c == 0x7F; });
+    for (std::size_t at = 0; at < text.size();) {
+        const Utf8Step step = NextUtf8(text, at);
+        if (!step.valid || IsControlCharacter(step.character)) return true;
+        at += step.length;
+    }
+    return false;
 }
 
 // A text field of the record: at most limit bytes and no control characters.
 void CheckText(const std::string& text, const char* field, std::size_t limit)
 {
     if (text.size() > limit) throw ImportRefused(std::string("Das Feld ") + field + " ist länger als " + std::to_string(limit) + " Zeichen.");
-    if (HasControlCharacters(text)) throw ImportRefused(std::string("Das Feld ") + field + " enthält Steuerzeichen.");
+    if (HasControlCharacters(text)) throw ImportRefused(std::string("Das Feld ") + field + " enthält Steuerzeichen oder kein UTF-8.");
 }
 
 std::string TestsOf(const BenchResults& r)

@@ -59,6 +59,7 @@ TEST(RecordImport, RecordsNoStoreRowCanHoldAreRefusedWithTheReason)
         {"hash of a machine id", [](SavedRecord& r) { r.origin.machineHash = "0123456789abcdefg"; }, "16 Hex-Ziffern"},
         {"time in another form", [](SavedRecord& r) { r.origin.timeUtc = "01.12.2026 10:00"; }, "keine Zeit"},
         {"escape in the host name", [](SavedRecord& r) { r.origin.hostName = "labor\x1b]0;x\a"; }, "HostName enthält Steuerzeichen"},
+        {"C1 control in the kernel", [](SavedRecord& r) { r.origin.kernel = "Linux \xC2\x9B" "2J"; }, "Kernel enthält Steuerzeichen"},
         {"long processor name", [](SavedRecord& r) { r.cpuName.assign(300, 'x'); }, "CpuName ist länger als 255"},
         {"run id with a quote", [](SavedRecord& r) { r.runId = "x' OR '1'='1"; }, "keine Lauf-Kennung"},
         {"no total", [](SavedRecord& r) { r.results.CpuScore = r.results.RamScore = 0; }, "keine Gesamtpunkte"},

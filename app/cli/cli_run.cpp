@@ -320,8 +320,7 @@ int RunTests(const CliRequest& given, CliEnvironment& environment)
         status = 1;
     }
     const auto store = request.store ? ComparisonStore(request, environment) : std::nullopt;
-    return std::max(status, WriteHtml(request, environment, lines, SavedRecord{results, environment.cpuName, conditions[chosen]}, store,
-                                            storedIds[chosen]));
+    return std::max(status, WriteHtml(request, environment, lines, kept[chosen], store, storedIds[chosen]));
 }
 
 // --run with SIGINT, SIGTERM and SIGHUP asking the disk test to stop at its next block: the test

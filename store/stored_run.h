@@ -36,9 +36,10 @@ std::string NewRunId();
 
 // The machine a run was made on, as the history shows it: the host name, with the hash's first
 // digits to tell machines of the same name apart.
-inline std::string MachineLabel(const StoredRun& run)
+inline std::string MachineLabel(const std::string& hostName, const std::string& machineHash)
 {
-    return run.hostName + " (" + run.machineHash.substr(0, 6) + ")";
+    return hostName + " (" + machineHash.substr(0, 6) + ")";
 }
+inline std::string MachineLabel(const StoredRun& run) { return MachineLabel(run.hostName, run.machineHash); }
 
 }  // namespace tarvok

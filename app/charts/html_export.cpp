@@ -36,12 +36,8 @@ std::vector<HtmlRanking> Rankings(const HtmlSource& source)
     } catch (const std::exception&) {
         return rankings;
     }
-    const BenchResults& results = source.record.results;
-    const std::pair<RankedTotal, bool> measured[] = {
-        {RankedTotal::Overall, ComputeOverallRating(results).has_value()}, {RankedTotal::Cpu, results.CpuScore != 0},
-        {RankedTotal::Gpu, results.GpuScore != 0}, {RankedTotal::Ram, results.RamScore != 0}, {RankedTotal::Disk, results.DiskScore != 0}};
-    for (const auto& [total, present] : measured) {
-        if (!present) continue;
+    for (const RankedTotal total : {RankedTotal::Overall, RankedTotal::Cpu, RankedTotal::Gpu, RankedTotal::Ram, RankedTotal::Disk}) {
+        if (!MeasuredTotal(source.record.results, total)) continue;
         MachineRanking ranking = RankMachines(runs, total, source.machine.machineHash);
         const bool others = std::any_of(ranking.rows.begin(), ranking.rows.end(), [](const RankingRow& row) { return !row.thisMachine; });
         if (!others) continue;
@@ -79,7 +75,7 @@ std::vector<StoredRun> RunsOfRecordMachine(const HtmlSource& source, std::string
             machineHash = own->machineHash;
         }
     }
-    const std::string machineLabel = machineHash == source.machine.machineHash ? "" : hostName + " (" + machineHash.substr(0, 6) + ")";
+    const std::string machineLabel = machineHash == source.machine.machineHash ? "" : MachineLabel(hostName, machineHash);
     std::vector<StoredRun> runs = RunsOfMachine(ReadHistory(*source.store, {kRunsLookedAt, hostName}), machineHash);
     const EarlierComparison earlier =
         CompareWithEarlierRuns(source.record.results, EarlierRuns(runs, source.storedId, recordJson), source.decimalSeparator);

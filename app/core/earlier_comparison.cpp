@@ -5,7 +5,7 @@
 #include <exception>
 #include <optional>
 
-#include "app/core/rating.h"
+#include "app/core/machine_ranking.h"
 #include "app/core/results_json.h"
 
 namespace tarvok {
@@ -13,16 +13,12 @@ namespace {
 
 const std::array<const char*, kScoreGroups> kGroupNames = {"Prozessor", "Grafikkarte", "RAM", "Festplatte", "Gesamtwertung"};
 
+// Score groups 0 to 4 are the ranked totals in their order: processor, graphics, memory, disk,
+// the overall rating.
+static_assert(static_cast<std::size_t>(RankedTotal::Overall) == kScoreGroups - 1);
 bool Measured(const BenchResults& results, std::size_t group)
 {
-    switch (group) {
-    case 0: return results.CpuScore != 0;
-    case 1: return results.GpuScore != 0;
-    case 2: return results.RamScore != 0;
-    case 3: return results.DiskScore != 0;
-    default: break;
-    }
-    return ComputeOverallRating(results).has_value();
+    return MeasuredTotal(results, static_cast<RankedTotal>(group)).has_value();
 }
 
 struct Source {

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "app/core/column_text.h"
+#include "app/core/rating.h"
 #include "app/core/score_comparison.h"
 
 namespace tarvok {
@@ -28,6 +29,21 @@ std::uint32_t LowerMedian(std::vector<std::uint32_t> values)
 }
 
 }  // namespace
+
+std::optional<std::uint32_t> MeasuredTotal(const BenchResults& r, RankedTotal total)
+{
+    std::uint32_t value = 0;
+    switch (total) {
+    case RankedTotal::Cpu: value = r.CpuScore; break;
+    case RankedTotal::Gpu: value = r.GpuScore; break;
+    case RankedTotal::Ram: value = r.RamScore; break;
+    case RankedTotal::Disk: value = r.DiskScore; break;
+    case RankedTotal::Overall:
+        if (const auto rating = ComputeOverallRating(r)) return rating->OverallScore;
+        return std::nullopt;
+    }
+    return value != 0 ? std::optional(value) : std::nullopt;
+}
 
 std::optional<RankedTotal> RankedTotalNamed(const std::string& name)
 {

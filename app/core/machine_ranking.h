@@ -5,12 +5,17 @@
 #include <vector>
 
 #include "app/core/chart_data.h"
+#include "common/bench_results.h"
 #include "store/stored_run.h"
 
 namespace tarvok {
 
 // The total machines are ranked by: one of the four group totals or the overall rating.
 enum class RankedTotal { Cpu, Gpu, Ram, Disk, Overall };
+
+// The total as a record holds it, when its test was measured: a group total that is not 0, or the
+// overall rating when all four exist.
+std::optional<std::uint32_t> MeasuredTotal(const BenchResults& results, RankedTotal total);
 
 // The total named as --ranking's --test takes it: cpu, gpu, ram, disk or all (the overall rating).
 std::optional<RankedTotal> RankedTotalNamed(const std::string& name);

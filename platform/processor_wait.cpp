@@ -1,0 +1,128 @@
+#include "platform/processor_wait.h"
+
+#include <sstream>
+#include <string>
+
+namespace tarvok {
+namespace {
+
+std::uint64_t Difference(std::uint64_t after, std::uint64_t before) { return after >= before ? after - before : 0; }
+
+// "run_ns wait_ns timeslices" on one line.
+bool ParseSchedstat(const std::string& text, ProcessorWait& reading)
+{
+    std::istringstream fields(text);
+    std::uint64_t run = 0;
+    std::uint64_t wait = 0;
+    if (!(fields >> run >> wait)) return false;
+    reading.runNs += run;
+    reading.waitNs += wait;
+    return true;
+}
+
+std::uint64_t InvoluntarySwitches(const std::string& status)
+{
+    static const std::string kKey = "nonvoluntary_ctxt_switches:";
+    const std::size_t at = status.find(kKey);
+    if (at == std::string::npos) return 0;
+    std::istringstream value(status.substr(at + kKey.size()));
+    std::uint64_t switches = 0;
+    value >> switches;
+    return switches;
+}
+
+}  // namespace
+
+double ProcessorWait::WaitShare() const
+{
+    const std::uint64_t wanted = runNs + waitNs;
+    return wanted == 0 ? 0.0 : static_cast<double>(waitNs) / static_cast<double>(wanted);
+}
+
+ProcessorWait operator-(const ProcessorWait& after, const ProcessorWait& before)
+{
+    ProcessorWait delta;
+    delta.runNs = Difference(after.runNs, before.runNs);
+    delta.waitNs = Difference(after.waitNs, before.waitNs);
+    delta.involuntarySwitches = Difference(after.involuntarySwitches, before.involuntarySwitches);
+    delta.stealTicks = Difference(after.stealTicks, before.stealTicks);
+    return delta;
+}
+
+ProcessorWait& operator+=(ProcessorWait& sum, const ProcessorWait& more)
+{
+    sum.runNs += more.runNs;
+    sum.waitNs += more.waitNs;
+    sum.involuntarySwitches += more.involuntarySwitches;
+    sum.stealTicks += more.stealTicks;
+    return sum;
+}
+
+ProcessorWaitReader::ProcessorWaitReader(const SystemFiles& files) : files_(files) {}
+
+std::optional<ProcessorWait> ProcessorWaitReader::ReadTask(const std::string& procFolder) const
+{
+    const std::optional<std::string> schedstat = files_.Read("/proc/" + procFolder + "/schedstat");
+    ProcessorWait reading;
+    if (!schedstat || !ParseSchedstat(*schedstat, reading)) return std::nullopt;
+    if (const std::optional<std::string> status = files_.Read("/proc/" + procFolder + "/status")) {
+        reading.involuntarySwitches = InvoluntarySwitches(*status);
+    }
+    return reading;
+}
+
+std::optional<ProcessorWait> ProcessorWaitReader::ReadThreadsOf(const std::string& procFolder) const
+{
+    // A process's own schedstat counts its first thread only: add up every thread.
+    std::optional<ProcessorWait> sum;
+    for (const std::string& thread : files_.List("/proc/" + procFolder + "/task")) {
+        const std::optional<ProcessorWait> one = ReadTask(procFolder + "/task/" + thread);
+        if (!one) continue;  // a thread that ended while the folder was read
+        if (!sum) sum = ProcessorWait{};
+        *sum += *one;
+    }
+    return sum;
+}
+
+std::uint64_t ProcessorWaitReader::ReadSteal() const
+{
+    // First line: "cpu  user nice system idle iowait irq softirq steal ..."
+    const std::optional<std::string> stat = files_.Read("/proc/stat");
+    if (!stat) return 0;
+    std::istringstream line(stat->substr(0, stat->find('\n')));
+    std::string label;
+    std::uint64_t value = 0;
+    line >> label;
+    if (label != "cpu") return 0;
+    for (int field = 0; field < 8; ++field) {
+        if (!(line >> value)) return 0;
+    }
+    return value;
+}
+
+std::optional<ProcessorWait> ProcessorWaitReader::ReadProcess(const std::vector<pid_t>& children) const
+{
+    std::optional<ProcessorWait> reading = ReadThreadsOf("self");
+    if (!reading) return std::nullopt;
+    for (const pid_t child : children) {
+        if (const std::optional<ProcessorWait> more = ReadThreadsOf(std::to_string(child))) *reading += *more;
+    }
+    reading->stealTicks = ReadSteal();
+    return reading;
+}
+
+std::optional<ProcessorWait> ProcessorWaitReader::ReadThisThread() const
+{
+    std::optional<ProcessorWait> reading = ReadTask("thread-self");
+    if (reading) reading->stealTicks = ReadSteal();
+    return reading;
+}
+
+const ProcessorWaitReader& SystemProcessorWait()
+{
+    static const RootedSystemFiles files("/");
+    static const ProcessorWaitReader reader(files);
+    return reader;
+}
+
+}  // namespace tarvok

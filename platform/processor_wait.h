@@ -1,0 +1,56 @@
+#pragma once
+#include <sys/types.h>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "platform/system_files.h"
+
+namespace tarvok {
+
+// How much of their time threads spent waiting for a processor: the kernel's scheduler statistics
+// (/proc/<pid>/task/<tid>/schedstat: time on a processor, time runnable but waiting, in
+// nanoseconds), the involuntary context switches of /proc/.../status, and the machine's steal time
+// (/proc/stat, time a hypervisor gave this machine's processors to another guest). Read outside
+// every timed loop; a reading costs a few file reads per thread.
+struct ProcessorWait {
+    std::uint64_t runNs = 0;
+    std::uint64_t waitNs = 0;
+    std::uint64_t involuntarySwitches = 0;
+    // Steal of all processors together, in the kernel's clock ticks (USER_HZ, 100 a second).
+    std::uint64_t stealTicks = 0;
+
+    // The share of the time the threads wanted a processor that they had to wait for it, 0..1.
+    double WaitShare() const;
+};
+
+// What happened between two readings; a counter that went backwards (a thread that ended between
+// them) counts as nothing rather than as a huge number.
+ProcessorWait operator-(const ProcessorWait& after, const ProcessorWait& before);
+ProcessorWait& operator+=(ProcessorWait& sum, const ProcessorWait& more);
+
+class ProcessorWaitReader {
+public:
+    // Reads below the given files; the running system's by default.
+    explicit ProcessorWaitReader(const SystemFiles& files);
+
+    // Every thread of this process and of the given child processes (for example the encoder
+    // while it runs). Nothing when the kernel keeps no scheduler statistics (schedstat missing).
+    std::optional<ProcessorWait> ReadProcess(const std::vector<pid_t>& children = {}) const;
+    // The calling thread alone (/proc/thread-self), for a worker thread that reads its own wait.
+    std::optional<ProcessorWait> ReadThisThread() const;
+    // One process or thread by its folder under /proc ("self", "1234", "self/task/1235").
+    std::optional<ProcessorWait> ReadTask(const std::string& procFolder) const;
+
+private:
+    std::optional<ProcessorWait> ReadThreadsOf(const std::string& procFolder) const;
+    std::uint64_t ReadSteal() const;
+
+    const SystemFiles& files_;
+};
+
+// The running system's reader.
+const ProcessorWaitReader& SystemProcessorWait();
+
+}  // namespace tarvok

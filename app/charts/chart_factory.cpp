@@ -183,6 +183,9 @@ void AddBarSets(QChart& chart, const ChartData& data, QAbstractAxis* valueAxis, 
     auto categories = std::make_unique<QBarCategoryAxis>();
     inOrder(data.categories, [&](const std::string& category) { categories->append(QString::fromStdString(category)); });
     StyleAxis(*categories, data.xTitle);
+    // Qt cuts labels to "…" by a share of the chart's width, not by the room there is; the
+    // categories come short enough already, and a chart must name its bars on its own.
+    categories->setTruncateLabels(false);
     auto series = std::make_unique<Series>();
     for (std::size_t i = 0; i < data.lines.size(); ++i) {
         auto set = std::make_unique<QBarSet>(QString::fromStdString(data.lines[i].name));

@@ -10,6 +10,19 @@
 namespace tarvok {
 namespace {
 
+// A chart's axis has room for about 30 characters; a longer label keeps its machine's short hash
+// in brackets and loses the end of the host name.
+constexpr std::size_t kChartLabelWidth = 30;
+
+std::string ChartLabel(const std::string& label)
+{
+    if (ShownWidth(label) <= kChartLabelWidth) return label;
+    const std::size_t hash = label.rfind(" (");
+    if (hash == std::string::npos || hash == 0) return FittedText(label, kChartLabelWidth);
+    const std::string tail = label.substr(hash);
+    return FittedText(label.substr(0, hash), kChartLabelWidth - std::min(ShownWidth(tail), kChartLabelWidth - 1)) + tail;
+}
+
 std::uint32_t TotalOf(const StoredRun& run, RankedTotal total)
 {
     switch (total) {
@@ -143,7 +156,7 @@ std::vector<std::string> RankingLines(const MachineRanking& ranking, char decima
     }
     lines.push_back("");
     if (ranking.thisMachineBest) {
-        lines.push_back("* dieser Rechner; Anteil: Punkte im Verhältnis zu seinen");
+        lines.push_back("* dieser Rechner; Anteil: Punkte im Verhältnis zu seinen Punkten (= 100 %)");
     } else {
         lines.push_back("Von diesem Rechner ist kein Wert für " + caption + " gespeichert; ohne Anteile.");
     }
@@ -157,7 +170,7 @@ ChartData RankingChart(const MachineRanking& ranking)
                     {{"andere Rechner", {}}, {"dieser Rechner", {}}}};
     for (std::size_t i = 0; i < ranking.rows.size(); ++i) {
         const RankingRow& row = ranking.rows[i];
-        chart.categories.push_back(row.label);
+        chart.categories.push_back(ChartLabel(row.label));
         const auto x = static_cast<double>(i);
         chart.lines[0].points.push_back({x, row.thisMachine ? 0.0 : row.best});
         chart.lines[1].points.push_back({x, row.thisMachine ? static_cast<double>(row.best) : 0.0});

@@ -83,6 +83,8 @@ TEST(MachineRanking, LinesFitTheWidthAndMarkThisMachine)
     EXPECT_EQ(lines[5].substr(0, 7), "  4. * ");
     EXPECT_NE(lines[5].find("mein-pc (bbbbbb)"), std::string::npos);
     EXPECT_NE(lines[5].find("2500   100,0 %"), std::string::npos) << lines[5];
+    // The footnote is a whole sentence.
+    EXPECT_EQ(lines[7], "* dieser Rechner; Anteil: Punkte im Verhältnis zu seinen Punkten (= 100 %)");
 }
 
 TEST(MachineRanking, WithoutThisMachineThereAreNoShares)

@@ -3,7 +3,9 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 
+#include "app/charts/chart_factory.h"
 #include "app/charts/html_export.h"
+#include "app/core/machine_ranking.h"
 #include "app/core/report.h"
 #include "app/core/report_export.h"
 #include "app/core/run_record.h"
@@ -53,6 +55,32 @@ TEST(HtmlExport, ChartsAreDrawnAsInlineSvgWithTheirLines)
     EXPECT_EQ(html.find("<image"), std::string::npos);
     // Looking for earlier runs made no store.
     EXPECT_FALSE(QFile::exists(QString::fromStdString(source.store->sqlitePath)));
+}
+
+TEST(HtmlExport, TheRankingChartNamesEveryMachineOnItsAxis)
+{
+    // Host names as labs give them are longer than the axis has room for.
+    std::vector<StoredRun> runs;
+    for (const char digit : {'1', '2', '3', '4', '5'}) {
+        StoredRun run;
+        run.hostName = std::string("pruefstand-nummer-") + digit + "-im-labor.example.org";
+        run.machineHash = std::string(6, digit) + "0000000000";
+        run.timeUtc = "2026-12-01T10:00:00Z";
+        run.cpuScore = static_cast<std::uint32_t>(1000 * (digit - '0'));
+        runs.push_back(run);
+    }
+    const MachineRanking ranking = RankMachines(runs, RankedTotal::Cpu, "1111110000000000");
+    // As tall as the HTML report makes it: 24 pixels a machine and 60 for the title, axis and legend.
+    const std::string svg = charts::ChartSvg(RankingChart(ranking), QSize(800, 60 + 24 * 5));
+
+    EXPECT_EQ(svg.find(">…</text>"), std::string::npos);
+    for (const char* hash : {"(111111)", "(222222)", "(333333)", "(444444)", "(555555)"}) {
+        const std::size_t at = svg.find(hash);
+        ASSERT_NE(at, std::string::npos) << hash;
+        // The label stands whole in its text element: the start of the host name before the hash.
+        const std::size_t text = svg.rfind("<text", at);
+        EXPECT_NE(svg.substr(text, at - text).find(">pruefstand-nummer-"), std::string::npos) << svg.substr(text, at - text + 8);
+    }
 }
 
 // The flagged run of a repeated measurement: its findings, the group's spreads and its runs.

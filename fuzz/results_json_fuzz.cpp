@@ -9,10 +9,10 @@
 #include <string>
 #include <string_view>
 
-#include "app/core/rating.h"
-#include "app/core/record_import.h"
-#include "app/core/report.h"
-#include "app/core/results_json.h"
+#include "app/record/rating.h"
+#include "app/record/record_import.h"
+#include "app/report/report.h"
+#include "app/record/results_json.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -18,7 +18,7 @@
 #include "archive/entry_names.h"
 #include "archive/tcarc.h"
 #include "archive/zlib_buffer.h"
-#include "app/core/results_json.h"
+#include "app/record/results_json.h"
 #include "rating_example.h"
 #include "recording_host.h"
 #include "scratch_folder.h"

@@ -13,12 +13,12 @@
 #include <string>
 #include <string_view>
 
-#include "app/core/chart_data.h"
-#include "app/core/html_report.h"
-#include "app/core/report.h"
-#include "app/core/results_json.h"
-#include "app/core/run_history.h"
-#include "app/core/score_comparison.h"
+#include "app/report/chart_data.h"
+#include "app/report/html_report.h"
+#include "app/report/report.h"
+#include "app/record/results_json.h"
+#include "app/compare/run_history.h"
+#include "app/compare/score_comparison.h"
 #include "scratch_folder.h"
 #include "store/run_spool.h"
 

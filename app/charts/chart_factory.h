@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "app/core/chart_data.h"
+#include "app/report/chart_data.h"
 
 class QChart;
 

@@ -5,17 +5,17 @@
 #include <utility>
 
 #include "app/charts/chart_factory.h"
-#include "app/core/chart_data.h"
-#include "app/core/disk_device_text.h"
-#include "app/core/earlier_comparison.h"
-#include "app/core/html_report.h"
-#include "app/core/repeat_spread.h"
-#include "app/core/machine_ranking.h"
-#include "app/core/rating.h"
-#include "app/core/run_history.h"
-#include "app/core/run_record.h"
-#include "app/core/test_conditions.h"
-#include "app/core/whole_file.h"
+#include "app/report/chart_data.h"
+#include "app/report/disk_device_text.h"
+#include "app/compare/earlier_comparison.h"
+#include "app/report/html_report.h"
+#include "app/compare/repeat_spread.h"
+#include "app/compare/machine_ranking.h"
+#include "app/record/rating.h"
+#include "app/compare/run_history.h"
+#include "app/record/run_record.h"
+#include "app/findings/test_conditions.h"
+#include "platform/whole_file.h"
 
 namespace tarvok::charts {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/results_json.h"
+#include "app/record/results_json.h"
 #include "store/machine_identity.h"
 #include "store/store_location.h"
 

@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "app/cli/cli_store.h"
-#include "app/core/record_import.h"
-#include "app/core/results_json.h"
+#include "app/record/record_import.h"
+#include "app/record/results_json.h"
 #include "store/results_store.h"
 
 namespace tarvok {

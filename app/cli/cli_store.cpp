@@ -7,13 +7,13 @@
 #include <numeric>
 #include <optional>
 
-#include "app/core/column_text.h"
-#include "app/core/machine_ranking.h"
-#include "app/core/results_json.h"
-#include "app/core/run_history.h"
-#include "app/core/score_comparison.h"
-#include "app/core/score_list.h"
-#include "app/core/speed_reference_findings.h"
+#include "common/column_text.h"
+#include "app/compare/machine_ranking.h"
+#include "app/record/results_json.h"
+#include "app/compare/run_history.h"
+#include "app/compare/score_comparison.h"
+#include "app/compare/score_list.h"
+#include "app/findings/speed_reference_findings.h"
 #include "store/results_store.h"
 
 namespace tarvok {

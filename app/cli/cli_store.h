@@ -5,7 +5,7 @@
 
 #include "app/cli/cli_request.h"
 #include "app/cli/cli_run.h"
-#include "app/core/repeat_spread.h"
+#include "app/compare/repeat_spread.h"
 #include "common/bench_results.h"
 #include "store/store_location.h"
 

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/core/report_export.h"
+#include "app/report/report_export.h"
 
 namespace tarvok {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/core/report_export.h"
+#include "app/report/report_export.h"
 #include "common/utf8_step.h"
 
 namespace tarvok {

@@ -6,13 +6,13 @@
 #include <cstdlib>
 #include <optional>
 
-#include "app/core/test_drivers.h"
+#include "app/run/test_drivers.h"
 #include "app/gui/main_window.h"
 #include "app/gui/message_boxes.h"
 #include "app/gui/window_fonts.h"
 #include "common/bench_results.h"
 #include "gl/gl_messages.h"
-#include "app/core/store_choice.h"
+#include "app/run/store_choice.h"
 #include "platform/stop_request.h"
 #include "store/machine_identity.h"
 #include "store/run_keeper.h"

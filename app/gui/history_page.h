@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/core/chart_data.h"
-#include "app/core/score_comparison.h"
+#include "app/report/chart_data.h"
+#include "app/compare/score_comparison.h"
 #include "store/store_location.h"
 #include "store/stored_run.h"
 

@@ -1,6 +1,6 @@
 #include "app/gui/main_window.h"
 
-#include "app/core/run_record.h"
+#include "app/record/run_record.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -17,11 +17,11 @@
 #include <QTextBlock>
 #include <exception>
 
-#include "app/core/rating.h"
-#include "app/core/report.h"
-#include "app/core/report_export.h"
-#include "app/core/run_all.h"
-#include "app/core/score_bar.h"
+#include "app/record/rating.h"
+#include "app/report/report.h"
+#include "app/report/report_export.h"
+#include "app/run/run_all.h"
+#include "app/report/score_bar.h"
 #include "app/gui/child_widget.h"
 #include "app/gui/gradient_button.h"
 #include "app/gui/history_page.h"

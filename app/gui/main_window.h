@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "app/core/store_choice.h"
-#include "app/core/test_conditions.h"
-#include "app/core/test_drivers.h"
+#include "app/run/store_choice.h"
+#include "app/findings/test_conditions.h"
+#include "app/run/test_drivers.h"
 #include "common/bench_results.h"
 #include "common/host.h"
 #include "common/options.h"

@@ -11,10 +11,10 @@
 #include <exception>
 
 #include "app/charts/html_export.h"
-#include "app/core/desktop_commands.h"
-#include "app/core/info_texts.h"
-#include "app/core/report_export.h"
-#include "app/core/startup.h"
+#include "app/run/desktop_commands.h"
+#include "app/report/info_texts.h"
+#include "app/report/report_export.h"
+#include "app/run/startup.h"
 #include "app/gui/gradient_button.h"
 #include "app/gui/info_caption.h"
 #include "app/gui/loading_notice.h"

@@ -5,8 +5,8 @@
 #include "app/gui/child_widget.h"
 #include "app/gui/conditions_line.h"
 #include "app/gui/gradient_button.h"
-#include "app/core/disk_device_text.h"
-#include "app/core/speed_reference_findings.h"
+#include "app/report/disk_device_text.h"
+#include "app/findings/speed_reference_findings.h"
 #include "app/gui/main_window.h"
 
 namespace tarvok::gui {

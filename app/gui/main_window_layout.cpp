@@ -12,7 +12,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "app/core/desktop_commands.h"
+#include "app/run/desktop_commands.h"
 #include "app/gui/child_widget.h"
 #include "app/gui/gradient_button.h"
 #include "app/gui/main_window.h"

@@ -14,7 +14,7 @@
 
 #include "app/cli/cli_run.h"
 #include "app/cli/command_line.h"
-#include "app/core/report.h"
+#include "app/report/report.h"
 
 namespace tarvok {
 namespace {

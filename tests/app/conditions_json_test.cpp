@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/core/report.h"
-#include "app/core/results_json.h"
+#include "app/report/report.h"
+#include "app/record/results_json.h"
 
 namespace tarvok {
 namespace {

@@ -6,7 +6,7 @@
 #include <set>
 #include <unistd.h>
 
-#include "app/core/desktop_commands.h"
+#include "app/run/desktop_commands.h"
 #include "platform/program_path.h"
 
 namespace tarvok {

@@ -1,9 +1,9 @@
-#include "app/core/earlier_comparison.h"
+#include "app/compare/earlier_comparison.h"
 
 #include <gtest/gtest.h>
 
-#include "app/core/results_json.h"
-#include "app/core/score_list.h"
+#include "app/record/results_json.h"
+#include "app/compare/score_list.h"
 
 namespace tarvok {
 namespace {

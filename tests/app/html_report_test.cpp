@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "app/core/html_report.h"
+#include "app/report/html_report.h"
 
 namespace tarvok {
 namespace {

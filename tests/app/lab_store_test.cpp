@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "app/cli/cli_run.h"
-#include "app/core/results_json.h"
+#include "app/record/results_json.h"
 #include "postgres_server.h"
 #include "store/results_store.h"
 

@@ -1,8 +1,9 @@
-#include "app/core/machine_ranking.h"
+#include "app/compare/machine_ranking.h"
+#include "app/report/chart_data.h"
 
 #include <gtest/gtest.h>
 
-#include "app/core/column_text.h"
+#include "common/column_text.h"
 
 namespace tarvok {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/core/record_import.h"
+#include "app/record/record_import.h"
 
 #include <gtest/gtest.h>
 

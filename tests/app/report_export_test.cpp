@@ -7,8 +7,8 @@
 #include <optional>
 #include <unistd.h>
 
-#include "app/core/report.h"
-#include "app/core/report_export.h"
+#include "app/report/report.h"
+#include "app/report/report_export.h"
 
 namespace tarvok {
 namespace {

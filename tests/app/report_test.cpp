@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/core/rating.h"
-#include "app/core/report.h"
+#include "app/record/rating.h"
+#include "app/report/report.h"
 #include "tests/app/rating_example.h"
 
 namespace tarvok {

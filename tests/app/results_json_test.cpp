@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "app/core/report.h"
-#include "app/core/results_json.h"
+#include "app/report/report.h"
+#include "app/record/results_json.h"
 
 namespace tarvok {
 namespace {

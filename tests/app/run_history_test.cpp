@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "app/core/chart_data.h"
-#include "app/core/run_history.h"
-#include "app/core/run_record.h"
+#include "app/report/chart_data.h"
+#include "app/compare/run_history.h"
+#include "app/record/run_record.h"
 
 namespace tarvok {
 namespace {

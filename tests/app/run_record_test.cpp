@@ -1,4 +1,4 @@
-#include "app/core/run_record.h"
+#include "app/record/run_record.h"
 
 #include <gtest/gtest.h>
 

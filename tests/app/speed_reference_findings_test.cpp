@@ -1,4 +1,4 @@
-#include "app/core/speed_reference_findings.h"
+#include "app/findings/speed_reference_findings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/core/startup.h"
+#include "app/run/startup.h"
 #include "recording_host.h"
 
 namespace tarvok {

@@ -1,4 +1,4 @@
-#include "app/core/store_choice.h"
+#include "app/run/store_choice.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/cli/terminal_text.h"
-#include "app/core/html_report.h"
+#include "app/report/html_report.h"
 
 namespace tarvok {
 namespace {

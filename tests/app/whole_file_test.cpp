@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/whole_file.h"
+#include "platform/whole_file.h"
 #include "scratch_folder.h"
 #include "scratch_folder.h"
 #include "small_file_system.h"

@@ -10,8 +10,8 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 
-#include "app/core/results_json.h"
-#include "app/core/run_record.h"
+#include "app/record/results_json.h"
+#include "app/record/run_record.h"
 #include "app/gui/history_page.h"
 #include "platform/locale_info.h"
 #include "store/results_store.h"

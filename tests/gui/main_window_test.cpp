@@ -12,7 +12,7 @@
 #include <QTextBlock>
 #include <stdexcept>
 
-#include "app/core/rating.h"
+#include "app/record/rating.h"
 #include "app/gui/panel.h"
 #include "app/gui/progress_window.h"
 #include "cpu/fractal.h"

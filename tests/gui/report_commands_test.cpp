@@ -4,8 +4,8 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 
-#include "app/core/report.h"
-#include "app/core/report_export.h"
+#include "app/report/report.h"
+#include "app/report/report_export.h"
 #include "platform/locale_info.h"
 #include "scratch_folder.h"
 #include "small_file_system.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/run_all.h"
+#include "app/run/run_all.h"
 #include "platform/stop_request.h"
 
 namespace tarvok {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/core/score_bar.h"
+#include "app/report/score_bar.h"
 
 namespace tarvok {
 namespace {

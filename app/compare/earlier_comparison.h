@@ -1,0 +1,29 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/compare/run_history.h"
+#include "app/compare/score_comparison.h"
+#include "common/bench_results.h"
+#include "store/stored_run.h"
+
+namespace tarvok {
+
+// A run compared with what its machine measured before: each test's scores with the newest earlier
+// run that measured that test (the overall rating with the newest that had all four totals), so a
+// run of the processor test alone is never set against a graphics run's zeros.
+struct EarlierComparison {
+    std::vector<ComparedScore> rows;  // every row's aRun names the run its A value comes from
+    // The runs compared with, each with the tests taken from it, newest first:
+    // "Lauf 12 (2026-12-15T20:10:05Z, labor-3) (Prozessor, RAM)".
+    std::vector<std::string> sources;
+};
+
+// earlier: the machine's runs before the compared one, newest first (EarlierRuns). A record that
+// cannot be read is passed over. A test that no earlier run measured shows as not measured. label
+// names a run in aRun and sources.
+EarlierComparison CompareWithEarlierRuns(const BenchResults& later, const std::vector<StoredRun>& earlier, char decimalSeparator,
+                                         const std::function<std::string(const StoredRun&)>& label = RunLabel);
+
+}  // namespace tarvok

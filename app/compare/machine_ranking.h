@@ -1,0 +1,50 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/bench_results.h"
+#include "store/stored_run.h"
+
+namespace tarvok {
+
+// The total machines are ranked by: one of the four group totals or the overall rating.
+enum class RankedTotal { Cpu, Gpu, Ram, Disk, Overall };
+
+// The total as a record holds it, when its test was measured: a group total that is not 0, or the
+// overall rating when all four exist.
+std::optional<std::uint32_t> MeasuredTotal(const BenchResults& results, RankedTotal total);
+
+// The total named as --ranking's --test takes it: cpu, gpu, ram, disk or all (the overall rating).
+std::optional<RankedTotal> RankedTotalNamed(const std::string& name);
+
+// The total's name as the report prints it: "Prozessor", ..., "Gesamt-Leistung".
+std::string RankedTotalCaption(RankedTotal total);
+
+struct RankingRow {
+    std::string machineHash;
+    std::string label;  // MachineLabel of the machine's newest run
+    std::uint32_t best = 0;
+    bool fromRepeatGroup = false;  // the best is the median of a repeated measurement
+    bool thisMachine = false;
+    std::optional<double> percentOfThis;  // best / this machine's best · 100, when this machine has one
+};
+
+// One row per machine of the store that measured the total, best first (equal totals by label).
+struct MachineRanking {
+    RankedTotal total = RankedTotal::Overall;
+    std::vector<RankingRow> rows;
+    std::optional<std::uint32_t> thisMachineBest;
+};
+
+// Each machine's best total over its runs, where the runs of one repeated measurement count as one
+// value, their median (of an even number the lower middle one). A total of 0 is a test not
+// measured in that run and counts for nothing.
+MachineRanking RankMachines(const std::vector<StoredRun>& runs, RankedTotal total, const std::string& thisMachineHash);
+
+// The ranking as the terminal prints it, no line wider than width characters: the machine names
+// are shortened to fit.
+std::vector<std::string> RankingLines(const MachineRanking& ranking, char decimalSeparator, std::size_t width = 80);
+
+}  // namespace tarvok

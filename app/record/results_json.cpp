@@ -1,0 +1,314 @@
+#include "app/record/results_json.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <utility>
+
+#include "app/record/conditions_json.h"
+#include "app/record/series_json.h"
+#include "platform/whole_file.h"
+
+namespace tarvok {
+namespace {
+
+// Calls the visitor once per field with its name; the one list of the record's fields.
+template <class Record, class Visitor>
+void VisitFields(Record& r, Visitor&& v)
+{
+    v("CpuScore", r.CpuScore);
+    v("QuicksortScore", r.QuicksortScore);
+    v("ZipScore", r.ZipScore);
+    v("ImageFilterScores", r.ImageFilterScores);
+    v("ImageScore", r.ImageScore);
+    v("FractalScore", r.FractalScore);
+    v("MysticWaveScore", r.MysticWaveScore);
+    v("Mp3Score", r.Mp3Score);
+
+    v("GpuScore", r.GpuScore);
+    v("RadialBlurScore", r.RadialBlurScore);
+    v("MirrorballScore", r.MirrorballScore);
+    v("StdModeScores", r.StdModeScores);
+    v("CurModeScores", r.CurModeScores);
+    v("CurModeLabel", r.CurModeLabel);
+    v("VSyncOn", r.VSyncOn);
+    v("GpuRenderer", r.GpuRenderer);
+
+    v("RamScore", r.RamScore);
+    v("RamThroughputMBs", r.RamThroughputMBs);
+    v("RamThroughputScore", r.RamThroughputScore);
+    v("RamLatency", r.RamLatency);
+    v("RamLatencyScore", r.RamLatencyScore);
+
+    v("DiskScore", r.DiskScore);
+    v("DiskDrive", r.DiskDrive);
+    v("DiskThroughput", r.DiskThroughput);
+    v("DiskThroughputScore", r.DiskThroughputScore);
+    v("DiskAccessTime", r.DiskAccessTime);
+    v("DiskAccessScore", r.DiskAccessScore);
+    v("DiskWriteRate", r.DiskWriteRate);
+    v("DiskWriteScore", r.DiskWriteScore);
+    v("DiskReadRate", r.DiskReadRate);
+    v("DiskReadScore", r.DiskReadScore);
+    v("DiskDeviceWriteMBs", r.DiskDeviceWriteMBs);
+    v("DiskDeviceReadMBs", r.DiskDeviceReadMBs);
+
+    v("GlLoadSeconds", r.GlLoadSeconds);
+    v("GlLoadScore", r.GlLoadScore);
+    v("AaLabel", r.AaLabel);
+    v("AaLabelPrev", r.AaLabelPrev);
+    v("AaShadesVert", r.AaShadesVert);
+    v("AaShadesHorz", r.AaShadesHorz);
+
+    v("CpuMHz", r.CpuMHz);
+    v("PhysMemMB", r.PhysMemMB);
+    v("TotalMemMB", r.TotalMemMB);
+    v("MemInUseAtStartMB", r.MemInUseAtStartMB);
+    v("MemSizeScore", r.MemSizeScore);
+    v("MemStatus", r.MemStatus);
+}
+
+template <class Status, class Visitor>
+void VisitStatusFields(Status& s, Visitor&& v)
+{
+    v("dwTotalPhys", s.dwTotalPhys);
+    v("dwAvailPhys", s.dwAvailPhys);
+    v("dwTotalPageFile", s.dwTotalPageFile);
+    v("dwAvailPageFile", s.dwAvailPageFile);
+}
+
+QString Key(const char* name) { return QString::fromLatin1(name); }
+
+std::string ExtendedToText(long double value)
+{
+    char text[64];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, result.ptr);
+}
+
+class Writer {
+public:
+    explicit Writer(QJsonObject& object) : object_(object) {}
+
+    void operator()(const char* name, std::uint32_t value) { object_.insert(Key(name), static_cast<qint64>(value)); }
+    void operator()(const char* name, std::int32_t value) { object_.insert(Key(name), static_cast<qint64>(value)); }
+    void operator()(const char* name, bool value) { object_.insert(Key(name), value); }
+    void operator()(const char* name, double value) { object_.insert(Key(name), value); }
+    void operator()(const char* name, const std::string& value) { object_.insert(Key(name), QString::fromStdString(value)); }
+    void operator()(const char* name, long double value) { object_.insert(Key(name), QString::fromStdString(ExtendedToText(value))); }
+
+    template <std::size_t N>
+    void operator()(const char* name, const std::array<std::uint32_t, N>& values)
+    {
+        QJsonArray array;
+        for (const std::uint32_t value : values) array.append(static_cast<qint64>(value));
+        object_.insert(Key(name), array);
+    }
+
+    void operator()(const char* name, const MemoryStatus& status)
+    {
+        QJsonObject inner;
+        VisitStatusFields(status, Writer(inner));
+        object_.insert(Key(name), inner);
+    }
+
+private:
+    QJsonObject& object_;
+};
+
+[[noreturn]] void Reject(const std::string& field, const std::string& what)
+{
+    throw RecordFormatError("Feld \"" + field + "\": " + what);
+}
+
+template <class Integer>
+Integer ReadInteger(const QJsonValue& value, const std::string& field)
+{
+    constexpr auto low = static_cast<double>(std::numeric_limits<Integer>::min());
+    constexpr auto high = static_cast<double>(std::numeric_limits<Integer>::max());
+    const double number = value.toDouble();
+    if (!value.isDouble() || !std::isfinite(number) || number != std::floor(number) || number < low || number > high) {
+        Reject(field, "ganze Zahl von " + std::to_string(std::numeric_limits<Integer>::min()) + " bis " +
+                          std::to_string(std::numeric_limits<Integer>::max()) + " erwartet");
+    }
+    return static_cast<Integer>(number);
+}
+
+long double ReadExtended(const QJsonValue& value, const std::string& field)
+{
+    if (value.isDouble()) return static_cast<long double>(value.toDouble());
+    if (!value.isString()) Reject(field, "Zahl oder Text mit einer Zahl erwartet");
+    const std::string text = value.toString().toStdString();
+    long double number = 0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (result.ec != std::errc() || result.ptr != text.data() + text.size()) {
+        Reject(field, "\"" + text + "\" ist keine Zahl im erlaubten Bereich");
+    }
+    return number;
+}
+
+class Reader {
+public:
+    Reader(QJsonObject object, std::string prefix) : object_(std::move(object)), prefix_(std::move(prefix)) {}
+
+    template <class Field>
+    void operator()(const char* name, Field& field)
+    {
+        const QJsonValue value = object_.value(Key(name));
+        if (value.isUndefined()) return;
+        Read(value, prefix_ + name, field);
+    }
+
+private:
+    static void Read(const QJsonValue& value, const std::string& name, std::uint32_t& field)
+    {
+        field = ReadInteger<std::uint32_t>(value, name);
+    }
+    static void Read(const QJsonValue& value, const std::string& name, std::int32_t& field)
+    {
+        field = ReadInteger<std::int32_t>(value, name);
+    }
+    static void Read(const QJsonValue& value, const std::string& name, bool& field)
+    {
+        if (!value.isBool()) Reject(name, "true oder false erwartet");
+        field = value.toBool();
+    }
+    static void Read(const QJsonValue& value, const std::string& name, std::string& field)
+    {
+        if (!value.isString()) Reject(name, "Text erwartet");
+        field = value.toString().toStdString();
+    }
+    static void Read(const QJsonValue& value, const std::string& name, long double& field)
+    {
+        field = ReadExtended(value, name);
+    }
+    static void Read(const QJsonValue& value, const std::string& name, double& field)
+    {
+        if (!value.isDouble() || !std::isfinite(value.toDouble()) || value.toDouble() < 0) {
+            Reject(name, "Zahl ab 0 erwartet");
+        }
+        field = value.toDouble();
+    }
+    template <std::size_t N>
+    static void Read(const QJsonValue& value, const std::string& name, std::array<std::uint32_t, N>& field)
+    {
+        const QJsonArray array = value.toArray();
+        if (!value.isArray() || array.size() != static_cast<qsizetype>(N)) {
+            Reject(name, "Liste von genau " + std::to_string(N) + " Zahlen erwartet");
+        }
+        for (std::size_t i = 0; i < N; ++i) {
+            field[i] = ReadInteger<std::uint32_t>(array.at(static_cast<qsizetype>(i)), name + "[" + std::to_string(i) + "]");
+        }
+    }
+    static void Read(const QJsonValue& value, const std::string& name, MemoryStatus& field)
+    {
+        if (!value.isObject()) Reject(name, "Objekt erwartet");
+        VisitStatusFields(field, Reader(value.toObject(), name + "."));
+    }
+
+    QJsonObject object_;
+    std::string prefix_;
+};
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+std::runtime_error ReadError(const std::string& path, int error)
+{
+    return std::runtime_error("Die Datei \"" + path + "\" kann nicht gelesen werden: " + std::strerror(error));
+}
+
+}  // namespace
+
+std::string ResultsToJson(const SavedRecord& record)
+{
+    QJsonObject object;
+    VisitFields(record.results, Writer(object));
+    object.insert(Key("CpuName"), QString::fromStdString(record.cpuName));
+    if (!record.conditions.empty()) object.insert(Key("Conditions"), ConditionsToJson(record.conditions));
+    if (!record.runId.empty()) object.insert(Key("RunId"), QString::fromStdString(record.runId));
+    const RecordOrigin& origin = record.origin;
+    if (!origin.hostName.empty() || !origin.machineHash.empty()) {
+        QJsonObject machine;
+        machine.insert(Key("HostName"), QString::fromStdString(origin.hostName));
+        machine.insert(Key("MachineHash"), QString::fromStdString(origin.machineHash));
+        machine.insert(Key("Kernel"), QString::fromStdString(origin.kernel));
+        machine.insert(Key("ProgramVersion"), QString::fromStdString(origin.programVersion));
+        object.insert(Key("Machine"), machine);
+    }
+    if (!origin.timeUtc.empty()) object.insert(Key("RunTime"), QString::fromStdString(origin.timeUtc));
+    if (!origin.repeatGroup.empty()) object.insert(Key("RepeatGroup"), QString::fromStdString(origin.repeatGroup));
+    if (!record.results.Series.Empty()) object.insert(Key("Series"), SeriesToJson(record.results.Series));
+    return QJsonDocument(object).toJson(QJsonDocument::Indented).toStdString();
+}
+
+SavedRecord ResultsFromJson(std::string_view json)
+{
+    QJsonParseError error{};
+    const QJsonDocument document =
+        QJsonDocument::fromJson(QByteArray(json.data(), static_cast<qsizetype>(json.size())), &error);
+    if (error.error != QJsonParseError::NoError) {
+        throw RecordFormatError("kein gültiges JSON: " + error.errorString().toStdString() + " (bei Zeichen " +
+                                std::to_string(error.offset) + ")");
+    }
+    if (!document.isObject()) throw RecordFormatError("kein JSON-Objekt");
+
+    const QJsonObject object = document.object();
+    SavedRecord record;
+    VisitFields(record.results, Reader(object, ""));
+    Reader(object, "")("CpuName", record.cpuName);
+    Reader(object, "")("RunId", record.runId);
+    const QJsonValue machine = object.value(Key("Machine"));
+    if (!machine.isUndefined()) {
+        if (!machine.isObject()) Reject("Machine", "Objekt erwartet");
+        Reader read(machine.toObject(), "Machine.");
+        read("HostName", record.origin.hostName);
+        read("MachineHash", record.origin.machineHash);
+        read("Kernel", record.origin.kernel);
+        read("ProgramVersion", record.origin.programVersion);
+    }
+    Reader(object, "")("RunTime", record.origin.timeUtc);
+    Reader(object, "")("RepeatGroup", record.origin.repeatGroup);
+    record.conditions = ConditionsFromJson(object.value(Key("Conditions")));
+    record.results.Series = SeriesFromJson(object.value(Key("Series")));
+    return record;
+}
+
+void WriteResultsFile(const std::string& path, const SavedRecord& record)
+{
+    WriteWholeFile(path, ResultsToJson(record));
+}
+
+SavedRecord ReadResultsFile(const std::string& path)
+{
+    constexpr std::size_t kMaxBytes = 16u << 20;
+    std::FILE* raw = std::fopen(path.c_str(), "rb");
+    if (raw == nullptr) throw ReadError(path, errno);
+    const std::unique_ptr<std::FILE, FileCloser> file(raw);
+    std::string text;
+    char buffer[65536];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, raw)) > 0) {
+        text.append(buffer, got);
+        if (text.size() > kMaxBytes) throw RecordFormatError("Die Datei \"" + path + "\" ist zu groß für einen Ergebnis-Datensatz");
+    }
+    if (std::ferror(raw)) throw ReadError(path, errno);
+    try {
+        return ResultsFromJson(text);
+    } catch (const RecordFormatError& e) {
+        throw RecordFormatError("Die Datei \"" + path + "\" ist kein gültiger Ergebnis-Datensatz: " + e.what());
+    }
+}
+
+}  // namespace tarvok

@@ -1,0 +1,69 @@
+#include "app/record/series_json.h"
+
+#include <QJsonArray>
+#include <cmath>
+
+#include "app/record/results_json.h"
+
+namespace tarvok {
+namespace {
+
+template <class Series, class Visitor>
+void VisitSeries(Series& s, Visitor&& v)
+{
+    v("DiskWriteMBs", s.DiskWriteMBs);
+    v("DiskReadMBs", s.DiskReadMBs);
+    v("DiskAccessMs", s.DiskAccessMs);
+    v("RamLatencyNs", s.RamLatencyNs);
+    v("RadialBlurFps", s.RadialBlurFps);
+    v("MirrorballFps", s.MirrorballFps);
+    v("WaveFps", s.WaveFps);
+    v("WaveGridSize", s.WaveGridSize);
+    v("CpuWorkloadMs", s.CpuWorkloadMs);
+    v("SpeedReferenceCpuUs", s.SpeedReferenceCpuUs);
+    v("SpeedReferenceProcessorsUs", s.SpeedReferenceProcessorsUs);
+    v("SpeedReferenceRamUs", s.SpeedReferenceRamUs);
+    v("SpeedReferenceGpuUs", s.SpeedReferenceGpuUs);
+}
+
+// A record holds a few thousand values at most; this keeps a hostile file from asking for more.
+constexpr qsizetype kMostValues = 1 << 20;
+
+}  // namespace
+
+QJsonObject SeriesToJson(const MeasurementSeries& series)
+{
+    QJsonObject object;
+    VisitSeries(series, [&object](const char* name, const std::vector<double>& values) {
+        if (values.empty()) return;
+        QJsonArray array;
+        for (const double value : values) array.append(value);
+        object.insert(QString::fromLatin1(name), array);
+    });
+    return object;
+}
+
+MeasurementSeries SeriesFromJson(const QJsonValue& value)
+{
+    MeasurementSeries series;
+    if (value.isUndefined()) return series;
+    if (!value.isObject()) throw RecordFormatError("Feld \"Series\": Objekt erwartet");
+    const QJsonObject object = value.toObject();
+    VisitSeries(series, [&object](const char* name, std::vector<double>& values) {
+        const QJsonValue entry = object.value(QString::fromLatin1(name));
+        if (entry.isUndefined()) return;
+        const QJsonArray array = entry.toArray();
+        if (!entry.isArray() || array.size() > kMostValues) {
+            throw RecordFormatError("Feld \"Series." + std::string(name) + "\": Liste von Zahlen erwartet");
+        }
+        for (const QJsonValue& number : array) {
+            if (!number.isDouble() || !std::isfinite(number.toDouble())) {
+                throw RecordFormatError("Feld \"Series." + std::string(name) + "\": Liste von Zahlen erwartet");
+            }
+            values.push_back(number.toDouble());
+        }
+    });
+    return series;
+}
+
+}  // namespace tarvok

@@ -25,6 +25,7 @@
 #include "app/core/results_json.h"
 #include "app/core/run_record.h"
 #include "app/core/speed_reference_findings.h"
+#include "app/core/test_on_record.h"
 #include "platform/stop_request.h"
 #include "store/run_keeper.h"
 
@@ -199,7 +200,7 @@ std::string RunRepetition(const CliRequest& request, CliEnvironment& environment
         host.BeginTest(test.caption);
         try {
             const ListeningForStop onlyTheDiskTestListens(test.driver == &TestDrivers::disk);
-            (environment.drivers.*test.driver)(results, host, request.options);
+            RunTestOnRecord(environment.drivers.*test.driver, results, host, request.options);
         } catch (const TestStopped&) {
             host.EndTest();
             throw;

@@ -19,6 +19,7 @@
 #include "app/cli/terminal_host.h"
 #include "app/cli/terminal_text.h"
 #include "app/core/disk_device_text.h"
+#include "app/core/measured_tests.h"
 #include "app/core/rating.h"
 #include "app/core/report.h"
 #include "app/core/report_export.h"
@@ -286,7 +287,9 @@ int RunTests(const CliRequest& given, CliEnvironment& environment)
         if (const auto rating = ComputeOverallRating(results)) {
             host.ShowScore(ResultButton::Overall, static_cast<std::int32_t>(rating->OverallScore));
         }
-        kept.push_back(KeptRecordOf(SavedRecord{results, environment.cpuName, found}, environment.machine, UtcNow(), repeatGroup));
+        SavedRecord record{results, environment.cpuName, found};
+        record.tests = TestList(finished);
+        kept.push_back(KeptRecordOf(std::move(record), environment.machine, UtcNow(), repeatGroup));
         if (keeper && !finished.empty()) {
             const RunKeeper::Outcome outcome = keeper->Keep(StoredRunOfKept(kept.back(), finished));
             status = std::max(status, ReportKept(environment, outcome));

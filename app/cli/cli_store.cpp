@@ -9,6 +9,7 @@
 
 #include "app/core/column_text.h"
 #include "app/core/machine_ranking.h"
+#include "app/core/measured_tests.h"
 #include "app/core/results_json.h"
 #include "app/core/run_history.h"
 #include "app/core/score_comparison.h"
@@ -38,7 +39,7 @@ ComparedRun ReadCompared(const std::string& which, std::optional<ResultsStore>& 
     if (!store) store.emplace(location, StoreAccess::Read);
     const auto run = store->Load(std::stoll(which));
     if (!run) throw StoreError("Einen Lauf " + which + " gibt es in der Ergebnis-Datenbank nicht (" + location.Describe() + ").");
-    return {RunLabel(*run), ResultsFromJson(run->recordJson)};
+    return {RunLabel(*run), RecordOfRun(*run)};
 }
 
 }  // namespace
@@ -62,14 +63,19 @@ int RunHistory(const CliRequest& request, CliEnvironment& environment)
     std::string text = ColumnText("Nr.", 6, true) + "  " + ColumnText("Zeit (UTC)", 20, false) + "  " + ColumnText("Rechner", 24, false) + "  " +
                        ColumnText("Tests", 16, false) + ColumnText("Prozessor", 10, true) + ColumnText("Grafik", 8, true) +
                        ColumnText("RAM", 8, true) + ColumnText("Festplatte", 11, true) + ColumnText("Gesamt", 8, true) + "\n";
+    bool anyCarried = false;
     for (const StoredRun& run : runs) {
+        const std::vector<std::string> carried = TestList(run.carried);
+        anyCarried = anyCarried || !carried.empty();
+        const auto total = [&](const char* test, std::uint32_t value) { return Names(carried, test) ? std::string("übern.") : std::to_string(value); };
         text += ColumnText(std::to_string(run.id), 6, true) + "  " + ColumnText(run.timeUtc, 20, false) + "  " +
                 ColumnText(MachineLabel(run), 24, false) + "  " + ColumnText(run.tests, 16, false) +
-                ColumnText(std::to_string(run.cpuScore), 10, true) + ColumnText(std::to_string(run.gpuScore), 8, true) +
-                ColumnText(std::to_string(run.ramScore), 8, true) + ColumnText(std::to_string(run.diskScore), 11, true) +
+                ColumnText(total("cpu", run.cpuScore), 10, true) + ColumnText(total("gpu", run.gpuScore), 8, true) +
+                ColumnText(total("ram", run.ramScore), 8, true) + ColumnText(total("disk", run.diskScore), 11, true) +
                 ColumnText(ScoreText(run.overallScore), 8, true) + "\n";
     }
     if (runs.empty()) text += "(keine gespeicherten Läufe)\n";
+    if (anyCarried) text += "übern.: aus einem früheren Test übernommen, in diesem Lauf nicht gemessen\n";
     PrintText(*environment.out, text);
     return 0;
 }
@@ -91,9 +97,9 @@ int RunCompare(const CliRequest& request, CliEnvironment& environment)
     // 80 columns; the value columns hold "nicht gemessen".
     std::string text = "A: " + first.label + "\nB: " + second.label + "\n\n" + ColumnText("", 30, false) + ColumnText("A", 15, true) +
                        ColumnText("B", 15, true) + ColumnText("Differenz", 10, true) + ColumnText("Prozent", 10, true) + "\n";
-    for (const ComparedScore& row : CompareScores(first.record.results, second.record.results, separator)) {
+    for (const ComparedScore& row : CompareScores(SideOf(first.record), SideOf(second.record), separator)) {
         text += ColumnText(row.name, 30, false) + ColumnText(row.aText, 15, true) + ColumnText(row.bText, 15, true) +
-                ColumnText(row.changeText, 10, true) + ColumnText(row.percentText, 10, true) + "\n";
+                ColumnText(row.changeText, 10, true) + ColumnText(row.percentText, 10, true) + (row.note.empty() ? "" : "  " + row.note) + "\n";
     }
     PrintText(*environment.out, text);
     return 0;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/results_json.h"
 #include "app/core/run_history.h"
 #include "app/core/score_comparison.h"
 #include "common/bench_results.h"
@@ -23,6 +24,12 @@ struct EarlierComparison {
 // earlier: the machine's runs before the compared one, newest first (EarlierRuns). A record that
 // cannot be read is passed over. A test that no earlier run measured shows as not measured. label
 // names a run in aRun and sources.
+// A test is compared only with runs that measured it with the same revision of its procedure as
+// the later run; when only runs of another revision measured it, its total says so on its line. A
+// total the later run only carries is shown as carried and compared with nothing.
+EarlierComparison CompareWithEarlierRuns(const SavedRecord& later, const std::vector<StoredRun>& earlier, char decimalSeparator,
+                                         const std::function<std::string(const StoredRun&)>& label = RunLabel);
+// The same for a record that counts every total it holds as measured.
 EarlierComparison CompareWithEarlierRuns(const BenchResults& later, const std::vector<StoredRun>& earlier, char decimalSeparator,
                                          const std::function<std::string(const StoredRun&)>& label = RunLabel);
 

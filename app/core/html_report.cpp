@@ -19,12 +19,12 @@ constexpr const char* kStyle =
 std::string ComparisonSection(const HtmlComparison& comparison)
 {
     std::string html = "<p>A: " + HtmlEscape(comparison.aLabel) + "<br/>B: " + HtmlEscape(comparison.bLabel) + "</p>\n";
-    html += "<table>\n<thead><tr><th></th><th>A</th><th>B</th><th>Differenz</th><th>Prozent</th></tr></thead>\n<tbody>\n";
+    html += "<table>\n<thead><tr><th></th><th>A</th><th>B</th><th>Differenz</th><th>Prozent</th><th>Urteil</th></tr></thead>\n<tbody>\n";
     for (const ComparedScore& row : comparison.rows) {
         const char* trend = !row.change || *row.change == 0 ? "" : *row.change > 0 ? " class=\"mehr\"" : " class=\"weniger\"";
         html += std::string(row.groupTotal ? "<tr class=\"summe\">" : "<tr>") + "<td>" + HtmlEscape(row.name) + "</td><td" +
                 (row.aRun.empty() ? std::string() : " title=\"" + HtmlEscape(row.aRun) + "\"") + ">" + HtmlEscape(row.aText) + "</td><td>" + HtmlEscape(row.bText) + "</td><td" + trend + ">" +
-                HtmlEscape(row.changeText) + "</td><td" + trend + ">" + HtmlEscape(row.percentText) + "</td></tr>\n";
+                HtmlEscape(row.changeText) + "</td><td" + trend + ">" + HtmlEscape(row.percentText) + "</td><td>" + HtmlEscape(row.note) + "</td></tr>\n";
     }
     return html + "</tbody>\n</table>\n";
 }

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "app/core/column_text.h"
+#include "app/core/measured_tests.h"
 #include "app/core/rating.h"
 #include "app/core/score_comparison.h"
 
@@ -20,6 +21,17 @@ std::uint32_t TotalOf(const StoredRun& run, RankedTotal total)
     case RankedTotal::Overall: break;
     }
     return run.overallScore.value_or(0);
+}
+
+// Whether the run measured the total with this program's procedures.
+bool OfThisProcedure(const StoredRun& run, RankedTotal total)
+{
+    const std::map<std::string, int> revisions = RevisionsFromText(run.revisions);
+    for (std::size_t test = 0; test < kTestNames.size(); ++test) {
+        if (total != RankedTotal::Overall && static_cast<std::size_t>(total) != test) continue;
+        if (RevisionOf(revisions, kTestNames[test]) != ProgramRevision(kTestNames[test])) return false;
+    }
+    return true;
 }
 
 std::uint32_t LowerMedian(std::vector<std::uint32_t> values)
@@ -76,9 +88,14 @@ MachineRanking RankMachines(const std::vector<StoredRun>& runs, RankedTotal tota
         std::map<std::string, std::vector<std::uint32_t>> groups;  // repeated measurements
     };
     std::map<std::string, Machine> machines;
+    std::size_t otherRevisionRuns = 0;
     for (const StoredRun& run : runs) {
         const std::uint32_t value = TotalOf(run, total);
         if (value == 0) continue;
+        if (!OfThisProcedure(run, total)) {
+            ++otherRevisionRuns;
+            continue;
+        }
         Machine& machine = machines[run.machineHash];
         if (machine.label.empty() || run.timeUtc > machine.labelTime) {
             machine.label = MachineLabel(run);
@@ -93,6 +110,7 @@ MachineRanking RankMachines(const std::vector<StoredRun>& runs, RankedTotal tota
 
     MachineRanking ranking;
     ranking.total = total;
+    ranking.otherRevisionRuns = otherRevisionRuns;
     for (const auto& [hash, machine] : machines) {
         RankingRow row;
         row.machineHash = hash;
@@ -123,8 +141,12 @@ std::vector<std::string> RankingLines(const MachineRanking& ranking, char decima
     const std::string caption = RankedTotalCaption(ranking.total);
     std::vector<std::string> lines;
     lines.push_back("Rangliste " + caption + ": der beste Wert jedes Rechners");
+    const std::string leftOut = ranking.otherRevisionRuns == 0 ? std::string()
+                                : (ranking.otherRevisionRuns == 1 ? std::string("1 Lauf") : std::to_string(ranking.otherRevisionRuns) + " Läufe") +
+                                      " mit einer anderen Fassung des Testverfahrens nicht gewertet (nicht vergleichbar).";
     if (ranking.rows.empty()) {
         lines.push_back("(keine gespeicherten Läufe mit einem Wert für " + caption + ")");
+        if (!leftOut.empty()) lines.push_back(leftOut);
         return lines;
     }
     // "  1. * NAME ... PUNKTE ANTEIL": rank 4, marker 3, then the name, points 9 and share 10.
@@ -148,6 +170,7 @@ std::vector<std::string> RankingLines(const MachineRanking& ranking, char decima
         lines.push_back("Von diesem Rechner ist kein Wert für " + caption + " gespeichert; ohne Anteile.");
     }
     if (anyMedian) lines.push_back("m: Median einer wiederholten Messung (--repeat)");
+    if (!leftOut.empty()) lines.push_back(leftOut);
     return lines;
 }
 

@@ -37,11 +37,15 @@ struct MachineRanking {
     RankedTotal total = RankedTotal::Overall;
     std::vector<RankingRow> rows;
     std::optional<std::uint32_t> thisMachineBest;
+    // Runs left out because their procedure for the total is of another revision than this
+    // program's (for the overall rating: of any of the four tests).
+    std::size_t otherRevisionRuns = 0;
 };
 
 // Each machine's best total over its runs, where the runs of one repeated measurement count as one
 // value, their median (of an even number the lower middle one). A total of 0 is a test not
-// measured in that run and counts for nothing.
+// measured in that run and counts for nothing; a run of another revision of the test's procedure
+// than this program's is not ranked with them.
 MachineRanking RankMachines(const std::vector<StoredRun>& runs, RankedTotal total, const std::string& thisMachineHash);
 
 // The ranking as the terminal prints it, no line wider than width characters: the machine names

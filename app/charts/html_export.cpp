@@ -6,6 +6,7 @@
 
 #include "app/charts/chart_factory.h"
 #include "app/core/chart_data.h"
+#include "app/core/difference_verdict.h"
 #include "app/core/disk_device_text.h"
 #include "app/core/earlier_comparison.h"
 #include "app/core/html_report.h"
@@ -80,8 +81,12 @@ std::vector<StoredRun> RunsOfRecordMachine(const HtmlSource& source, std::string
     }
     const std::string machineLabel = machineHash == source.machine.machineHash ? "" : MachineLabel(hostName, machineHash);
     std::vector<StoredRun> runs = RunsOfMachine(ReadHistory(*source.store, {kRunsLookedAt, hostName}), machineHash);
-    const EarlierComparison earlier =
-        CompareWithEarlierRuns(source.record, EarlierRuns(runs, source.storedId, recordJson), source.decimalSeparator);
+    EarlierComparison earlier = CompareWithEarlierRuns(source.record, EarlierRuns(runs, source.storedId, recordJson), source.decimalSeparator);
+    const auto own = std::find_if(runs.begin(), runs.end(), [&](const StoredRun& run) {
+        return source.storedId != 0 ? run.id == source.storedId : run.recordJson == recordJson;
+    });
+    TotalVerdicts verdicts(runs, source.decimalSeparator);
+    AddVerdicts(earlier.rows, verdicts, earlier.sourceRuns, own != runs.end() ? std::optional<StoredRun>(*own) : std::nullopt);
     if (earlier.sources.empty()) {
         note = machineLabel.empty() ? "Auf diesem Rechner ist kein früherer Lauf gespeichert."
                                     : "Vom Rechner " + machineLabel + ", auf dem der Lauf gemacht wurde, ist kein früherer Lauf gespeichert.";

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "app/core/column_text.h"
+#include "app/core/difference_verdict.h"
 #include "app/core/machine_ranking.h"
 #include "app/core/measured_tests.h"
 #include "app/core/results_json.h"
@@ -31,15 +32,35 @@ bool AllDigits(const std::string& text)
 struct ComparedRun {
     std::string label;
     SavedRecord record;
+    std::optional<StoredRun> stored;  // the run in the store, when it is there
 };
 
 ComparedRun ReadCompared(const std::string& which, std::optional<ResultsStore>& store, const StoreLocation& location)
 {
-    if (!AllDigits(which)) return {which, ReadResultsFile(which)};
+    if (!AllDigits(which)) return {which, ReadResultsFile(which), std::nullopt};
     if (!store) store.emplace(location, StoreAccess::Read);
     const auto run = store->Load(std::stoll(which));
     if (!run) throw StoreError("Einen Lauf " + which + " gibt es in der Ergebnis-Datenbank nicht (" + location.Describe() + ").");
-    return {RunLabel(*run), RecordOfRun(*run)};
+    return {RunLabel(*run), RecordOfRun(*run), run};
+}
+
+// The verdicts of the compared totals, from the store's runs; a file's run counts as stored when
+// the store holds its run id. Without a readable store the verdicts are left out.
+void AddStoredVerdicts(std::vector<ComparedScore>& rows, ComparedRun& first, ComparedRun& second, std::optional<ResultsStore>& store,
+                       const StoreLocation& location, char separator)
+{
+    try {
+        if (!store) store.emplace(location, StoreAccess::Read);
+        for (ComparedRun* run : {&first, &second}) {
+            if (run->stored || run->record.runId.empty()) continue;
+            if (const auto id = store->IdOfRun(run->record.runId)) run->stored = store->Load(*id);
+        }
+        if (!first.stored) return;
+        const std::vector<StoredRun> all = store->History({std::numeric_limits<int>::max(), ""});
+        TotalVerdicts verdicts(VerdictRuns(all, *first.stored, second.stored.value_or(*first.stored)), separator);
+        AddVerdicts(rows, verdicts, std::vector<std::optional<StoredRun>>(kScoreGroups, first.stored), second.stored);
+    } catch (const std::exception&) {
+    }
 }
 
 }  // namespace
@@ -84,20 +105,23 @@ int RunCompare(const CliRequest& request, CliEnvironment& environment)
 {
     ComparedRun first;
     ComparedRun second;
+    std::optional<ResultsStore> store;
+    std::optional<StoreLocation> location;
     try {
-        const StoreLocation location = CliStoreLocation(request, environment);
-        std::optional<ResultsStore> store;
-        first = ReadCompared(request.compareFirst, store, location);
-        second = ReadCompared(request.compareSecond, store, location);
+        location = CliStoreLocation(request, environment);
+        first = ReadCompared(request.compareFirst, store, *location);
+        second = ReadCompared(request.compareSecond, store, *location);
     } catch (const std::exception& e) {
         PrintError(environment, e.what());
         return 2;
     }
     const char separator = environment.decimalSeparator;
+    std::vector<ComparedScore> rows = CompareScores(SideOf(first.record), SideOf(second.record), separator);
+    AddStoredVerdicts(rows, first, second, store, *location, separator);
     // 80 columns; the value columns hold "nicht gemessen".
     std::string text = "A: " + first.label + "\nB: " + second.label + "\n\n" + ColumnText("", 30, false) + ColumnText("A", 15, true) +
                        ColumnText("B", 15, true) + ColumnText("Differenz", 10, true) + ColumnText("Prozent", 10, true) + "\n";
-    for (const ComparedScore& row : CompareScores(SideOf(first.record), SideOf(second.record), separator)) {
+    for (const ComparedScore& row : rows) {
         text += ColumnText(row.name, 30, false) + ColumnText(row.aText, 15, true) + ColumnText(row.bText, 15, true) +
                 ColumnText(row.changeText, 10, true) + ColumnText(row.percentText, 10, true) + (row.note.empty() ? "" : "  " + row.note) + "\n";
     }

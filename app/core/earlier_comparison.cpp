@@ -15,6 +15,7 @@ const std::array<const char*, kScoreGroups> kGroupNames = {"Prozessor", "Grafikk
 struct Source {
     std::string label;
     ComparedSide side;
+    StoredRun run;
 };
 
 }  // namespace
@@ -49,7 +50,7 @@ EarlierComparison CompareWithEarlierRuns(const SavedRecord& laterRecord, const s
                 if (!otherRevision[group]) otherRevision[group] = group + 1 < kScoreGroups ? side.revision[group] : 0;
                 continue;
             }
-            sources[group] = Source{label(run), side};
+            sources[group] = Source{label(run), side, run};
             tests += (tests.empty() ? "" : ", ") + std::string(kGroupNames[group]);
         }
         if (!tests.empty()) named.emplace_back(label(run), tests);
@@ -65,6 +66,7 @@ EarlierComparison CompareWithEarlierRuns(const SavedRecord& laterRecord, const s
         const std::size_t group = ScoreGroupOf(i);
         ComparedScore row = byGroup[group][i];
         if (sources[group]) row.aRun = sources[group]->label;
+        if (sources[group] && row.groupTotal) comparison.sourceRuns[group] = sources[group]->run;
         if (!sources[group] && otherRevision[group] && row.groupTotal && later.state[group] == GroupState::Measured) {
             row.note = group + 1 < kScoreGroups ? "früher nur mit Verfahren " + std::to_string(*otherRevision[group]) +
                                                       " gemessen (jetzt " + std::to_string(later.revision[group]) + "): nicht verglichen"

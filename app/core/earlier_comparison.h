@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ struct EarlierComparison {
     // The runs compared with, each with the tests taken from it, newest first:
     // "Lauf 12 (2026-12-15T20:10:05Z, labor-3) (Prozessor, RAM)".
     std::vector<std::string> sources;
+    // Of each score group, the run its A values come from.
+    std::vector<std::optional<StoredRun>> sourceRuns = std::vector<std::optional<StoredRun>>(kScoreGroups);
 };
 
 // earlier: the machine's runs before the compared one, newest first (EarlierRuns). A record that

@@ -20,8 +20,9 @@
 
 #include "app/charts/chart_factory.h"
 #include "app/core/chart_data.h"
-#include "app/core/repeat_spread.h"
+#include "app/core/difference_verdict.h"
 #include "app/core/earlier_comparison.h"
+#include "app/core/repeat_spread.h"
 #include "app/core/machine_ranking.h"
 #include "app/core/measured_tests.h"
 #include "app/core/results_json.h"
@@ -294,8 +295,10 @@ void HistoryPage::ShowChosen()
         const StoredRun& a = runs_[static_cast<std::size_t>(std::max(selected[0].row(), selected[1].row()))];
         const StoredRun& b = runs_[static_cast<std::size_t>(std::min(selected[0].row(), selected[1].row()))];
         try {
-            ShowComparison("A: " + RunCaption(a) + ", " + a.hostName + "\nB: " + RunCaption(b) + ", " + b.hostName,
-                           CompareScores(SideOf(RecordOfRun(a)), SideOf(RecordOfRun(b)), LocaleDecimalSeparator()));
+            std::vector<ComparedScore> rows = CompareScores(SideOf(RecordOfRun(a)), SideOf(RecordOfRun(b)), LocaleDecimalSeparator());
+            TotalVerdicts verdicts(VerdictRuns(runs_, a, b), LocaleDecimalSeparator());
+            AddVerdicts(rows, verdicts, std::vector<std::optional<StoredRun>>(kScoreGroups, a), b);
+            ShowComparison("A: " + RunCaption(a) + ", " + a.hostName + "\nB: " + RunCaption(b) + ", " + b.hostName, rows);
         } catch (const std::exception& e) {
             comparisonCaption_->setText(QString::fromStdString(std::string("Ein Lauf ist nicht lesbar: ") + e.what()));
         }
@@ -325,6 +328,8 @@ void HistoryPage::ShowEarlierComparison(const StoredRun& chosen)
     EarlierComparison comparison;
     try {
         comparison = CompareWithEarlierRuns(RecordOfRun(chosen), earlier, LocaleDecimalSeparator(), RunCaption);
+        TotalVerdicts verdicts(RunsOfMachine(runs_, chosen.machineHash), LocaleDecimalSeparator());
+        AddVerdicts(comparison.rows, verdicts, comparison.sourceRuns, chosen);
     } catch (const std::exception& e) {
         comparisonCaption_->setText(QString::fromStdString(std::string("Ein Lauf ist nicht lesbar: ") + e.what()));
         return;

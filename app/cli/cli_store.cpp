@@ -85,18 +85,21 @@ int RunHistory(const CliRequest& request, CliEnvironment& environment)
                        ColumnText("Tests", 16, false) + ColumnText("Prozessor", 10, true) + ColumnText("Grafik", 8, true) +
                        ColumnText("RAM", 8, true) + ColumnText("Festplatte", 11, true) + ColumnText("Gesamt", 8, true) + "\n";
     bool anyCarried = false;
+    bool anyOtherProcedure = false;
     for (const StoredRun& run : runs) {
         const std::vector<std::string> carried = TestList(run.carried);
         anyCarried = anyCarried || !carried.empty();
+        anyOtherProcedure = anyOtherProcedure || !OtherProcedureText(run).empty();
         const auto total = [&](const char* test, std::uint32_t value) { return Names(carried, test) ? std::string("übern.") : std::to_string(value); };
         text += ColumnText(std::to_string(run.id), 6, true) + "  " + ColumnText(run.timeUtc, 20, false) + "  " +
-                ColumnText(MachineLabel(run), 24, false) + "  " + ColumnText(run.tests, 16, false) +
+                ColumnText(MachineLabel(run), 24, false) + "  " + ColumnText(run.tests + (OtherProcedureText(run).empty() ? "" : "°"), 16, false) +
                 ColumnText(total("cpu", run.cpuScore), 10, true) + ColumnText(total("gpu", run.gpuScore), 8, true) +
                 ColumnText(total("ram", run.ramScore), 8, true) + ColumnText(total("disk", run.diskScore), 11, true) +
                 ColumnText(ScoreText(run.overallScore), 8, true) + "\n";
     }
     if (runs.empty()) text += "(keine gespeicherten Läufe)\n";
     if (anyCarried) text += "übern.: aus einem früheren Test übernommen, in diesem Lauf nicht gemessen\n";
+    if (anyOtherProcedure) text += "°: mit einer anderen Fassung eines Testverfahrens gemessen, nicht mit Läufen dieses Programms verglichen\n";
     PrintText(*environment.out, text);
     return 0;
 }

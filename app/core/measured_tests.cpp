@@ -113,6 +113,20 @@ SavedRecord RecordOfRun(const StoredRun& run)
     return record;
 }
 
+std::string OtherProcedureText(const StoredRun& run)
+{
+    static const std::map<std::string, std::string> kCaptions = {{"cpu", "Prozessor"}, {"gpu", "Grafik"}, {"ram", "RAM"}, {"disk", "Festplatten"}};
+    const std::map<std::string, int> revisions = RevisionsFromText(run.revisions);
+    std::string text;
+    for (const std::string& test : MeasuredTests(run)) {
+        const int revision = RevisionOf(revisions, test);
+        if (revision == ProgramRevision(test)) continue;
+        text += (text.empty() ? "" : ", ") + kCaptions.at(test) + "-Test in Fassung " + std::to_string(revision) +
+                " (dieses Programm: " + std::to_string(ProgramRevision(test)) + ")";
+    }
+    return text.empty() ? text : text + ", nicht mit Läufen anderer Fassung verglichen";
+}
+
 const char* TestOfGroup(std::size_t group) { return group < kTestNames.size() ? kTestNames[group] : ""; }
 
 }  // namespace tarvok

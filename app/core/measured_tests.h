@@ -51,6 +51,11 @@ std::vector<std::string> MeasuredTests(const StoredRun& run);
 // RecordFormatError when the record cannot be read.
 SavedRecord RecordOfRun(const StoredRun& run);
 
+// For a run that measured a test with another revision of its procedure than this program's:
+// "Prozessor-Test in Fassung 1 (dieses Programm: 2), nicht mit Läufen anderer Fassung verglichen";
+// empty otherwise.
+std::string OtherProcedureText(const StoredRun& run);
+
 // The test a score group belongs to: 0 "cpu" … 3 "disk"; the overall rating (4) has none.
 const char* TestOfGroup(std::size_t group);
 

@@ -261,6 +261,11 @@ void HistoryPage::ShowRuns(std::int64_t chosenId, const std::string& machineHash
                 runsTable_->item(row, column)->setToolTip(QStringLiteral("Aus einem früheren Test übernommen, in diesem Lauf nicht gemessen."));
             }
         }
+        if (const std::string procedure = OtherProcedureText(run); !procedure.empty()) {
+            QTableWidgetItem* number = runsTable_->item(row, 0);
+            number->setText(number->text() + QStringLiteral(" °"));
+            number->setToolTip(QString::fromStdString(procedure + "."));
+        }
         if (StoredRunFlagged(run)) {
             QTableWidgetItem* number = runsTable_->item(row, 0);
             number->setText(number->text() + QStringLiteral(" !"));

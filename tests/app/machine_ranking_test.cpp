@@ -17,6 +17,7 @@ StoredRun Stored(const std::string& host, const std::string& hash, const std::st
     run.cpuScore = cpu;
     run.ramScore = ram;
     run.repeatGroup = group;
+    run.revisions = "cpu=2";  // this program's procedures
     return run;
 }
 
@@ -65,6 +66,25 @@ TEST(MachineRanking, ATotalNotMeasuredCountsForNothing)
     const MachineRanking overall = RankMachines(Store(), RankedTotal::Overall, "bbbbbb0000000000");
     EXPECT_TRUE(overall.rows.empty());
     EXPECT_EQ(RankingLines(overall, ',').back(), "(keine gespeicherten Läufe mit einem Wert für Gesamt-Leistung)");
+}
+
+// A run of the processor test's first procedure (the wave demo before it evaluated every point),
+// imported beside new ones, is not ranked with them for the processor and the ranking says so; for
+// the memory, whose procedure stayed, it counts.
+TEST(MachineRanking, ARunOfAnEarlierProcedureIsNotRankedWithTheNewOnes)
+{
+    std::vector<StoredRun> runs = Store();
+    StoredRun old = Stored("alt-pc", "dddddd0000000000", "2026-11-01T10:00:00Z", 9999, 5000);
+    old.revisions = "";
+    runs.push_back(old);
+    const MachineRanking cpu = RankMachines(runs, RankedTotal::Cpu, "bbbbbb0000000000");
+    EXPECT_EQ(cpu.rows.size(), 3u);
+    EXPECT_EQ(cpu.rows[0].label, "labor-1 (aaaaaa)");
+    EXPECT_EQ(cpu.otherRevisionRuns, 1u);
+    EXPECT_EQ(RankingLines(cpu, ',').back(), "1 Lauf mit einer anderen Fassung des Testverfahrens nicht gewertet (nicht vergleichbar).");
+    const MachineRanking ram = RankMachines(runs, RankedTotal::Ram, "bbbbbb0000000000");
+    EXPECT_EQ(ram.rows[0].label, "alt-pc (dddddd)");
+    EXPECT_EQ(ram.otherRevisionRuns, 0u);
 }
 
 TEST(MachineRanking, LinesFitTheWidthAndMarkThisMachine)

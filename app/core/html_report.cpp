@@ -33,13 +33,13 @@ std::string RankingSection(const HtmlRanking& entry)
 {
     const MachineRanking& ranking = entry.ranking;
     std::string html = "<h3>" + HtmlEscape(RankedTotalCaption(ranking.total)) + "</h3>\n";
-    html += "<table>\n<thead><tr><th>Rechner</th><th>Nr.</th><th>Punkte</th><th>Anteil</th></tr></thead>\n<tbody>\n";
+    html += "<table>\n<thead><tr><th>Rechner</th><th>Nr.</th><th>Punkte</th><th>Anteil</th><th>Urteil</th></tr></thead>\n<tbody>\n";
     for (std::size_t i = 0; i < ranking.rows.size(); ++i) {
         const RankingRow& row = ranking.rows[i];
         const std::string share = row.percentOfThis ? DecimalText(*row.percentOfThis, 1, entry.decimalSeparator, false) + " %" : "-";
         html += std::string(row.thisMachine ? "<tr class=\"dieser\">" : "<tr>") + "<td>" + HtmlEscape(row.label) +
                 (row.thisMachine ? " (dieser Rechner)" : "") + "</td><td>" + std::to_string(i + 1) + "</td><td>" +
-                std::to_string(row.best) + (row.fromRepeatGroup ? " (Median)" : "") + "</td><td>" + HtmlEscape(share) + "</td></tr>\n";
+                std::to_string(row.best) + (row.fromRepeatGroup ? " (Median)" : "") + "</td><td>" + HtmlEscape(share) + "</td><td>" + HtmlEscape(row.verdict) + "</td></tr>\n";
     }
     html += "</tbody>\n</table>\n";
     if (!entry.svg.empty()) {

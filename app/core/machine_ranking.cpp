@@ -4,6 +4,7 @@
 #include <map>
 
 #include "app/core/column_text.h"
+#include "app/core/difference_verdict.h"
 #include "app/core/measured_tests.h"
 #include "app/core/rating.h"
 #include "app/core/score_comparison.h"
@@ -115,12 +116,16 @@ MachineRanking RankMachines(const std::vector<StoredRun>& runs, RankedTotal tota
         RankingRow row;
         row.machineHash = hash;
         row.label = machine.label;
-        if (!machine.single.empty()) row.best = *std::max_element(machine.single.begin(), machine.single.end());
+        if (!machine.single.empty()) {
+            row.best = *std::max_element(machine.single.begin(), machine.single.end());
+            row.bestValues = {static_cast<double>(row.best)};
+        }
         for (const auto& group : machine.groups) {
             const std::uint32_t median = LowerMedian(group.second);
             if (median > row.best) {
                 row.best = median;
                 row.fromRepeatGroup = true;
+                row.bestValues.assign(group.second.begin(), group.second.end());
             }
         }
         row.thisMachine = hash == thisMachineHash;
@@ -132,6 +137,20 @@ MachineRanking RankMachines(const std::vector<StoredRun>& runs, RankedTotal tota
     });
     if (ranking.thisMachineBest) {
         for (RankingRow& row : ranking.rows) row.percentOfThis = 100.0 * row.best / *ranking.thisMachineBest;
+    }
+    // Verdicts where repeated measurements stand: only their own spread can tell, as one machine's
+    // spread between sessions says nothing of another's.
+    const auto self = std::find_if(ranking.rows.begin(), ranking.rows.end(), [](const RankingRow& row) { return row.thisMachine; });
+    if (self != ranking.rows.end()) {
+        const RankingRow& mine = *self;
+        for (RankingRow& row : ranking.rows) {
+            if (row.thisMachine || (!row.fromRepeatGroup && !mine.fromRepeatGroup)) continue;
+            const Verdict verdict = JudgeDifference({mine.bestValues, row.bestValues, {}, {}});
+            row.verdict = verdict.kind == Verdict::Kind::Faster   ? kFasterForSure
+                          : verdict.kind == Verdict::Kind::Slower ? kSlowerForSure
+                          : verdict.kind == Verdict::Kind::WithinSpread ? kWithinSpread
+                                                                        : kSpreadUnknown;
+        }
     }
     return ranking;
 }
@@ -164,6 +183,13 @@ std::vector<std::string> RankingLines(const MachineRanking& ranking, char decima
                         ColumnText(std::to_string(row.best) + (row.fromRepeatGroup ? "m" : ""), kPoints, true) + ColumnText(share, kShare, true));
     }
     lines.push_back("");
+    bool verdictsHeaded = false;
+    for (const RankingRow& row : ranking.rows) {
+        if (row.verdict.empty()) continue;
+        if (!verdictsHeaded) lines.push_back("Urteil gegenüber diesem Rechner, wo wiederholte Messungen stehen:");
+        verdictsHeaded = true;
+        lines.push_back("  " + FittedText(row.label, width - 32) + ": " + row.verdict);
+    }
     if (ranking.thisMachineBest) {
         lines.push_back("* dieser Rechner; Anteil: Punkte im Verhältnis zu seinen");
     } else {

@@ -30,6 +30,10 @@ struct RankingRow {
     bool fromRepeatGroup = false;  // the best is the median of a repeated measurement
     bool thisMachine = false;
     std::optional<double> percentOfThis;  // best / this machine's best · 100, when this machine has one
+    std::vector<double> bestValues;  // the values the best comes from: one, or its repeated measurement's
+    // Against this machine's best, when either comes from a repeated measurement: whether the
+    // difference is real by the repetitions' own spread ("gesichert schneller (95 %)", ...).
+    std::string verdict;
 };
 
 // One row per machine of the store that measured the total, best first (equal totals by label).

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -309,6 +310,24 @@ TEST_F(CliRun, FailedTestEndsOnlyItself)
     EXPECT_EQ(order_, (std::vector<std::string>{"disk /home"}));
     EXPECT_NE(err_.str().find("Speicher kaputt"), std::string::npos);
     EXPECT_NE(out_.str().find("Laufwerk /home:"), std::string::npos);
+}
+
+// The memory test sets its total before its stability part fails: the record keeps no trace of it,
+// and the record names only the test that finished.
+TEST_F(CliRun, AFailedTestLeavesNoTotal)
+{
+    environment_.drivers.ram = [](BenchResults& r, Host&, const Options&) {
+        r.RamScore = 1500;
+        r.RamLatencyScore = 1500;
+        throw std::runtime_error("Stabilitätstest fehlgeschlagen");
+    };
+    EXPECT_EQ(Run({"--run", "ram,disk", "--json", Path("lauf.json")}), 1);
+    const SavedRecord record = ReadResultsFile(Path("lauf.json"));
+    EXPECT_EQ(record.results.RamScore, 0u);
+    EXPECT_EQ(record.results.RamLatencyScore, 0u);
+    EXPECT_EQ(record.results.DiskScore, 800u);
+    EXPECT_EQ(record.tests, (std::vector<std::string>{"disk"}));
+    EXPECT_EQ(record.revisions, (std::map<std::string, int>{{"disk", 1}}));
 }
 
 TEST_F(CliRun, BadValuesRunNothingAndWriteNothing)

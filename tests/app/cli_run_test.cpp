@@ -495,7 +495,10 @@ TEST_F(CliRun, CompareTakesIdsAndFiles)
     const std::string table = out_.str();
     EXPECT_NE(table.find("A: Lauf 1 ("), std::string::npos) << table;
     EXPECT_NE(table.find("B: " + Path("neu.json")), std::string::npos);
-    EXPECT_NE(table.find("RAM                                      1000           1100      +100   +10,0 %\n"), std::string::npos) << table;
+    // With no other stored run of this machine and single runs on both sides, nothing can tell
+    // whether the difference is real; the verdict says so on the total's line.
+    EXPECT_NE(table.find("RAM                                      1000           1100      +100   +10,0 %  Streuung unbekannt – "), std::string::npos)
+        << table;
     EXPECT_NE(table.find("  Zugriffszeit" + std::string(27, ' ') + "1000           1200      +200   +20,0 %\n"), std::string::npos) << table;
     // What neither run measured is named so, not set as 0 against 0.
     EXPECT_NE(table.find("Prozessor                      nicht gemessen nicht gemessen         -         -\n"), std::string::npos) << table;

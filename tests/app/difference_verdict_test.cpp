@@ -61,13 +61,13 @@ INSTANTIATE_TEST_SUITE_P(
         // A flagged run never decides alone: with only flagged runs on one side nothing is sure.
         Case{"nur markierte Läufe", {{3000}, {}, kSessions, {"Lauf 7"}}, Verdict::Kind::Unknown,
              "Streuung unbekannt – nur markierte Läufe; markiert und nicht gewertet: Lauf 7"}),
-    [](const auto& info) {
+    [](const auto& test) {
         std::string name;
-        for (const char c : std::string(info.param.what)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        for (const char c : std::string(test.param.what)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
         return name;
     });
 
-StoredRun Run(std::int64_t id, std::uint32_t cpu, const std::string& group = "", bool flagged = false)
+StoredRun CpuRun(std::int64_t id, std::uint32_t cpu, const std::string& group = "", bool flagged = false)
 {
     StoredRun run;
     run.id = id;
@@ -88,15 +88,15 @@ StoredRun Run(std::int64_t id, std::uint32_t cpu, const std::string& group = "",
 // procedure get no verdict.
 TEST(DifferenceVerdict, StoredRunsGiveTheSidesAndTheSessions)
 {
-    std::vector<StoredRun> runs = {Run(10, 2000, "last"), Run(11, 1990, "last"), Run(12, 2010, "last", true),
-                                   Run(20, 3000, "ruhe"), Run(21, 3010, "ruhe"), Run(22, 2990, "ruhe"),
-                                   Run(1, 3000), Run(2, 2940), Run(3, 3060), Run(4, 2990)};
+    std::vector<StoredRun> runs = {CpuRun(10, 2000, "last"), CpuRun(11, 1990, "last"), CpuRun(12, 2010, "last", true),
+                                   CpuRun(20, 3000, "ruhe"), CpuRun(21, 3010, "ruhe"), CpuRun(22, 2990, "ruhe"),
+                                   CpuRun(1, 3000), CpuRun(2, 2940), CpuRun(3, 3060), CpuRun(4, 2990)};
     TotalVerdicts verdicts(runs, ',');
     const std::string text = verdicts.On(runs[3], runs[0], std::nullopt, 0);
     EXPECT_EQ(text.rfind("gesichert langsamer (95 %) – entschieden von beide: Welch-Test der Wiederholungen (p = 0,000) und Streuung zwischen 4 Sitzungen", 0), 0u) << text;
     EXPECT_NE(text.find("markiert und nicht gewertet: Lauf 12"), std::string::npos) << text;
 
-    StoredRun old = Run(30, 2500);
+    StoredRun old = CpuRun(30, 2500);
     old.revisions = "";
     EXPECT_EQ(verdicts.On(old, runs[0], std::nullopt, 0), "");
     EXPECT_EQ(verdicts.On(runs[3], runs[0], std::nullopt, 2), "");  // the memory was not measured

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-private-dev libqt6opengl6-dev libgl-dev libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri
-  zlib1g-dev libmp3lame-dev libgtest-dev
+  zlib1g-dev libmp3lame-dev libgtest-dev libboost-math-dev
   xvfb xauth fonts-liberation fonts-dejavu-core
   weston qt6-wayland
   imagemagick

@@ -118,6 +118,8 @@ StoredRun RunFrom(const QSqlQuery& query)
     run.repeatGroup = text("repeat_group");
     run.recordJson = text("record");
     run.runId = text("run_id");  // absent before schema version 3
+    run.carried = text("carried");  // absent before schema version 4
+    run.revisions = text("revisions");
     return run;
 }
 
@@ -236,7 +238,7 @@ int ResultsStore::SchemaVersion()
     return query.value(0).toInt();
 }
 
-std::int64_t ResultsStore::Insert(const StoredRun& run)
+std::int64_t ResultsStore::Insert(const StoredRun& run, bool replace)
 {
     if (access_ == StoreAccess::Read) Fail("Die Ergebnis-Datenbank ist nur zum Lesen geöffnet", QString());
     QSqlDatabase db = Db(connection_);
@@ -246,12 +248,21 @@ std::int64_t ResultsStore::Insert(const StoredRun& run)
         db.rollback();
         Fail("Der Lauf lässt sich nicht speichern", error);
     };
-    // A run stored already (its commit went through, but its answer never came) is not stored twice.
+    // A run stored already (its commit went through, but its answer never came) is not stored twice;
+    // kept again with more tests finished, its row is replaced in place and keeps its id.
     QSqlQuery query(db);
     query.prepare(QStringLiteral(
         "INSERT INTO runs (run_time, host_name, machine_hash, cpu_name, renderer, kernel, program_version, tests, "
-        "cpu_score, gpu_score, ram_score, disk_score, overall_score, repeat_group, record, run_id) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (run_id) DO NOTHING"));
+        "cpu_score, gpu_score, ram_score, disk_score, overall_score, repeat_group, record, run_id, carried, revisions) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (run_id) ") +
+                  (replace ? QStringLiteral("DO UPDATE SET run_time = excluded.run_time, host_name = excluded.host_name, "
+                                            "machine_hash = excluded.machine_hash, cpu_name = excluded.cpu_name, renderer = excluded.renderer, "
+                                            "kernel = excluded.kernel, program_version = excluded.program_version, tests = excluded.tests, "
+                                            "cpu_score = excluded.cpu_score, gpu_score = excluded.gpu_score, ram_score = excluded.ram_score, "
+                                            "disk_score = excluded.disk_score, overall_score = excluded.overall_score, "
+                                            "repeat_group = excluded.repeat_group, record = excluded.record, carried = excluded.carried, "
+                                            "revisions = excluded.revisions WHERE runs.machine_hash = excluded.machine_hash")
+                           : QStringLiteral("DO NOTHING")));
     for (const std::string* text : {&run.timeUtc, &run.hostName, &run.machineHash, &run.cpuName, &run.renderer, &run.kernel,
                                     &run.programVersion, &run.tests}) {
         query.addBindValue(QString::fromStdString(*text));
@@ -263,6 +274,8 @@ std::int64_t ResultsStore::Insert(const StoredRun& run)
     query.addBindValue(QString::fromStdString(run.repeatGroup));
     query.addBindValue(QString::fromStdString(run.recordJson));
     query.addBindValue(QString::fromStdString(runId));
+    query.addBindValue(QString::fromStdString(run.carried));
+    query.addBindValue(QString::fromStdString(run.revisions));
     if (!query.exec()) fail(query.lastError());
     QSqlQuery stored(db);
     stored.prepare(QStringLiteral("SELECT id FROM runs WHERE run_id = ?"));

@@ -20,7 +20,7 @@ public:
 
 // The schema version this program writes; older stores are brought up to it when opened for
 // writing. A store of a newer version is only read.
-inline constexpr int kStoreSchemaVersion = 3;
+inline constexpr int kStoreSchemaVersion = 4;
 
 // What a store is opened for. Reading creates and changes nothing: a store that is not there is an
 // error, and an older schema is read as it is.
@@ -47,8 +47,10 @@ public:
     ResultsStore& operator=(const ResultsStore&) = delete;
 
     // Stores a run in one transaction and returns its id. A run whose run id is stored already is
-    // not stored again: its id comes back. A run without a run id is given one.
-    std::int64_t Insert(const StoredRun& run);
+    // not stored again: its id comes back, and with replace its row takes the run's facts and
+    // record (a run of several tests, kept again after each one it finished). A run without a run
+    // id is given one.
+    std::int64_t Insert(const StoredRun& run, bool replace = false);
 
     // The runs newest first.
     std::vector<StoredRun> History(const HistoryQuery& query);

@@ -48,7 +48,7 @@ RunKeeper::Outcome RunKeeper::Keep(const StoredRun& run)
             if (!spool.Claim(waiting.name)) continue;  // another process takes it
             std::int64_t id = 0;
             try {
-                id = store.Insert(waiting.run);
+                id = store.Insert(waiting.run, true);
             } catch (...) {
                 spool.Release(waiting.name);
                 throw;
@@ -56,7 +56,7 @@ RunKeeper::Outcome RunKeeper::Keep(const StoredRun& run)
             spool.Finish(waiting.name);
             outcome.movedIn.push_back(id);
         }
-        outcome.id = store.Insert(run);
+        outcome.id = store.Insert(run, true);
     } catch (const StoreError& error) {
         try {
             spool.Put(run);

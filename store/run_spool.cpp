@@ -116,7 +116,26 @@ QJsonObject FactsOf(const StoredRun& run)
     if (run.overallScore) facts[QStringLiteral("overallScore")] = static_cast<qint64>(*run.overallScore);
     facts[QStringLiteral("repeatGroup")] = QString::fromStdString(run.repeatGroup);
     facts[QStringLiteral("runId")] = QString::fromStdString(run.runId);
+    facts[QStringLiteral("carried")] = QString::fromStdString(run.carried);
+    facts[QStringLiteral("revisions")] = QString::fromStdString(run.revisions);
     return facts;
+}
+
+// A run spooled by a version that kept carried totals in its columns: as the store's schema 4
+// does with such rows, a total of a test its names do not name moves out into carried.
+void MoveOutCarriedTotals(StoredRun& run)
+{
+    if (run.tests.empty()) return;
+    const std::string named = "," + run.tests + ",";
+    const auto names = [&](const char* test) { return named.find("," + std::string(test) + ",") != std::string::npos; };
+    bool all = true;
+    for (const auto& [test, score] : {std::pair{"cpu", &run.cpuScore}, {"gpu", &run.gpuScore}, {"ram", &run.ramScore}, {"disk", &run.diskScore}}) {
+        if (names(test)) continue;
+        all = false;
+        if (*score != 0) run.carried += (run.carried.empty() ? "" : ",") + std::string(test);
+        *score = 0;
+    }
+    if (!all) run.overallScore.reset();
 }
 
 bool RunOf(const QJsonObject& facts, StoredRun& run)
@@ -146,6 +165,12 @@ bool RunOf(const QJsonObject& facts, StoredRun& run)
         std::uint32_t overall = 0;
         if (!score("overallScore", overall)) return false;
         run.overallScore = overall;
+    }
+    run.revisions = text("revisions");
+    if (facts.contains(QStringLiteral("carried"))) {
+        run.carried = text("carried");
+    } else {
+        MoveOutCarriedTotals(run);
     }
     return !run.timeUtc.empty();
 }

@@ -12,6 +12,35 @@ namespace {
 // Any number of the program's own choosing, the same in every process.
 constexpr const char* kMigrationLock = "SELECT pg_advisory_xact_lock(724370921)";
 
+// Whether a row's test names name the test: "cpu" in "cpu,ram".
+QString RowNames(const char* test)
+{
+    return QStringLiteral("(',' || tests || ',') LIKE '%,") + QLatin1String(test) + QStringLiteral(",%'");
+}
+
+// Version 4: a total the row's test names do not name was carried over; rows that name no test
+// (none were written so) are left as they are.
+QStringList CarriedAndRevisionsStep()
+{
+    QStringList step = {QStringLiteral("ALTER TABLE runs ADD COLUMN carried TEXT NOT NULL DEFAULT ''"),
+                        QStringLiteral("ALTER TABLE runs ADD COLUMN revisions TEXT NOT NULL DEFAULT ''")};
+    QString carried;
+    for (const char* test : {"cpu", "gpu", "ram", "disk"}) {
+        if (!carried.isEmpty()) carried += QStringLiteral(" || ");
+        carried += QStringLiteral("CASE WHEN ") + QLatin1String(test) + QStringLiteral("_score <> 0 AND NOT ") + RowNames(test) +
+                   QStringLiteral(" THEN '") + QLatin1String(test) + QStringLiteral(",' ELSE '' END");
+    }
+    step.push_back(QStringLiteral("UPDATE runs SET carried = RTRIM(") + carried + QStringLiteral(", ',') WHERE tests <> ''"));
+    for (const char* test : {"cpu", "gpu", "ram", "disk"}) {
+        step.push_back(QStringLiteral("UPDATE runs SET ") + QLatin1String(test) + QStringLiteral("_score = 0 WHERE tests <> '' AND NOT ") +
+                       RowNames(test));
+    }
+    step.push_back(QStringLiteral("UPDATE runs SET overall_score = NULL WHERE tests <> '' AND NOT (") + RowNames("cpu") +
+                   QStringLiteral(" AND ") + RowNames("gpu") + QStringLiteral(" AND ") + RowNames("ram") + QStringLiteral(" AND ") +
+                   RowNames("disk") + QStringLiteral(")"));
+    return step;
+}
+
 std::vector<QStringList> Steps(bool sqlite)
 {
     const QString key = sqlite ? QStringLiteral("id INTEGER PRIMARY KEY AUTOINCREMENT") : QStringLiteral("id BIGSERIAL PRIMARY KEY");
@@ -25,6 +54,7 @@ std::vector<QStringList> Steps(bool sqlite)
          QStringLiteral("CREATE INDEX runs_by_host ON runs (host_name, run_time)")},
         {QStringLiteral("ALTER TABLE runs ADD COLUMN run_id TEXT"), QStringLiteral("UPDATE runs SET run_id = 'alt-' || id"),
          QStringLiteral("CREATE UNIQUE INDEX runs_by_run_id ON runs (run_id)")},
+        CarriedAndRevisionsStep(),
     };
 }
 

@@ -13,6 +13,10 @@ namespace tarvok {
 //   2: repeat_group (runs of one repeated measurement) and an index by host and time
 //   3: run_id, unique: the id a run is given when it finishes; earlier rows get "alt-" and their id.
 //      Left empty (NULL) by programs before it, which a unique column allows any number of times.
+//   4: carried and revisions. A row's totals are the ones its run measured: a total of a test
+//      that the row's test names do not name was carried over from an earlier test; it moves out
+//      of its column (0, the overall rating NULL unless all four were measured) and is named in
+//      carried. The record keeps it. Earlier rows are of revision 1 of every procedure (empty).
 bool MigrateStoreSchema(QSqlDatabase& db, bool sqlite, int targetVersion, QSqlError& error);
 
 }  // namespace tarvok

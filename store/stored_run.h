@@ -16,12 +16,16 @@ struct StoredRun {
     std::string renderer;
     std::string kernel;
     std::string programVersion;
-    std::string tests;         // the tests run, e.g. "cpu,gpu"
+    std::string tests;         // the tests the run measured, e.g. "cpu,gpu"
+    // The group totals the run measured; a test it did not measure is 0 here, also when its record
+    // holds a total carried over from an earlier test (named in carried).
     std::uint32_t cpuScore = 0;
     std::uint32_t gpuScore = 0;
     std::uint32_t ramScore = 0;
     std::uint32_t diskScore = 0;
-    std::optional<std::uint32_t> overallScore;  // only with all four totals
+    std::optional<std::uint32_t> overallScore;  // only when the run measured all four tests
+    std::string carried;       // tests whose totals the record holds without this run measuring them, e.g. "cpu"
+    std::string revisions;     // the procedure's revision of each measured test, e.g. "cpu=2,ram=1"; 1 where not named
     std::string repeatGroup;   // runs of one repeated measurement share it; empty otherwise
     std::string recordJson;
     // Given once when the run finishes and kept with it in the record, the spool and the store, so

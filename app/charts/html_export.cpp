@@ -6,6 +6,7 @@
 
 #include "app/charts/chart_factory.h"
 #include "app/report/chart_data.h"
+#include "app/compare/difference_verdict.h"
 #include "app/report/disk_device_text.h"
 #include "app/compare/earlier_comparison.h"
 #include "app/report/html_report.h"
@@ -25,6 +26,9 @@ constexpr int kRunsLookedAt = 1000;
 constexpr int kRankingRunsLookedAt = 100000;
 const QSize kChartSize(800, 300);
 
+// The ranked totals are the score groups in their order.
+static_assert(static_cast<std::size_t>(RankedTotal::Overall) == kScoreGroups - 1);
+
 // Every total the record measured, ranked among the store's machines, when the store holds another
 // machine with that total. A store that cannot be read gives no rankings: its comparison says so.
 std::vector<HtmlRanking> Rankings(const HtmlSource& source)
@@ -37,7 +41,7 @@ std::vector<HtmlRanking> Rankings(const HtmlSource& source)
         return rankings;
     }
     for (const RankedTotal total : {RankedTotal::Overall, RankedTotal::Cpu, RankedTotal::Gpu, RankedTotal::Ram, RankedTotal::Disk}) {
-        if (!MeasuredTotal(source.record.results, total)) continue;
+        if (SideOf(source.record).state[static_cast<std::size_t>(total)] != GroupState::Measured) continue;
         MachineRanking ranking = RankMachines(runs, total, source.machine.machineHash);
         const bool others = std::any_of(ranking.rows.begin(), ranking.rows.end(), [](const RankingRow& row) { return !row.thisMachine; });
         if (!others) continue;
@@ -77,8 +81,12 @@ std::vector<StoredRun> RunsOfRecordMachine(const HtmlSource& source, std::string
     }
     const std::string machineLabel = machineHash == source.machine.machineHash ? "" : MachineLabel(hostName, machineHash);
     std::vector<StoredRun> runs = RunsOfMachine(ReadHistory(*source.store, {kRunsLookedAt, hostName}), machineHash);
-    const EarlierComparison earlier =
-        CompareWithEarlierRuns(source.record.results, EarlierRuns(runs, source.storedId, recordJson), source.decimalSeparator);
+    EarlierComparison earlier = CompareWithEarlierRuns(source.record, EarlierRuns(runs, source.storedId, recordJson), source.decimalSeparator);
+    const auto own = std::find_if(runs.begin(), runs.end(), [&](const StoredRun& run) {
+        return source.storedId != 0 ? run.id == source.storedId : run.recordJson == recordJson;
+    });
+    TotalVerdicts verdicts(runs, source.decimalSeparator);
+    AddVerdicts(earlier.rows, verdicts, earlier.sourceRuns, own != runs.end() ? std::optional<StoredRun>(*own) : std::nullopt);
     if (earlier.sources.empty()) {
         note = machineLabel.empty() ? "Auf diesem Rechner ist kein früherer Lauf gespeichert."
                                     : "Vom Rechner " + machineLabel + ", auf dem der Lauf gemacht wurde, ist kein früherer Lauf gespeichert.";

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "app/cli/cli_store.h"
+#include "app/record/measured_tests.h"
 #include "app/record/record_import.h"
 #include "app/record/results_json.h"
 #include "store/results_store.h"
@@ -46,7 +47,9 @@ int RunImport(const CliRequest& request, CliEnvironment& environment)
                 continue;
             }
             const std::int64_t id = store->Insert(run);
-            PrintText(*environment.err, file + ": gespeichert als Lauf " + std::to_string(id) + " (" + MachineLabel(run) + ")\n");
+            const std::string procedure = OtherProcedureText(run);
+            PrintText(*environment.err, file + ": gespeichert als Lauf " + std::to_string(id) + " (" + MachineLabel(run) + ")" +
+                                            (procedure.empty() ? "" : "; " + procedure) + "\n");
         } catch (const StoreError& e) {
             PrintError(environment, e.what());
             return 2;

@@ -19,12 +19,14 @@
 #include "app/cli/terminal_host.h"
 #include "app/cli/terminal_text.h"
 #include "app/report/disk_device_text.h"
+#include "app/record/measured_tests.h"
 #include "app/record/rating.h"
 #include "app/report/report.h"
 #include "app/report/report_export.h"
 #include "app/record/results_json.h"
 #include "app/record/run_record.h"
 #include "app/findings/speed_reference_findings.h"
+#include "app/run/test_on_record.h"
 #include "platform/stop_request.h"
 #include "store/run_keeper.h"
 
@@ -199,7 +201,7 @@ std::string RunRepetition(const CliRequest& request, CliEnvironment& environment
         host.BeginTest(test.caption);
         try {
             const ListeningForStop onlyTheDiskTestListens(test.driver == &TestDrivers::disk);
-            (environment.drivers.*test.driver)(results, host, request.options);
+            RunTestOnRecord(environment.drivers.*test.driver, results, host, request.options);
         } catch (const TestStopped&) {
             host.EndTest();
             throw;
@@ -285,7 +287,9 @@ int RunTests(const CliRequest& given, CliEnvironment& environment)
         if (const auto rating = ComputeOverallRating(results)) {
             host.ShowScore(ResultButton::Overall, static_cast<std::int32_t>(rating->OverallScore));
         }
-        kept.push_back(KeptRecordOf(SavedRecord{results, environment.cpuName, found}, environment.machine, UtcNow(), repeatGroup));
+        SavedRecord record{results, environment.cpuName, found};
+        record.tests = TestList(finished);
+        kept.push_back(KeptRecordOf(std::move(record), environment.machine, UtcNow(), repeatGroup));
         if (keeper && !finished.empty()) {
             const RunKeeper::Outcome outcome = keeper->Keep(StoredRunOfKept(kept.back(), finished));
             status = std::max(status, ReportKept(environment, outcome));

@@ -8,7 +8,9 @@
 #include <optional>
 
 #include "common/column_text.h"
+#include "app/compare/difference_verdict.h"
 #include "app/compare/machine_ranking.h"
+#include "app/record/measured_tests.h"
 #include "app/record/results_json.h"
 #include "app/compare/run_history.h"
 #include "app/compare/score_comparison.h"
@@ -30,15 +32,35 @@ bool AllDigits(const std::string& text)
 struct ComparedRun {
     std::string label;
     SavedRecord record;
+    std::optional<StoredRun> stored;  // the run in the store, when it is there
 };
 
 ComparedRun ReadCompared(const std::string& which, std::optional<ResultsStore>& store, const StoreLocation& location)
 {
-    if (!AllDigits(which)) return {which, ReadResultsFile(which)};
+    if (!AllDigits(which)) return {which, ReadResultsFile(which), std::nullopt};
     if (!store) store.emplace(location, StoreAccess::Read);
     const auto run = store->Load(std::stoll(which));
     if (!run) throw StoreError("Einen Lauf " + which + " gibt es in der Ergebnis-Datenbank nicht (" + location.Describe() + ").");
-    return {RunLabel(*run), ResultsFromJson(run->recordJson)};
+    return {RunLabel(*run), RecordOfRun(*run), run};
+}
+
+// The verdicts of the compared totals, from the store's runs; a file's run counts as stored when
+// the store holds its run id. Without a readable store the verdicts are left out.
+void AddStoredVerdicts(std::vector<ComparedScore>& rows, ComparedRun& first, ComparedRun& second, std::optional<ResultsStore>& store,
+                       const StoreLocation& location, char separator)
+{
+    try {
+        if (!store) store.emplace(location, StoreAccess::Read);
+        for (ComparedRun* run : {&first, &second}) {
+            if (run->stored || run->record.runId.empty()) continue;
+            if (const auto id = store->IdOfRun(run->record.runId)) run->stored = store->Load(*id);
+        }
+        if (!first.stored) return;
+        const std::vector<StoredRun> all = store->History({std::numeric_limits<int>::max(), ""});
+        TotalVerdicts verdicts(VerdictRuns(all, *first.stored, second.stored.value_or(*first.stored)), separator);
+        AddVerdicts(rows, verdicts, std::vector<std::optional<StoredRun>>(kScoreGroups, first.stored), second.stored);
+    } catch (const std::exception&) {
+    }
 }
 
 }  // namespace
@@ -62,14 +84,22 @@ int RunHistory(const CliRequest& request, CliEnvironment& environment)
     std::string text = ColumnText("Nr.", 6, true) + "  " + ColumnText("Zeit (UTC)", 20, false) + "  " + ColumnText("Rechner", 24, false) + "  " +
                        ColumnText("Tests", 16, false) + ColumnText("Prozessor", 10, true) + ColumnText("Grafik", 8, true) +
                        ColumnText("RAM", 8, true) + ColumnText("Festplatte", 11, true) + ColumnText("Gesamt", 8, true) + "\n";
+    bool anyCarried = false;
+    bool anyOtherProcedure = false;
     for (const StoredRun& run : runs) {
+        const std::vector<std::string> carried = TestList(run.carried);
+        anyCarried = anyCarried || !carried.empty();
+        anyOtherProcedure = anyOtherProcedure || !OtherProcedureText(run).empty();
+        const auto total = [&](const char* test, std::uint32_t value) { return Names(carried, test) ? std::string("übern.") : std::to_string(value); };
         text += ColumnText(std::to_string(run.id), 6, true) + "  " + ColumnText(run.timeUtc, 20, false) + "  " +
-                ColumnText(MachineLabel(run), 24, false) + "  " + ColumnText(run.tests, 16, false) +
-                ColumnText(std::to_string(run.cpuScore), 10, true) + ColumnText(std::to_string(run.gpuScore), 8, true) +
-                ColumnText(std::to_string(run.ramScore), 8, true) + ColumnText(std::to_string(run.diskScore), 11, true) +
+                ColumnText(MachineLabel(run), 24, false) + "  " + ColumnText(run.tests + (OtherProcedureText(run).empty() ? "" : "°"), 16, false) +
+                ColumnText(total("cpu", run.cpuScore), 10, true) + ColumnText(total("gpu", run.gpuScore), 8, true) +
+                ColumnText(total("ram", run.ramScore), 8, true) + ColumnText(total("disk", run.diskScore), 11, true) +
                 ColumnText(ScoreText(run.overallScore), 8, true) + "\n";
     }
     if (runs.empty()) text += "(keine gespeicherten Läufe)\n";
+    if (anyCarried) text += "übern.: aus einem früheren Test übernommen, in diesem Lauf nicht gemessen\n";
+    if (anyOtherProcedure) text += "°: mit einer anderen Fassung eines Testverfahrens gemessen, nicht mit Läufen dieses Programms verglichen\n";
     PrintText(*environment.out, text);
     return 0;
 }
@@ -78,22 +108,25 @@ int RunCompare(const CliRequest& request, CliEnvironment& environment)
 {
     ComparedRun first;
     ComparedRun second;
+    std::optional<ResultsStore> store;
+    std::optional<StoreLocation> location;
     try {
-        const StoreLocation location = CliStoreLocation(request, environment);
-        std::optional<ResultsStore> store;
-        first = ReadCompared(request.compareFirst, store, location);
-        second = ReadCompared(request.compareSecond, store, location);
+        location = CliStoreLocation(request, environment);
+        first = ReadCompared(request.compareFirst, store, *location);
+        second = ReadCompared(request.compareSecond, store, *location);
     } catch (const std::exception& e) {
         PrintError(environment, e.what());
         return 2;
     }
     const char separator = environment.decimalSeparator;
+    std::vector<ComparedScore> rows = CompareScores(SideOf(first.record), SideOf(second.record), separator);
+    AddStoredVerdicts(rows, first, second, store, *location, separator);
     // 80 columns; the value columns hold "nicht gemessen".
     std::string text = "A: " + first.label + "\nB: " + second.label + "\n\n" + ColumnText("", 30, false) + ColumnText("A", 15, true) +
                        ColumnText("B", 15, true) + ColumnText("Differenz", 10, true) + ColumnText("Prozent", 10, true) + "\n";
-    for (const ComparedScore& row : CompareScores(first.record.results, second.record.results, separator)) {
+    for (const ComparedScore& row : rows) {
         text += ColumnText(row.name, 30, false) + ColumnText(row.aText, 15, true) + ColumnText(row.bText, 15, true) +
-                ColumnText(row.changeText, 10, true) + ColumnText(row.percentText, 10, true) + "\n";
+                ColumnText(row.changeText, 10, true) + ColumnText(row.percentText, 10, true) + (row.note.empty() ? "" : "  " + row.note) + "\n";
     }
     PrintText(*environment.out, text);
     return 0;

@@ -4,6 +4,8 @@
 #include <map>
 
 #include "common/column_text.h"
+#include "app/compare/difference_verdict.h"
+#include "app/record/measured_tests.h"
 #include "app/record/rating.h"
 #include "app/compare/score_comparison.h"
 
@@ -20,6 +22,17 @@ std::uint32_t TotalOf(const StoredRun& run, RankedTotal total)
     case RankedTotal::Overall: break;
     }
     return run.overallScore.value_or(0);
+}
+
+// Whether the run measured the total with this program's procedures.
+bool OfThisProcedure(const StoredRun& run, RankedTotal total)
+{
+    const std::map<std::string, int> revisions = RevisionsFromText(run.revisions);
+    for (std::size_t test = 0; test < kTestNames.size(); ++test) {
+        if (total != RankedTotal::Overall && static_cast<std::size_t>(total) != test) continue;
+        if (RevisionOf(revisions, kTestNames[test]) != ProgramRevision(kTestNames[test])) return false;
+    }
+    return true;
 }
 
 std::uint32_t LowerMedian(std::vector<std::uint32_t> values)
@@ -76,9 +89,14 @@ MachineRanking RankMachines(const std::vector<StoredRun>& runs, RankedTotal tota
         std::map<std::string, std::vector<std::uint32_t>> groups;  // repeated measurements
     };
     std::map<std::string, Machine> machines;
+    std::size_t otherRevisionRuns = 0;
     for (const StoredRun& run : runs) {
         const std::uint32_t value = TotalOf(run, total);
         if (value == 0) continue;
+        if (!OfThisProcedure(run, total)) {
+            ++otherRevisionRuns;
+            continue;
+        }
         Machine& machine = machines[run.machineHash];
         if (machine.label.empty() || run.timeUtc > machine.labelTime) {
             machine.label = MachineLabel(run);
@@ -93,16 +111,21 @@ MachineRanking RankMachines(const std::vector<StoredRun>& runs, RankedTotal tota
 
     MachineRanking ranking;
     ranking.total = total;
+    ranking.otherRevisionRuns = otherRevisionRuns;
     for (const auto& [hash, machine] : machines) {
         RankingRow row;
         row.machineHash = hash;
         row.label = machine.label;
-        if (!machine.single.empty()) row.best = *std::max_element(machine.single.begin(), machine.single.end());
+        if (!machine.single.empty()) {
+            row.best = *std::max_element(machine.single.begin(), machine.single.end());
+            row.bestValues = {static_cast<double>(row.best)};
+        }
         for (const auto& group : machine.groups) {
             const std::uint32_t median = LowerMedian(group.second);
             if (median > row.best) {
                 row.best = median;
                 row.fromRepeatGroup = true;
+                row.bestValues.assign(group.second.begin(), group.second.end());
             }
         }
         row.thisMachine = hash == thisMachineHash;
@@ -115,6 +138,20 @@ MachineRanking RankMachines(const std::vector<StoredRun>& runs, RankedTotal tota
     if (ranking.thisMachineBest) {
         for (RankingRow& row : ranking.rows) row.percentOfThis = 100.0 * row.best / *ranking.thisMachineBest;
     }
+    // Verdicts where repeated measurements stand: only their own spread can tell, as one machine's
+    // spread between sessions says nothing of another's.
+    const auto self = std::find_if(ranking.rows.begin(), ranking.rows.end(), [](const RankingRow& row) { return row.thisMachine; });
+    if (self != ranking.rows.end()) {
+        const RankingRow& mine = *self;
+        for (RankingRow& row : ranking.rows) {
+            if (row.thisMachine || (!row.fromRepeatGroup && !mine.fromRepeatGroup)) continue;
+            const Verdict verdict = JudgeDifference({mine.bestValues, row.bestValues, {}, {}});
+            row.verdict = verdict.kind == Verdict::Kind::Faster   ? kFasterForSure
+                          : verdict.kind == Verdict::Kind::Slower ? kSlowerForSure
+                          : verdict.kind == Verdict::Kind::WithinSpread ? kWithinSpread
+                                                                        : kSpreadUnknown;
+        }
+    }
     return ranking;
 }
 
@@ -123,8 +160,12 @@ std::vector<std::string> RankingLines(const MachineRanking& ranking, char decima
     const std::string caption = RankedTotalCaption(ranking.total);
     std::vector<std::string> lines;
     lines.push_back("Rangliste " + caption + ": der beste Wert jedes Rechners");
+    const std::string leftOut = ranking.otherRevisionRuns == 0 ? std::string()
+                                : (ranking.otherRevisionRuns == 1 ? std::string("1 Lauf") : std::to_string(ranking.otherRevisionRuns) + " Läufe") +
+                                      " mit einer anderen Fassung des Testverfahrens nicht gewertet (nicht vergleichbar).";
     if (ranking.rows.empty()) {
         lines.push_back("(keine gespeicherten Läufe mit einem Wert für " + caption + ")");
+        if (!leftOut.empty()) lines.push_back(leftOut);
         return lines;
     }
     // "  1. * NAME ... PUNKTE ANTEIL": rank 4, marker 3, then the name, points 9 and share 10.
@@ -142,12 +183,20 @@ std::vector<std::string> RankingLines(const MachineRanking& ranking, char decima
                         ColumnText(std::to_string(row.best) + (row.fromRepeatGroup ? "m" : ""), kPoints, true) + ColumnText(share, kShare, true));
     }
     lines.push_back("");
+    bool verdictsHeaded = false;
+    for (const RankingRow& row : ranking.rows) {
+        if (row.verdict.empty()) continue;
+        if (!verdictsHeaded) lines.push_back("Urteil gegenüber diesem Rechner, wo wiederholte Messungen stehen:");
+        verdictsHeaded = true;
+        lines.push_back("  " + FittedText(row.label, width - 32) + ": " + row.verdict);
+    }
     if (ranking.thisMachineBest) {
         lines.push_back("* dieser Rechner; Anteil: Punkte im Verhältnis zu seinen Punkten (= 100 %)");
     } else {
         lines.push_back("Von diesem Rechner ist kein Wert für " + caption + " gespeichert; ohne Anteile.");
     }
     if (anyMedian) lines.push_back("m: Median einer wiederholten Messung (--repeat)");
+    if (!leftOut.empty()) lines.push_back(leftOut);
     return lines;
 }
 

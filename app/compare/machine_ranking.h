@@ -29,6 +29,10 @@ struct RankingRow {
     bool fromRepeatGroup = false;  // the best is the median of a repeated measurement
     bool thisMachine = false;
     std::optional<double> percentOfThis;  // best / this machine's best · 100, when this machine has one
+    std::vector<double> bestValues;  // the values the best comes from: one, or its repeated measurement's
+    // Against this machine's best, when either comes from a repeated measurement: whether the
+    // difference is real by the repetitions' own spread ("gesichert schneller (95 %)", ...).
+    std::string verdict;
 };
 
 // One row per machine of the store that measured the total, best first (equal totals by label).
@@ -36,11 +40,15 @@ struct MachineRanking {
     RankedTotal total = RankedTotal::Overall;
     std::vector<RankingRow> rows;
     std::optional<std::uint32_t> thisMachineBest;
+    // Runs left out because their procedure for the total is of another revision than this
+    // program's (for the overall rating: of any of the four tests).
+    std::size_t otherRevisionRuns = 0;
 };
 
 // Each machine's best total over its runs, where the runs of one repeated measurement count as one
 // value, their median (of an even number the lower middle one). A total of 0 is a test not
-// measured in that run and counts for nothing.
+// measured in that run and counts for nothing; a run of another revision of the test's procedure
+// than this program's is not ranked with them.
 MachineRanking RankMachines(const std::vector<StoredRun>& runs, RankedTotal total, const std::string& thisMachineHash);
 
 // The ranking as the terminal prints it, no line wider than width characters: the machine names

@@ -5,6 +5,7 @@
 #include <numeric>
 #include <optional>
 
+#include "app/record/measured_tests.h"
 #include "app/record/rating.h"
 #include "app/record/results_json.h"
 #include "app/findings/speed_reference_findings.h"
@@ -133,7 +134,14 @@ std::vector<GroupRun> RepeatGroupOf(const std::vector<StoredRun>& runs, const St
 bool StoredRunFlagged(const StoredRun& run)
 {
     try {
-        return FlaggedBySpeedReference(ResultsFromJson(run.recordJson).conditions);
+        // Only the findings of the tests the run measured: a finding of the processor test that a
+        // record carries from an earlier press marks no later run.
+        const SavedRecord record = RecordOfRun(run);
+        ConditionsByTest measured;
+        for (const auto& [test, findings] : record.conditions) {
+            if (Names(record.tests, test)) measured.emplace(test, findings);
+        }
+        return FlaggedBySpeedReference(measured);
     } catch (const RecordFormatError&) {
         return false;
     }

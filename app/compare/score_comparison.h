@@ -1,15 +1,19 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/record/results_json.h"
 #include "common/bench_results.h"
 
 namespace tarvok {
 
 // What a score of a test that a run did not measure shows instead of a number.
 inline constexpr const char* kNotMeasured = "nicht gemessen";
+// What a score shows that a run's record carries from an earlier test without measuring it.
+inline constexpr const char* kCarried = "übernommen";
 
 // One score of two runs side by side, as the terminal's comparison and the history page show it:
 // the numbers, and their texts with the locale's decimal separator ("-" where a value is missing,
@@ -26,6 +30,9 @@ struct ComparedScore {
     std::string changeText;   // "+100"
     std::string percentText;  // "+10,0 %"; "-" when a is 0 or missing
     std::string aRun;         // the run a comes from, when the runs compared with differ per test
+    // Beside a group total, on its line: why it is not compared ("Verfahren 1 und 2 ..."), or the
+    // verdict whether its difference is real.
+    std::string note;
 };
 
 // The tests a score belongs to, for scores in ScoresOf's order: 0 processor, 1 graphics, 2 memory,
@@ -33,7 +40,23 @@ struct ComparedScore {
 inline constexpr std::size_t kScoreGroups = 5;
 std::size_t ScoreGroupOf(std::size_t scoreIndex);
 
-// Every score of ScoresOf, in its order, of run a and run b.
+// How a run stands to each score group: measured by it, carried over from an earlier test (shown
+// as kCarried, never compared), or not there (kNotMeasured); with the revision of each test's
+// procedure. The overall rating counts as measured only when all four tests were.
+enum class GroupState { NotMeasured, Measured, Carried };
+struct ComparedSide {
+    BenchResults results;
+    std::array<GroupState, kScoreGroups> state{};
+    std::array<int, kScoreGroups - 1> revision{1, 1, 1, 1};
+};
+// A record as one side: the tests it names as measured (all totals it holds when it names none).
+ComparedSide SideOf(const SavedRecord& record);
+
+// Every score of ScoresOf, in its order, of run a and run b. Only scores both runs measured with
+// the same revision of their test's procedure are compared; a group total of different revisions
+// says so in its note.
+std::vector<ComparedScore> CompareScores(const ComparedSide& a, const ComparedSide& b, char decimalSeparator);
+// The same for two records that count every total they hold as measured.
 std::vector<ComparedScore> CompareScores(const BenchResults& a, const BenchResults& b, char decimalSeparator);
 
 // A score as a table column shows it: the number, or "-" when there is none.

@@ -20,9 +20,11 @@
 
 #include "app/charts/chart_factory.h"
 #include "app/report/chart_data.h"
-#include "app/compare/repeat_spread.h"
+#include "app/compare/difference_verdict.h"
 #include "app/compare/earlier_comparison.h"
+#include "app/compare/repeat_spread.h"
 #include "app/compare/machine_ranking.h"
+#include "app/record/measured_tests.h"
 #include "app/record/results_json.h"
 #include "app/compare/run_history.h"
 #include "app/compare/score_comparison.h"
@@ -119,12 +121,16 @@ HistoryPage::HistoryPage(QWidget* parent) : QWidget(parent)
 
     comparisonCaption_ = MakeCaption(QStringLiteral("HistoryComparisonCaption"), this);
     comparisonTable_ = MakeTable(QStringLiteral("HistoryComparison"),
-                                 {QString(), QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("Differenz"), QStringLiteral("Prozent")},
+                                 {QString(), QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("Differenz"), QStringLiteral("Prozent"),
+                                  QStringLiteral("Urteil")},
                                  this);
     comparisonTable_->setSelectionMode(QAbstractItemView::NoSelection);
     comparisonTable_->setFocusPolicy(Qt::NoFocus);
-    for (const auto& [column, width] : {std::pair{0, 174}, {1, 44}, {2, 44}, {3, 52}, {4, 56}}) comparisonTable_->setColumnWidth(column, width);
-    comparisonTable_->horizontalHeader()->setStretchLastSection(true);
+    for (const auto& [column, width] : {std::pair{0, 174}, {1, 44}, {2, 44}, {3, 52}, {4, 56}, {5, 330}}) {
+        comparisonTable_->setColumnWidth(column, width);
+    }
+    // The verdict beside each total is read by scrolling to the right.
+    comparisonTable_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
     repeatGroup_ = MakeCaption(QStringLiteral("HistoryRepeatGroup"), this);
     repeatGroup_->setFixedWidth(384);
@@ -243,11 +249,23 @@ void HistoryPage::ShowRuns(std::int64_t chosenId, const std::string& machineHash
     for (std::size_t i = 0; i < runs_.size(); ++i) {
         const StoredRun& run = runs_[i];
         const int row = static_cast<int>(i);
-        const std::string cells[] = {std::to_string(run.id),       ShownTime(run),
-                                     MachineLabel(run),            std::to_string(run.cpuScore),
-                                     std::to_string(run.gpuScore), std::to_string(run.ramScore),
-                                     std::to_string(run.diskScore), ScoreText(run.overallScore)};
-        for (int column = 0; column < 8; ++column) runsTable_->setItem(row, column, Cell(cells[column], column != 1 && column != 2));
+        const std::vector<std::string> carried = TestList(run.carried);
+        const auto total = [&](const char* test, std::uint32_t value) { return Names(carried, test) ? std::string(kCarried) : std::to_string(value); };
+        const std::string cells[] = {std::to_string(run.id),         ShownTime(run),
+                                     MachineLabel(run),              total("cpu", run.cpuScore),
+                                     total("gpu", run.gpuScore),     total("ram", run.ramScore),
+                                     total("disk", run.diskScore),   ScoreText(run.overallScore)};
+        for (int column = 0; column < 8; ++column) {
+            runsTable_->setItem(row, column, Cell(cells[column], column != 1 && column != 2));
+            if (cells[column] == kCarried) {
+                runsTable_->item(row, column)->setToolTip(QStringLiteral("Aus einem früheren Test übernommen, in diesem Lauf nicht gemessen."));
+            }
+        }
+        if (const std::string procedure = OtherProcedureText(run); !procedure.empty()) {
+            QTableWidgetItem* number = runsTable_->item(row, 0);
+            number->setText(number->text() + QStringLiteral(" °"));
+            number->setToolTip(QString::fromStdString(procedure + "."));
+        }
         if (StoredRunFlagged(run)) {
             QTableWidgetItem* number = runsTable_->item(row, 0);
             number->setText(number->text() + QStringLiteral(" !"));
@@ -282,8 +300,10 @@ void HistoryPage::ShowChosen()
         const StoredRun& a = runs_[static_cast<std::size_t>(std::max(selected[0].row(), selected[1].row()))];
         const StoredRun& b = runs_[static_cast<std::size_t>(std::min(selected[0].row(), selected[1].row()))];
         try {
-            ShowComparison("A: " + RunCaption(a) + ", " + a.hostName + "\nB: " + RunCaption(b) + ", " + b.hostName,
-                           CompareScores(ResultsFromJson(a.recordJson).results, ResultsFromJson(b.recordJson).results, LocaleDecimalSeparator()));
+            std::vector<ComparedScore> rows = CompareScores(SideOf(RecordOfRun(a)), SideOf(RecordOfRun(b)), LocaleDecimalSeparator());
+            TotalVerdicts verdicts(VerdictRuns(runs_, a, b), LocaleDecimalSeparator());
+            AddVerdicts(rows, verdicts, std::vector<std::optional<StoredRun>>(kScoreGroups, a), b);
+            ShowComparison("A: " + RunCaption(a) + ", " + a.hostName + "\nB: " + RunCaption(b) + ", " + b.hostName, rows);
         } catch (const std::exception& e) {
             comparisonCaption_->setText(QString::fromStdString(std::string("Ein Lauf ist nicht lesbar: ") + e.what()));
         }
@@ -312,7 +332,9 @@ void HistoryPage::ShowEarlierComparison(const StoredRun& chosen)
     const std::vector<StoredRun> earlier = EarlierRuns(RunsOfMachine(runs_, chosen.machineHash), chosen.id, chosen.recordJson);
     EarlierComparison comparison;
     try {
-        comparison = CompareWithEarlierRuns(ResultsFromJson(chosen.recordJson).results, earlier, LocaleDecimalSeparator(), RunCaption);
+        comparison = CompareWithEarlierRuns(RecordOfRun(chosen), earlier, LocaleDecimalSeparator(), RunCaption);
+        TotalVerdicts verdicts(RunsOfMachine(runs_, chosen.machineHash), LocaleDecimalSeparator());
+        AddVerdicts(comparison.rows, verdicts, comparison.sourceRuns, chosen);
     } catch (const std::exception& e) {
         comparisonCaption_->setText(QString::fromStdString(std::string("Ein Lauf ist nicht lesbar: ") + e.what()));
         return;
@@ -335,9 +357,9 @@ void HistoryPage::ShowComparison(const std::string& caption, const std::vector<C
     bold.setBold(true);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const ComparedScore& score = rows[i];
-        const std::string cells[] = {score.name, score.aText, score.bText, score.changeText, score.percentText};
-        for (int column = 0; column < 5; ++column) {
-            QTableWidgetItem* item = Cell(cells[column], column > 0);
+        const std::string cells[] = {score.name, score.aText, score.bText, score.changeText, score.percentText, score.note};
+        for (int column = 0; column < 6; ++column) {
+            QTableWidgetItem* item = Cell(cells[column], column > 0 && column < 5);
             if (score.groupTotal) item->setFont(bold);
             if (column >= 3 && score.change && *score.change != 0) item->setForeground(*score.change > 0 ? kMore : kLess);
             if (column == 1 && !score.aRun.empty()) item->setToolTip(QString::fromStdString(score.aRun));

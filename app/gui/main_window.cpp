@@ -17,11 +17,13 @@
 #include <QTextBlock>
 #include <exception>
 
+#include "app/record/measured_tests.h"
 #include "app/record/rating.h"
 #include "app/report/report.h"
 #include "app/report/report_export.h"
 #include "app/run/run_all.h"
 #include "app/report/score_bar.h"
+#include "app/run/test_on_record.h"
 #include "app/gui/child_widget.h"
 #include "app/gui/gradient_button.h"
 #include "app/gui/history_page.h"
@@ -242,6 +244,7 @@ void MainWindow::GradientButton2000X5KeyDown(GradientButton* sender, int key)
 void MainWindow::GradientButton2000X5Click()
 {
     RunGuarded([this] {
+        BeginPress();
         const RunAllSteps steps{
             [this] { RunTest(drivers_.cpu, "cpu"); },
             [this] { RunTest(drivers_.gpu, "gpu"); },
@@ -320,11 +323,25 @@ void MainWindow::OfferStoreChoice(StoreChoice choice, std::string dataFolder, st
                                   storeChoice_.address, fixed);
 }
 
+void MainWindow::BeginPress()
+{
+    pressRunId_ = NewRunId();
+    pressTests_.clear();
+}
+
 void MainWindow::KeepRun(const char* testName)
 {
+    if (!Names(pressTests_, testName)) pressTests_.emplace_back(testName);
     if (keeper_ == nullptr) return;
-    const SavedRecord record{results_, ReadCpuName(), conditions_};
-    const RunKeeper::Outcome kept = keeper_->Keep(StoredRunOf(record, testName, machine_, UtcNow()));
+    // One run per press: kept after each test it finished under the same run id, so the store
+    // replaces it with the record as it stands, naming every test the press measured so far.
+    SavedRecord record{results_, ReadCpuName(), {}};
+    for (const std::string& test : pressTests_) {
+        if (const auto found = conditions_.find(test); found != conditions_.end()) record.conditions.insert(*found);
+    }
+    record.runId = pressRunId_;
+    record.tests = TestList(TestListText(pressTests_));
+    const RunKeeper::Outcome kept = keeper_->Keep(StoredRunOf(record, TestListText(pressTests_), machine_, UtcNow()));
     // One box for all of it; a run that is lost shows as an error.
     std::string text = kept.notice;
     for (const std::string& line : kept.spoolNotes) text += (text.empty() ? "" : "\r") + line;
@@ -379,7 +396,7 @@ void MainWindow::RunTest(const TestDriver& driver, const char* testName)
     }
     StopIfRequested();  // run-all after the window was closed during the test before
     CheckConditions(testName);
-    driver(results_, *this, CurrentOptions());
+    RunTestOnRecord(driver, results_, *this, CurrentOptions());
     StopIfRequested();
     NoteConditionsAfter(testName);
     KeepRun(testName);
@@ -389,7 +406,10 @@ void MainWindow::RunTest(const TestDriver& driver, const char* testName)
 
 void MainWindow::StartTestClick(const TestDriver& driver, const char* testName)
 {
-    RunGuarded([this, &driver, testName] { RunTest(driver, testName); });
+    RunGuarded([this, &driver, testName] {
+        BeginPress();
+        RunTest(driver, testName);
+    });
 }
 
 GradientButton* MainWindow::ResultButtonOf(ResultButton button) const

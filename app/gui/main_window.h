@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/run/store_choice.h"
 #include "app/findings/test_conditions.h"
@@ -59,8 +60,8 @@ public:
     // Info caption, the option defaults, the priorities. An error ends it early (after its box).
     void FormCreate();
 
-    // Keeps the record in the results store after each finished test; without a keeper nothing is
-    // stored. The "Verlauf" page lists the runs of the keeper's store.
+    // Keeps each press of a start button or of "Gesamt" as one run in the results store, updated
+    // after each test it finished; without a keeper nothing is stored. The "Verlauf" page lists the runs of the keeper's store.
     void KeepRunsIn(RunKeeper* keeper, MachineIdentity machine);
 
     // Lets the user choose the results store on the "Verlauf" page: the choice in use is named
@@ -133,7 +134,10 @@ private:
     void StartTestClick(const TestDriver& driver, const char* testName);
     // Asks the running test to stop and closes the window once it has (closing, session end).
     void StopTestAndClose();
-    // Keeps the record as it stands after a finished test in the results store.
+    // A press of a start button or of "Gesamt" begins one run: a new run id, no test finished yet.
+    void BeginPress();
+    // Keeps the press's run as it stands after a finished test in the results store: the record
+    // with the tests the press finished so far, replacing what the press kept before.
     void KeepRun(const char* testName);
     // Shows the store's runs on the "Verlauf" page again.
     void RefreshHistory();
@@ -172,6 +176,8 @@ private:
     std::unique_ptr<RunKeeper> chosenKeeper_;  // the store chosen on the "Verlauf" page
     StoreChoice storeChoice_;
     MachineIdentity machine_;
+    std::string pressRunId_;               // the run id of the press under way
+    std::vector<std::string> pressTests_;  // the tests the press has finished, in their order
     std::int64_t keptId_ = 0;  // the store's id of the record as it stands; 0 while it is not stored
     ConditionCheck conditionCheck_;
     ConditionsByTest conditions_;

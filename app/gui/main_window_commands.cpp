@@ -13,6 +13,7 @@
 #include "app/charts/html_export.h"
 #include "app/run/desktop_commands.h"
 #include "app/report/info_texts.h"
+#include "app/record/measured_tests.h"
 #include "app/report/report_export.h"
 #include "app/run/startup.h"
 #include "app/gui/gradient_button.h"
@@ -109,6 +110,9 @@ void MainWindow::SaveHtmlReport(const QString& file)
     charts::HtmlSource source;
     source.reportLines = ReportLines();
     source.record = SavedRecord{results_, ReadCpuName(), conditions_};
+    // The report's run is the last press: its tests are measured, the other totals carried.
+    source.record.tests = TestList(TestListText(pressTests_));
+    source.record.revisions = ProgramRevisions(TestsWithTotals(results_));
     if (keeper_ != nullptr) source.store = keeper_->Location();
     source.machine = machine_;
     source.storedId = keptId_;

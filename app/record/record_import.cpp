@@ -4,6 +4,7 @@
 #include <QCryptographicHash>
 #include <regex>
 
+#include "app/record/measured_tests.h"
 #include "app/record/run_record.h"
 #include "common/utf8_step.h"
 
@@ -26,15 +27,6 @@ void CheckText(const std::string& text, const char* field, std::size_t limit)
 {
     if (text.size() > limit) throw ImportRefused(std::string("Das Feld ") + field + " ist länger als " + std::to_string(limit) + " Zeichen.");
     if (HasControlCharacters(text)) throw ImportRefused(std::string("Das Feld ") + field + " enthält Steuerzeichen oder kein UTF-8.");
-}
-
-std::string TestsOf(const BenchResults& r)
-{
-    std::string tests;
-    for (const auto& [name, total] : {std::pair{"cpu", r.CpuScore}, {"gpu", r.GpuScore}, {"ram", r.RamScore}, {"disk", r.DiskScore}}) {
-        if (total != 0) tests += (tests.empty() ? "" : ",") + std::string(name);
-    }
-    return tests;
 }
 
 }  // namespace
@@ -61,7 +53,7 @@ StoredRun ImportedRunOf(SavedRecord record)
     if (!record.runId.empty() && !std::regex_match(record.runId, kRunId)) {
         throw ImportRefused("RunId ist keine Lauf-Kennung (bis zu 64 Buchstaben, Ziffern und Bindestriche).");
     }
-    const std::string tests = TestsOf(record.results);
+    const std::string tests = TestListText(MeasuredTests(record));
     if (tests.empty()) throw ImportRefused("Der Datensatz enthält keine Gesamtpunkte.");
     if (record.runId.empty()) {
         const QByteArray digest = QCryptographicHash::hash(QByteArray::fromStdString(ResultsToJson(record)), QCryptographicHash::Sha256).toHex();

@@ -6,6 +6,7 @@
 #include <QJsonValue>
 #include <QString>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -229,6 +230,38 @@ std::runtime_error ReadError(const std::string& path, int error)
     return std::runtime_error("Die Datei \"" + path + "\" kann nicht gelesen werden: " + std::strerror(error));
 }
 
+bool KnownTest(const QString& name)
+{
+    return name == QLatin1String("cpu") || name == QLatin1String("gpu") || name == QLatin1String("ram") || name == QLatin1String("disk");
+}
+
+// "Tests": a list of the four test names, each at most once; "Revisions": test name to a revision
+// from 1 to 1000.
+void ReadTestsAndRevisions(const QJsonObject& object, SavedRecord& record)
+{
+    const QJsonValue tests = object.value(Key("Tests"));
+    if (!tests.isUndefined()) {
+        if (!tests.isArray()) Reject("Tests", "Liste von Testnamen erwartet");
+        for (const QJsonValue& test : tests.toArray()) {
+            if (!test.isString() || !KnownTest(test.toString())) Reject("Tests", "nur cpu, gpu, ram und disk erwartet");
+            const std::string name = test.toString().toStdString();
+            if (std::find(record.tests.begin(), record.tests.end(), name) != record.tests.end()) Reject("Tests", name + " doppelt");
+            record.tests.push_back(name);
+        }
+    }
+    const QJsonValue revisions = object.value(Key("Revisions"));
+    if (revisions.isUndefined()) return;
+    if (!revisions.isObject()) Reject("Revisions", "Objekt erwartet");
+    const QJsonObject byTest = revisions.toObject();
+    for (auto it = byTest.begin(); it != byTest.end(); ++it) {
+        if (!KnownTest(it.key())) Reject("Revisions", "nur cpu, gpu, ram und disk erwartet");
+        const std::string name = "Revisions." + it.key().toStdString();
+        const int revision = ReadInteger<std::int32_t>(it.value(), name);
+        if (revision < 1 || revision > 1000) Reject(name, "Revision von 1 bis 1000 erwartet");
+        record.revisions[it.key().toStdString()] = revision;
+    }
+}
+
 }  // namespace
 
 std::string ResultsToJson(const SavedRecord& record)
@@ -249,6 +282,16 @@ std::string ResultsToJson(const SavedRecord& record)
     }
     if (!origin.timeUtc.empty()) object.insert(Key("RunTime"), QString::fromStdString(origin.timeUtc));
     if (!origin.repeatGroup.empty()) object.insert(Key("RepeatGroup"), QString::fromStdString(origin.repeatGroup));
+    if (!record.tests.empty()) {
+        QJsonArray tests;
+        for (const std::string& test : record.tests) tests.append(QString::fromStdString(test));
+        object.insert(Key("Tests"), tests);
+    }
+    if (!record.revisions.empty()) {
+        QJsonObject revisions;
+        for (const auto& [test, revision] : record.revisions) revisions.insert(QString::fromStdString(test), revision);
+        object.insert(Key("Revisions"), revisions);
+    }
     if (!record.results.Series.Empty()) object.insert(Key("Series"), SeriesToJson(record.results.Series));
     return QJsonDocument(object).toJson(QJsonDocument::Indented).toStdString();
 }
@@ -280,6 +323,7 @@ SavedRecord ResultsFromJson(std::string_view json)
     }
     Reader(object, "")("RunTime", record.origin.timeUtc);
     Reader(object, "")("RepeatGroup", record.origin.repeatGroup);
+    ReadTestsAndRevisions(object, record);
     record.conditions = ConditionsFromJson(object.value(Key("Conditions")));
     record.results.Series = SeriesFromJson(object.value(Key("Series")));
     return record;

@@ -1,7 +1,9 @@
 #pragma once
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/bench_results.h"
 #include "conditions/finding.h"
@@ -29,6 +31,13 @@ struct SavedRecord {
     ConditionsByTest conditions = {};
     std::string runId = {};  // the run's unique id once it has finished and is kept; empty before
     RecordOrigin origin = {};
+    // The tests this run measured ("cpu", "gpu", "ram", "disk"); the record's other totals were
+    // carried over from earlier tests. Empty in records written before records named them: every
+    // total such a record holds counts as measured.
+    std::vector<std::string> tests = {};
+    // The revision of each test's procedure its total was measured with; a test not named is of
+    // revision 1, as every record written before records named them.
+    std::map<std::string, int> revisions = {};
 };
 
 // A JSON record that cannot be read: the message says which field or what is wrong.
@@ -44,7 +53,8 @@ public:
 // "Conditions" holds the findings of the conditions check per test when any test was checked.
 // "RunId" holds the run's unique id when it has one (records written before runs had one lack it).
 // "Machine" (HostName, MachineHash, Kernel, ProgramVersion), "RunTime" and "RepeatGroup" hold the
-// record's origin where it is known.
+// record's origin where it is known. "Tests" (a list of names) and "Revisions" (an object of test
+// name and revision) hold what the run measured and with which procedure, when they are known.
 std::string ResultsToJson(const SavedRecord& record);
 
 // Reads a record written by ResultsToJson. Fields that are absent count as 0, false or empty;

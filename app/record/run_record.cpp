@@ -1,5 +1,6 @@
 #include "app/record/run_record.h"
 
+#include "app/record/measured_tests.h"
 #include "app/record/rating.h"
 
 namespace tarvok {
@@ -10,11 +11,16 @@ SavedRecord KeptRecordOf(SavedRecord record, const MachineIdentity& machine, con
 {
     if (record.runId.empty()) record.runId = NewRunId();
     record.origin = {machine.hostName, machine.machineHash, machine.kernel, ProgramVersion(), timeUtc, repeatGroup};
+    // Every total of a run on this machine, carried ones too, was measured by this program.
+    if (record.revisions.empty()) record.revisions = ProgramRevisions(TestsWithTotals(record.results));
     return record;
 }
 
-StoredRun StoredRunOfKept(const SavedRecord& kept, const std::string& tests)
+StoredRun StoredRunOfKept(const SavedRecord& given, const std::string& tests)
 {
+    SavedRecord kept = given;
+    if (kept.tests.empty()) kept.tests = TestList(tests);
+    const std::vector<std::string> measured = MeasuredTests(kept);
     const BenchResults& r = kept.results;
     StoredRun run;
     run.timeUtc = kept.origin.timeUtc;
@@ -24,12 +30,22 @@ StoredRun StoredRunOfKept(const SavedRecord& kept, const std::string& tests)
     run.cpuName = kept.cpuName;
     run.renderer = r.GpuRenderer;
     run.programVersion = kept.origin.programVersion;
-    run.tests = tests;
-    run.cpuScore = r.CpuScore;
-    run.gpuScore = r.GpuScore;
-    run.ramScore = r.RamScore;
-    run.diskScore = r.DiskScore;
-    if (const auto rating = ComputeOverallRating(r)) run.overallScore = rating->OverallScore;
+    run.tests = TestListText(measured);
+    // The columns hold what the run measured; the record keeps the carried totals as well.
+    const auto measuredOnly = [&](const char* test, std::uint32_t total) { return Names(measured, test) ? total : 0u; };
+    run.cpuScore = measuredOnly("cpu", r.CpuScore);
+    run.gpuScore = measuredOnly("gpu", r.GpuScore);
+    run.ramScore = measuredOnly("ram", r.RamScore);
+    run.diskScore = measuredOnly("disk", r.DiskScore);
+    if (const auto rating = ComputeOverallRating(r); rating && measured.size() == kTestNames.size()) run.overallScore = rating->OverallScore;
+    std::vector<std::string> carried;
+    for (const std::string& test : TestsWithTotals(r)) {
+        if (!Names(measured, test)) carried.push_back(test);
+    }
+    run.carried = TestListText(carried);
+    std::map<std::string, int> revisions;
+    for (const std::string& test : measured) revisions[test] = RevisionOf(kept.revisions, test);
+    run.revisions = RevisionsText(revisions);
     run.repeatGroup = kept.origin.repeatGroup;
     run.runId = kept.runId;
     run.recordJson = ResultsToJson(kept);

@@ -19,12 +19,12 @@ constexpr const char* kStyle =
 std::string ComparisonSection(const HtmlComparison& comparison)
 {
     std::string html = "<p>A: " + HtmlEscape(comparison.aLabel) + "<br/>B: " + HtmlEscape(comparison.bLabel) + "</p>\n";
-    html += "<table>\n<thead><tr><th></th><th>A</th><th>B</th><th>Differenz</th><th>Prozent</th></tr></thead>\n<tbody>\n";
+    html += "<table>\n<thead><tr><th></th><th>A</th><th>B</th><th>Differenz</th><th>Prozent</th><th>Urteil</th></tr></thead>\n<tbody>\n";
     for (const ComparedScore& row : comparison.rows) {
         const char* trend = !row.change || *row.change == 0 ? "" : *row.change > 0 ? " class=\"mehr\"" : " class=\"weniger\"";
         html += std::string(row.groupTotal ? "<tr class=\"summe\">" : "<tr>") + "<td>" + HtmlEscape(row.name) + "</td><td" +
                 (row.aRun.empty() ? std::string() : " title=\"" + HtmlEscape(row.aRun) + "\"") + ">" + HtmlEscape(row.aText) + "</td><td>" + HtmlEscape(row.bText) + "</td><td" + trend + ">" +
-                HtmlEscape(row.changeText) + "</td><td" + trend + ">" + HtmlEscape(row.percentText) + "</td></tr>\n";
+                HtmlEscape(row.changeText) + "</td><td" + trend + ">" + HtmlEscape(row.percentText) + "</td><td>" + HtmlEscape(row.note) + "</td></tr>\n";
     }
     return html + "</tbody>\n</table>\n";
 }
@@ -33,13 +33,13 @@ std::string RankingSection(const HtmlRanking& entry)
 {
     const MachineRanking& ranking = entry.ranking;
     std::string html = "<h3>" + HtmlEscape(RankedTotalCaption(ranking.total)) + "</h3>\n";
-    html += "<table>\n<thead><tr><th>Rechner</th><th>Nr.</th><th>Punkte</th><th>Anteil</th></tr></thead>\n<tbody>\n";
+    html += "<table>\n<thead><tr><th>Rechner</th><th>Nr.</th><th>Punkte</th><th>Anteil</th><th>Urteil</th></tr></thead>\n<tbody>\n";
     for (std::size_t i = 0; i < ranking.rows.size(); ++i) {
         const RankingRow& row = ranking.rows[i];
         const std::string share = row.percentOfThis ? DecimalText(*row.percentOfThis, 1, entry.decimalSeparator, false) + " %" : "-";
         html += std::string(row.thisMachine ? "<tr class=\"dieser\">" : "<tr>") + "<td>" + HtmlEscape(row.label) +
                 (row.thisMachine ? " (dieser Rechner)" : "") + "</td><td>" + std::to_string(i + 1) + "</td><td>" +
-                std::to_string(row.best) + (row.fromRepeatGroup ? " (Median)" : "") + "</td><td>" + HtmlEscape(share) + "</td></tr>\n";
+                std::to_string(row.best) + (row.fromRepeatGroup ? " (Median)" : "") + "</td><td>" + HtmlEscape(share) + "</td><td>" + HtmlEscape(row.verdict) + "</td></tr>\n";
     }
     html += "</tbody>\n</table>\n";
     if (!entry.svg.empty()) {

@@ -108,8 +108,8 @@ TEST_F(CliHtml, RunWritesTheReportComparedWithTheMachinesPreviousRun)
     ASSERT_NE(labelEnd, std::string::npos) << second;
     const std::string firstRun = second.substr(second.find("A: ") + 3, labelEnd + 1 - second.find("A: ") - 3);
     EXPECT_NE(second.find("<tr class=\"summe\"><td>RAM</td><td title=\"" + firstRun + "\">1000</td><td>1100</td><td class=\"mehr\">+100</td>"
-                          "<td class=\"mehr\">+10,0 %</td></tr>"),
-              std::string::npos) << second;
+                          "<td class=\"mehr\">+10,0 %</td><td>Streuung unbekannt – "),
+              std::string::npos) << second;  // two single runs and no other stored session: the verdict says so
     // The tests neither run measured are not set as 0 against 0.
     EXPECT_NE(second.find("<tr class=\"summe\"><td>Prozessor</td><td>nicht gemessen</td><td>nicht gemessen</td>"), std::string::npos);
     // The RAM passes and the totals of both runs over time.

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -311,6 +312,24 @@ TEST_F(CliRun, FailedTestEndsOnlyItself)
     EXPECT_NE(out_.str().find("Laufwerk /home:"), std::string::npos);
 }
 
+// The memory test sets its total before its stability part fails: the record keeps no trace of it,
+// and the record names only the test that finished.
+TEST_F(CliRun, AFailedTestLeavesNoTotal)
+{
+    environment_.drivers.ram = [](BenchResults& r, Host&, const Options&) {
+        r.RamScore = 1500;
+        r.RamLatencyScore = 1500;
+        throw std::runtime_error("Stabilitätstest fehlgeschlagen");
+    };
+    EXPECT_EQ(Run({"--run", "ram,disk", "--json", Path("lauf.json")}), 1);
+    const SavedRecord record = ReadResultsFile(Path("lauf.json"));
+    EXPECT_EQ(record.results.RamScore, 0u);
+    EXPECT_EQ(record.results.RamLatencyScore, 0u);
+    EXPECT_EQ(record.results.DiskScore, 800u);
+    EXPECT_EQ(record.tests, (std::vector<std::string>{"disk"}));
+    EXPECT_EQ(record.revisions, (std::map<std::string, int>{{"disk", 1}}));
+}
+
 TEST_F(CliRun, BadValuesRunNothingAndWriteNothing)
 {
     const std::vector<std::vector<std::string>> cases = {
@@ -476,7 +495,10 @@ TEST_F(CliRun, CompareTakesIdsAndFiles)
     const std::string table = out_.str();
     EXPECT_NE(table.find("A: Lauf 1 ("), std::string::npos) << table;
     EXPECT_NE(table.find("B: " + Path("neu.json")), std::string::npos);
-    EXPECT_NE(table.find("RAM                                      1000           1100      +100   +10,0 %\n"), std::string::npos) << table;
+    // With no other stored run of this machine and single runs on both sides, nothing can tell
+    // whether the difference is real; the verdict says so on the total's line.
+    EXPECT_NE(table.find("RAM                                      1000           1100      +100   +10,0 %  Streuung unbekannt – "), std::string::npos)
+        << table;
     EXPECT_NE(table.find("  Zugriffszeit" + std::string(27, ' ') + "1000           1200      +200   +20,0 %\n"), std::string::npos) << table;
     // What neither run measured is named so, not set as 0 against 0.
     EXPECT_NE(table.find("Prozessor                      nicht gemessen nicht gemessen         -         -\n"), std::string::npos) << table;

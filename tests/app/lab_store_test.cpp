@@ -48,11 +48,13 @@ protected:
         return request ? RunCli(*request, environment_) : -1;
     }
 
-    // A record of a machine's run, written as --json writes it.
+    // A record of a machine's run, written as --json writes it; with the processor test's first
+    // procedure, a record written before records named their revisions.
     std::string Record(const std::string& name, const std::string& host, const std::string& hash, std::uint32_t cpu,
-                       const std::string& group = "")
+                       const std::string& group = "", bool firstProcedure = false)
     {
         SavedRecord record;
+        if (!firstProcedure) record.revisions = {{"cpu", 2}};
         record.results.CpuScore = cpu;
         record.results.QuicksortScore = cpu / 2;
         record.cpuName = "Prüf-CPU " + host;
@@ -81,10 +83,16 @@ TEST_F(LabStore, RecordsOfThreeMachinesAreRankedOnceAndTravelOnUnchanged)
     Record("b2.json", "werkbank", "bbbbbb0000000000", 2400, "wiederholt");
     Record("b3.json", "werkbank", "bbbbbb0000000000", 9000, "wiederholt");
     Record("c1.json", "büro-7", "cccccc0000000000", 1000);
+    const std::string old = Record("alt.json", "alt-pc", "dddddd0000000000", 9999, "", true);
     std::vector<std::string> import = {"--import"};
     import.insert(import.end(), files_.begin(), files_.end());
     import.insert(import.end(), {"--db", lab});
     ASSERT_EQ(Run(import), 0) << err_.str();
+    // The record of the earlier procedure is marked on its line and not ranked with the others.
+    EXPECT_NE(err_.str().find(old + ": gespeichert als Lauf 7 (alt-pc (dddddd)); Prozessor-Test in Fassung 1 (dieses Programm: 2), "
+                                    "nicht mit Läufen anderer Fassung verglichen\n"),
+              std::string::npos)
+        << err_.str();
 
     ASSERT_EQ(Run({"--ranking", "--test", "cpu", "--db", lab}), 0) << err_.str();
     const std::string ranking = out_.str();
@@ -100,6 +108,8 @@ TEST_F(LabStore, RecordsOfThreeMachinesAreRankedOnceAndTravelOnUnchanged)
     EXPECT_NE(ranking.find("3300   137,5 %\n"), std::string::npos) << ranking;
     EXPECT_NE(ranking.find("2400m   100,0 %\n"), std::string::npos) << ranking;
     EXPECT_NE(ranking.find("1000    41,7 %\n"), std::string::npos) << ranking;
+    EXPECT_EQ(ranking.find("alt-pc"), std::string::npos) << ranking;
+    EXPECT_NE(ranking.find("1 Lauf mit einer anderen Fassung des Testverfahrens nicht gewertet (nicht vergleichbar).\n"), std::string::npos) << ranking;
 
     // Taken in again: every file named as stored already, nothing new in the store.
     ASSERT_EQ(Run(import), 0);

@@ -18,6 +18,7 @@ StoredRun Stored(const std::string& host, const std::string& hash, const std::st
     run.cpuScore = cpu;
     run.ramScore = ram;
     run.repeatGroup = group;
+    run.revisions = "cpu=2";  // this program's procedures
     return run;
 }
 
@@ -66,6 +67,56 @@ TEST(MachineRanking, ATotalNotMeasuredCountsForNothing)
     const MachineRanking overall = RankMachines(Store(), RankedTotal::Overall, "bbbbbb0000000000");
     EXPECT_TRUE(overall.rows.empty());
     EXPECT_EQ(RankingLines(overall, ',').back(), "(keine gespeicherten Läufe mit einem Wert für Gesamt-Leistung)");
+}
+
+// A run of the processor test's first procedure (the wave demo before it evaluated every point),
+// imported beside new ones, is not ranked with them for the processor and the ranking says so; for
+// the memory, whose procedure stayed, it counts.
+TEST(MachineRanking, ARunOfAnEarlierProcedureIsNotRankedWithTheNewOnes)
+{
+    std::vector<StoredRun> runs = Store();
+    StoredRun old = Stored("alt-pc", "dddddd0000000000", "2026-11-01T10:00:00Z", 9999, 5000);
+    old.revisions = "";
+    runs.push_back(old);
+    const MachineRanking cpu = RankMachines(runs, RankedTotal::Cpu, "bbbbbb0000000000");
+    EXPECT_EQ(cpu.rows.size(), 3u);
+    EXPECT_EQ(cpu.rows[0].label, "labor-1 (aaaaaa)");
+    EXPECT_EQ(cpu.otherRevisionRuns, 1u);
+    EXPECT_EQ(RankingLines(cpu, ',').back(), "1 Lauf mit einer anderen Fassung des Testverfahrens nicht gewertet (nicht vergleichbar).");
+    const MachineRanking ram = RankMachines(runs, RankedTotal::Ram, "bbbbbb0000000000");
+    EXPECT_EQ(ram.rows[0].label, "alt-pc (dddddd)");
+    EXPECT_EQ(ram.otherRevisionRuns, 0u);
+}
+
+// Repeated measurements on both sides: two identical groups are within their spread, one made
+// under load is surely slower; a single run against a group cannot tell.
+TEST(MachineRanking, RepeatedMeasurementsGetAVerdictAgainstThisMachine)
+{
+    const std::vector<StoredRun> runs = {
+        Stored("mein-pc", "bbbbbb0000000000", "2026-12-03T10:00:00Z", 3000, 0, "ruhe"),
+        Stored("mein-pc", "bbbbbb0000000000", "2026-12-03T10:01:00Z", 3010, 0, "ruhe"),
+        Stored("mein-pc", "bbbbbb0000000000", "2026-12-03T10:02:00Z", 2990, 0, "ruhe"),
+        Stored("gleich", "eeeeee0000000000", "2026-12-04T10:00:00Z", 3005, 0, "g"),
+        Stored("gleich", "eeeeee0000000000", "2026-12-04T10:01:00Z", 2995, 0, "g"),
+        Stored("gleich", "eeeeee0000000000", "2026-12-04T10:02:00Z", 3000, 0, "g"),
+        Stored("unter-last", "ffffff0000000000", "2026-12-05T10:00:00Z", 1800, 0, "l"),
+        Stored("unter-last", "ffffff0000000000", "2026-12-05T10:01:00Z", 1850, 0, "l"),
+        Stored("unter-last", "ffffff0000000000", "2026-12-05T10:02:00Z", 1790, 0, "l"),
+        Stored("einzeln", "aaaaaa0000000000", "2026-12-06T10:00:00Z", 2000, 0),
+    };
+    const MachineRanking ranking = RankMachines(runs, RankedTotal::Cpu, "bbbbbb0000000000");
+    const auto verdictOf = [&](const std::string& label) {
+        for (const RankingRow& row : ranking.rows) {
+            if (row.label == label) return row.verdict;
+        }
+        return std::string("?");
+    };
+    EXPECT_EQ(verdictOf("gleich (eeeeee)"), "im Rahmen der Streuung");
+    EXPECT_EQ(verdictOf("unter-last (ffffff)"), "gesichert langsamer (95 %)");
+    EXPECT_EQ(verdictOf("einzeln (aaaaaa)"), "Streuung unbekannt");
+    EXPECT_EQ(verdictOf("mein-pc (bbbbbb)"), "");
+    const std::vector<std::string> lines = RankingLines(ranking, ',');
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "  unter-last (ffffff): gesichert langsamer (95 %)"), lines.end());
 }
 
 TEST(MachineRanking, LinesFitTheWidthAndMarkThisMachine)

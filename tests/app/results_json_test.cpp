@@ -139,6 +139,24 @@ TEST(ResultsJson, AbsentFieldsAreZeroOrEmpty)
     EXPECT_THROW(ResultsFromJson(R"({"RunId": 5})"), RecordFormatError);
 }
 
+// A record names the tests it measured and the revision of each procedure; a record without them
+// (written before) names none, and every procedure of it is the first.
+TEST(ResultsJson, TestsAndRevisionsRoundTripAndAreAbsentInOlderRecords)
+{
+    SavedRecord record;
+    record.results.CpuScore = 800;
+    record.results.RamScore = 900;
+    record.tests = {"ram"};
+    record.revisions = {{"cpu", 2}, {"ram", 1}};
+    const SavedRecord back = ResultsFromJson(ResultsToJson(record));
+    EXPECT_EQ(back.tests, record.tests);
+    EXPECT_EQ(back.revisions, record.revisions);
+    const SavedRecord older = ResultsFromJson(R"({"CpuScore": 800, "RamScore": 900})");
+    EXPECT_TRUE(older.tests.empty());
+    EXPECT_TRUE(older.revisions.empty());
+    EXPECT_EQ(ResultsToJson(older).find("Revisions"), std::string::npos);
+}
+
 TEST(ResultsJson, HostileInputIsRefusedClearly)
 {
     const std::vector<std::pair<const char*, const char*>> cases = {
@@ -175,6 +193,13 @@ TEST(ResultsJson, HostileInputIsRefusedClearly)
         {R"({"Machine": "labor"})", "Machine"},
         {R"({"Machine": {"HostName": 5}})", "Machine.HostName"},
         {R"({"RunTime": 1765000000})", "RunTime"},
+        {R"({"Tests": "cpu"})", "Tests"},
+        {R"({"Tests": ["cpu", "Grafik"]})", "Tests"},
+        {R"({"Tests": ["ram", "ram"]})", "Tests"},
+        {R"({"Revisions": [2]})", "Revisions"},
+        {R"({"Revisions": {"fpu": 2}})", "Revisions"},
+        {R"({"Revisions": {"cpu": 0}})", "Revisions.cpu"},
+        {R"({"Revisions": {"cpu": "2"}})", "Revisions.cpu"},
         {R"([1, 2])", ""},
         {R"({"RamScore": )", ""},
         {"", ""},

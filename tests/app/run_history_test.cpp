@@ -205,5 +205,19 @@ TEST(RepeatSpread, AGroupIsItsRunsOldestFirstWithTheirFlags)
     EXPECT_EQ(FlaggedGroupRunsNote(group), "Von der Geschwindigkeits-Referenz markiert: Lauf 3.");
 }
 
+// A record carries the processor test's finding from an earlier press: a later run of the disk
+// test alone is not marked by it; the run that measured the processor is.
+TEST(RepeatSpread, AFindingOfOneTestMarksOnlyRunsThatMeasuredIt)
+{
+    const Finding slowed{"speed-reference", Severity::Warning, "langsamer"};
+    BenchResults results;
+    results.CpuScore = 3000;
+    results.DiskScore = 600;
+    const SavedRecord record{results, "CPU", ConditionsByTest{{"cpu", {slowed}}}};
+    const MachineIdentity machine{"host", "0123456789abcdef", "Linux"};
+    EXPECT_FALSE(StoredRunFlagged(StoredRunOf(record, "disk", machine, "2026-12-15T20:10:05Z")));
+    EXPECT_TRUE(StoredRunFlagged(StoredRunOf(record, "cpu,disk", machine, "2026-12-15T20:10:05Z")));
+}
+
 }  // namespace
 }  // namespace tarvok

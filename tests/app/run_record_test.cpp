@@ -42,7 +42,17 @@ TEST(RunRecord, ARecordWithSeriesComesBackFromTheStoreWhole)
     EXPECT_EQ(StoredRunOf(record, "cpu,gpu,ram", machine, "2026-12-15T21:00:00Z").runId, "gegeben");
 
     record.results.DiskScore = 700;
-    EXPECT_TRUE(StoredRunOf(record, "disk", machine, "2026-12-15T21:01:00Z").overallScore.has_value());
+    EXPECT_TRUE(StoredRunOf(record, "cpu,gpu,ram,disk", machine, "2026-12-15T21:01:00Z").overallScore.has_value());
+    // A run of the disk test alone carries the other totals in its record; its columns hold only
+    // what it measured, and an overall rating needs all four measured by it.
+    const StoredRun disk = StoredRunOf(record, "disk", machine, "2026-12-15T21:01:00Z");
+    EXPECT_FALSE(disk.overallScore.has_value());
+    EXPECT_EQ(disk.cpuScore, 0u);
+    EXPECT_EQ(disk.diskScore, 700u);
+    EXPECT_EQ(disk.carried, "cpu,gpu,ram");
+    EXPECT_EQ(disk.revisions, "disk=1");
+    EXPECT_EQ(ResultsFromJson(disk.recordJson).tests, (std::vector<std::string>{"disk"}));
+    EXPECT_EQ(ResultsFromJson(disk.recordJson).results.CpuScore, 1000u);
 }
 
 }  // namespace

@@ -158,8 +158,10 @@ TEST_F(HtmlSaveTest, TheSaveDialogsHtmlFilterWritesThePageComparedWithTheRunBefo
     EXPECT_NE(html.find("<pre>RAM "), std::string::npos);
     EXPECT_NE(html.find("A: Lauf 1 ("), std::string::npos) << html.substr(0, 3000);
     // The disk test that run 1 did not measure is named so, not set as 0.
-    EXPECT_NE(html.find("<tr class=\"summe\"><td>Festplatte</td><td>nicht gemessen</td><td>600</td><td>-</td><td>-</td></tr>"), std::string::npos);
+    EXPECT_NE(html.find("<tr class=\"summe\"><td>Festplatte</td><td>nicht gemessen</td><td>600</td><td>-</td><td>-</td><td></td></tr>"), std::string::npos);
+    // The memory total the report's run only carries from the press before is shown as such.
     EXPECT_NE(html.find("<tr class=\"summe\"><td>RAM</td><td title=\"Lauf 1 ("), std::string::npos);
+    EXPECT_NE(html.find("\">900</td><td>übernommen</td><td>-</td><td>-</td><td></td></tr>"), std::string::npos);
     // The disk's block rates and the machine's totals over time.
     EXPECT_EQ(Count(html, "<svg"), 2u);
 

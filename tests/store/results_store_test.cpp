@@ -186,6 +186,75 @@ TEST_P(StoreTest, MigrationFromTheFirstVersionKeepsEveryRow)
     EXPECT_GT(store.Insert(SampleRun("neu", 9)), runs[0].id);
 }
 
+// Rows of version 3 held the whole record's totals in their columns, also those a run only carried
+// over from an earlier test; their test names say which the run measured.
+TEST_P(StoreTest, MigrationToVersion4MovesCarriedTotalsOutOfTheColumns)
+{
+    {
+        ResultsStore third(Location(), 3);
+        EXPECT_EQ(third.SchemaVersion(), 3);
+    }
+    const auto insert = [&](const char* runId, const char* tests, int cpu, int gpu, int ram, int disk, const char* overall) {
+        ExecRaw(QStringLiteral("INSERT INTO runs (run_time, host_name, machine_hash, cpu_name, renderer, kernel, program_version, "
+                               "tests, cpu_score, gpu_score, ram_score, disk_score, overall_score, record, repeat_group, run_id) VALUES "
+                               "('2026-01-01T00:00:00Z', 'alt', 'abc', 'cpu', 'gl', 'k', '9.4', '%1', %2, %3, %4, %5, %6, '{}', '', '%7')")
+                    .arg(QString::fromLatin1(tests)).arg(cpu).arg(gpu).arg(ram).arg(disk).arg(QString::fromLatin1(overall), QString::fromLatin1(runId)));
+    };
+    insert("nur-ram", "ram", 800, 0, 900, 0, "NULL");
+    insert("platte-mit-allem", "disk", 800, 1200, 900, 600, "1234");
+    insert("alle-vier", "cpu,gpu,ram,disk", 800, 1200, 900, 600, "777");
+    insert("cli-zwei", "cpu,disk", 800, 0, 0, 600, "NULL");
+
+    ResultsStore store(Location());
+    EXPECT_EQ(store.SchemaVersion(), kStoreSchemaVersion);
+    const auto row = [&](const char* runId) { return *store.Load(*store.IdOfRun(runId)); };
+    struct Expected {
+        const char* runId;
+        std::uint32_t cpu, gpu, ram, disk;
+        std::optional<std::uint32_t> overall;
+        const char* carried;
+    };
+    for (const Expected& expected : {Expected{"nur-ram", 0, 0, 900, 0, std::nullopt, "cpu"},
+                                     Expected{"platte-mit-allem", 0, 0, 0, 600, std::nullopt, "cpu,gpu,ram"},
+                                     Expected{"alle-vier", 800, 1200, 900, 600, 777u, ""},
+                                     Expected{"cli-zwei", 800, 0, 0, 600, std::nullopt, ""}}) {
+        const StoredRun run = row(expected.runId);
+        EXPECT_EQ(run.cpuScore, expected.cpu) << expected.runId;
+        EXPECT_EQ(run.gpuScore, expected.gpu) << expected.runId;
+        EXPECT_EQ(run.ramScore, expected.ram) << expected.runId;
+        EXPECT_EQ(run.diskScore, expected.disk) << expected.runId;
+        EXPECT_EQ(run.overallScore, expected.overall) << expected.runId;
+        EXPECT_EQ(run.carried, expected.carried) << expected.runId;
+        EXPECT_EQ(run.revisions, "") << expected.runId;  // the first revision of every procedure
+    }
+}
+
+// A press of "Gesamt" is kept again after each test it finished: its row takes the new facts in
+// place and keeps its id; a row of another machine is never taken over.
+TEST_P(StoreTest, KeepingARunAgainReplacesItsRow)
+{
+    ResultsStore store(Location());
+    StoredRun first = SampleRun("gesamt", 800);
+    first.tests = "cpu";
+    first.gpuScore = first.ramScore = first.diskScore = 0;
+    first.overallScore.reset();
+    const std::int64_t id = store.Insert(first, true);
+    StoredRun more = first;
+    more.tests = "cpu,ram";
+    more.ramScore = 900;
+    more.timeUtc = "2026-12-15T20:14:00Z";
+    more.recordJson = "{\"RamScore\": 900}";
+    EXPECT_EQ(store.Insert(more, true), id);
+    more.id = id;
+    EXPECT_EQ(store.Load(id), std::optional<StoredRun>(more));
+    StoredRun foreign = more;
+    foreign.machineHash = "fedcba9876543210";
+    foreign.ramScore = 1;
+    EXPECT_EQ(store.Insert(foreign, true), id);
+    EXPECT_EQ(store.Load(id)->ramScore, 900u);
+    EXPECT_EQ(store.History({20, ""}).size(), 1u);
+}
+
 TEST_P(StoreTest, KeeperMovesWaitingRunsInFirst)
 {
     const StoreLocation location = Location();

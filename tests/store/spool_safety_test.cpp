@@ -289,6 +289,27 @@ TEST(RunSpool, LinksAndEntriesThatAreNoPlainFilesArePassedOverAndNamed)
     EXPECT_EQ(elsewhere.Pending().size(), 1u);
 }
 
+// A run that an earlier version left waiting held the totals it carried in its facts: read back,
+// they move out as the store's schema 4 moves them out of old rows.
+TEST(RunSpool, ARunOfAnEarlierVersionKeepsOnlyWhatItMeasuredAsItsTotals)
+{
+    RunSpool spool(StoreScratchFolder() + "/warteschlange");
+    fs::create_directory(spool.Folder());
+    fs::permissions(spool.Folder(), fs::perms::owner_all);
+    WriteOwn(spool.Folder() + "/alt.lauf", R"({"time": "2026-12-01T10:00:00Z", "host": "alt", "machine": "0123456789abcdef", )"
+                                           R"("tests": "disk", "cpuScore": 800, "gpuScore": 1200, "ramScore": 900, "diskScore": 600, )"
+                                           R"("overallScore": 1234, "runId": "alt-1"})");
+    WriteOwn(spool.Folder() + "/alt.json", R"({"CpuScore": 800, "GpuScore": 1200, "RamScore": 900, "DiskScore": 600})");
+    const std::vector<RunSpool::Waiting> waiting = spool.Pending();
+    ASSERT_EQ(waiting.size(), 1u);
+    const StoredRun& run = waiting[0].run;
+    EXPECT_EQ(run.diskScore, 600u);
+    EXPECT_EQ(run.cpuScore, 0u);
+    EXPECT_EQ(run.ramScore, 0u);
+    EXPECT_EQ(run.overallScore, std::nullopt);
+    EXPECT_EQ(run.carried, "cpu,gpu,ram");
+}
+
 TEST(RunSpool, FilesAreOwnerOnlyAndComeInPairs)
 {
     const mode_t previous = ::umask(0);

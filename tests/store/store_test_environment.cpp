@@ -81,6 +81,7 @@ StoredRun SampleRun(const std::string& host, std::uint32_t cpuScore)
     run.repeatGroup = "gruppe-1";
     run.recordJson = "{\"CpuScore\": " + std::to_string(cpuScore) + ", \"CpuName\": \"Prüf-CPU\"}";
     run.runId = NewRunId();
+    run.revisions = "cpu=2,gpu=1,ram=1,disk=1";
     return run;
 }
 

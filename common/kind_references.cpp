@@ -22,6 +22,8 @@ std::uint32_t NextXorShift(std::uint32_t& state)
 constexpr int kSortValues = 4096;
 constexpr int kSortRounds = 6;
 
+// The Quicksort workload's partitioning; a copy of its own here, since the workload's code is
+// timed and stays as it is, and this layer lies below the processor test's.
 void SortRange(std::int32_t* values, int first, int last)
 {
     int i = first;

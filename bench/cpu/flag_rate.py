@@ -72,11 +72,15 @@ def main():
     parser.add_argument("--out", default="/tmp/flag-rate")
     parser.add_argument("--db", default="/tmp/flag-rate/store.sqlite")
     parser.add_argument("--delay", type=int, default=6)
+    parser.add_argument("--seed", type=int, default=3, help="idle runs before, for the machine's baseline; not counted")
     parser.add_argument("--evaluate-only", action="store_true")
     args = parser.parse_args()
     os.makedirs(args.out, exist_ok=True)
 
     modes = args.runs.split(",")
+    if not args.evaluate_only:
+        for index in range(1, args.seed + 1):
+            run_once(args, 100 + index, "seed")
     records = []
     for index, mode in enumerate(modes, 1):
         record = os.path.join(args.out, f"run{index:02d}-{mode}.json")
@@ -97,7 +101,7 @@ def main():
     print("|---|---|---|---|---|---|---|")
     counts = {"low": [0, 0], "near": [0, 0]}
     for key, workload in WORKLOADS:
-        scores = [r[2]["Results"][key] for r in runs]
+        scores = [r[2][key] for r in runs]
         median = statistics.median(scores)
         for (index, mode, data), score in zip(runs, scores):
             named = named_workloads(data.get("Conditions", {}).get("cpu", []))

@@ -62,7 +62,7 @@ TEST(MachineBaseline, WithoutThreeEarlierRunsTheBaselineIsStillBeingLearnt)
     EXPECT_TRUE(BaselineFindings("disk", Kinds(kUsual), {}).empty());
 }
 
-StoredRun Run(const std::string& machine, const std::string& version, const std::string& tests, double quicksortUs)
+StoredRun StoredWithKinds(const std::string& machine, const std::string& version, const std::string& tests, double quicksortUs)
 {
     SavedRecord record;
     record.results.Series = Kinds({quicksortUs, 2000, 3000, 3000, 3000, 3000});
@@ -76,10 +76,10 @@ StoredRun Run(const std::string& machine, const std::string& version, const std:
 
 TEST(MachineBaseline, OnlyThisMachinesRunsOfTheSameVersionThatMeasuredTheTestCount)
 {
-    std::vector<StoredRun> runs = {Run("aaaa", "1.4", "cpu,ram", 1000), Run("bbbb", "1.4", "cpu", 1001),
-                                   Run("aaaa", "1.3", "cpu", 1002),     Run("aaaa", "1.4", "ram,cpu", 1003),
-                                   Run("aaaa", "1.4", "ram", 1004),     Run("aaaa", "1.4", "cpux", 1005)};
-    runs.push_back(Run("aaaa", "1.4", "cpu", 1006));
+    std::vector<StoredRun> runs = {StoredWithKinds("aaaa", "1.4", "cpu,ram", 1000), StoredWithKinds("bbbb", "1.4", "cpu", 1001),
+                                   StoredWithKinds("aaaa", "1.3", "cpu", 1002),     StoredWithKinds("aaaa", "1.4", "ram,cpu", 1003),
+                                   StoredWithKinds("aaaa", "1.4", "ram", 1004),     StoredWithKinds("aaaa", "1.4", "cpux", 1005)};
+    runs.push_back(StoredWithKinds("aaaa", "1.4", "cpu", 1006));
     runs.back().recordJson = "{ kaputt";
     const std::vector<MeasurementSeries> series = BaselineSeries("cpu", runs, "aaaa", "1.4");
     ASSERT_EQ(series.size(), 2u);

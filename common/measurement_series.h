@@ -27,13 +27,28 @@ struct MeasurementSeries {
     std::vector<double> SpeedReferenceProcessorsUs;
     std::vector<double> SpeedReferenceRamUs;
     std::vector<double> SpeedReferenceGpuUs;
+    // What each of those workloads did on the processors, read beside the speed reference, four
+    // values per workload in the same order: milliseconds its threads (and the encoder's process)
+    // ran, milliseconds they were ready but waited for a processor, involuntary context switches,
+    // and the machine's steal time in the kernel's ticks (1/100 s, all processors together).
+    std::vector<double> ProcessorWaitCpu;
+    std::vector<double> ProcessorWaitRam;
+    std::vector<double> ProcessorWaitGpu;
+    // The reference of each workload's kind, before and after it, in microseconds: a sort before
+    // and after Quicksort, a compression before and after ZIP, a floating-point loop around the
+    // other processor workloads and the scenes, a memory copy around the RAM test's parts.
+    std::vector<double> KindReferenceCpuUs;
+    std::vector<double> KindReferenceRamUs;
+    std::vector<double> KindReferenceGpuUs;
 
     bool Empty() const
     {
         return DiskWriteMBs.empty() && DiskReadMBs.empty() && DiskAccessMs.empty() && RamLatencyNs.empty() &&
                RadialBlurFps.empty() && MirrorballFps.empty() && WaveFps.empty() && WaveGridSize.empty() &&
                CpuWorkloadMs.empty() && SpeedReferenceCpuUs.empty() && SpeedReferenceProcessorsUs.empty() &&
-               SpeedReferenceRamUs.empty() && SpeedReferenceGpuUs.empty();
+               SpeedReferenceRamUs.empty() && SpeedReferenceGpuUs.empty() && ProcessorWaitCpu.empty() &&
+               ProcessorWaitRam.empty() && ProcessorWaitGpu.empty() && KindReferenceCpuUs.empty() &&
+               KindReferenceRamUs.empty() && KindReferenceGpuUs.empty();
     }
     bool operator==(const MeasurementSeries&) const = default;
 };

@@ -49,15 +49,18 @@ std::uint64_t RunReferenceKernel()
     return sum ^ std::bit_cast<std::uint32_t>(total);
 }
 
-double KernelSpeedReference::ReadUs()
+namespace {
+
+// The fastest of five timings: an interrupt, another thread's time slice or a busy sibling thread
+// of the same core for a moment slows one timing; a processor that is slower for a while (heat,
+// the end of a boost, other programs on every processor) slows all five.
+template <typename Kernel>
+double FastestTimingUs(Kernel&& kernel)
 {
-    // The fastest of five timings: an interrupt, another thread's time slice or a busy sibling
-    // thread of the same core for a moment slows one timing; a processor that is slower for a
-    // while (heat, the end of a boost, other programs on every processor) slows all five.
     double fastest = 0;
     for (std::size_t timing = 0; timing < kTimingsPerReading; ++timing) {
         const TickReading start = TickCountWithMicros();
-        const std::uint64_t result = RunReferenceKernel();
+        const std::uint64_t result = kernel();
         const TickReading end = TickCountWithMicros();
         // The result must be computed although nothing reads it.
         asm volatile("" : : "r"(result));
@@ -67,14 +70,41 @@ double KernelSpeedReference::ReadUs()
     return fastest;
 }
 
+}  // namespace
+
+double KernelSpeedReference::ReadUs() { return FastestTimingUs(RunReferenceKernel); }
+
+std::optional<double> KernelSpeedReference::ReadKindUs(ReferenceKind kind)
+{
+    return FastestTimingUs([kind] { return RunKindKernel(kind); });
+}
+
 std::vector<double> KernelSpeedReference::ReadEachProcessorUs()
 {
+    // Freed after the last reading the thread would stay on the last processor read; it goes back
+    // to the one it was on, so the next work starts where the scheduler had put it.
+    const int original = CurrentProcessor();
     std::vector<double> readings;
     for (const int processor : AllowedProcessors()) {
         const PinnedToProcessor pinned(processor);
         if (pinned.Pinned()) readings.push_back(ReadUs());
     }
+    if (original >= 0) MoveToProcessor(original);
     return readings;
+}
+
+std::optional<ProcessorWait> KernelSpeedReference::ReadProcessorWait(const std::vector<pid_t>& children)
+{
+    return SystemProcessorWait().ReadProcess(children);
+}
+
+void AppendWorkloadWait(std::vector<double>& waits, const std::optional<ProcessorWait>& before,
+                        const std::optional<ProcessorWait>& after)
+{
+    if (!before || !after) return;
+    const ProcessorWait during = *after - *before;
+    waits.insert(waits.end(), {static_cast<double>(during.runNs) / 1e6, static_cast<double>(during.waitNs) / 1e6,
+                               static_cast<double>(during.involuntarySwitches), static_cast<double>(during.stealTicks)});
 }
 
 SpeedReference* InstalledSpeedReference() { return installed; }

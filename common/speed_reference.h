@@ -1,6 +1,15 @@
 #pragma once
+#include <sys/types.h>
+
+#include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <utility>
 #include <vector>
+
+#include "common/kind_references.h"
+#include "platform/process.h"
+#include "platform/processor_wait.h"
 
 namespace tarvok {
 
@@ -21,8 +30,14 @@ public:
     // One reading on the calling thread, in microseconds.
     virtual double ReadUs() = 0;
     // One reading on each processor the thread may run on, lowest number first: the thread is
-    // pinned to each in turn and released afterwards.
+    // pinned to each in turn, then released on the processor it was on before.
     virtual std::vector<double> ReadEachProcessorUs() = 0;
+    // What this process's threads and the given ended child processes have waited for a processor
+    // so far (a few file reads, no timing); nothing when it cannot be told.
+    virtual std::optional<ProcessorWait> ReadProcessorWait(const std::vector<pid_t>& /*children*/) { return std::nullopt; }
+    // One reading of the reference of the given kind on the calling thread, in microseconds;
+    // nothing when this reference has none.
+    virtual std::optional<double> ReadKindUs(ReferenceKind /*kind*/) { return std::nullopt; }
 };
 
 // The kernel timed through the tick source's microsecond reading: a reading is the fastest of
@@ -31,6 +46,9 @@ class KernelSpeedReference final : public SpeedReference {
 public:
     double ReadUs() override;
     std::vector<double> ReadEachProcessorUs() override;
+    std::optional<ProcessorWait> ReadProcessorWait(const std::vector<pid_t>& children) override;
+    // The fastest of five timings of the kind's work, like ReadUs.
+    std::optional<double> ReadKindUs(ReferenceKind kind) override;
 };
 
 // The installed reference; nullptr when there is none.
@@ -48,15 +66,52 @@ private:
     SpeedReference* previous_;
 };
 
-// Runs a timed workload between two readings of the installed reference and appends both to
-// `readings` (before, after); with no reference installed it only runs the workload.
+// What a workload did on the processors, as four values in a series: milliseconds running,
+// milliseconds waiting for a processor while ready to run, involuntary context switches, the
+// machine's steal time in the kernel's ticks. Nothing is appended when either reading is missing.
+inline constexpr std::size_t kWaitValuesPerWorkload = 4;
+void AppendWorkloadWait(std::vector<double>& waits, const std::optional<ProcessorWait>& before,
+                        const std::optional<ProcessorWait>& after);
+
+// Where the readings around one workload go: the speed reference's and the reference of the
+// workload's kind (before, after), and what the workload waited for a processor.
+struct ReadingsAround {
+    std::vector<double>& speedUs;
+    std::vector<double>& waits;
+    std::vector<double>& kindUs;
+    ReferenceKind kind;
+};
+
+// Runs a timed workload between two readings of the installed reference and of the reference of
+// its kind, and appends them (before, after); with no reference installed it only runs the
+// workload. Just inside those readings, and outside the workload's clock, it reads what the
+// process waited for a processor, the programs the workload ran and waited for included (they are
+// reaped only after that reading), and appends the difference.
+template <typename Workload>
+void BetweenReferenceReadings(const ReadingsAround& into, Workload&& workload)
+{
+    SpeedReference* reference = InstalledSpeedReference();
+    if (reference != nullptr) {
+        into.speedUs.push_back(reference->ReadUs());
+        if (const auto kindUs = reference->ReadKindUs(into.kind)) into.kindUs.push_back(*kindUs);
+    }
+    const EndedChildrenKept children;
+    const std::optional<ProcessorWait> before = reference != nullptr ? reference->ReadProcessorWait({}) : std::nullopt;
+    workload();
+    if (reference != nullptr) {
+        AppendWorkloadWait(into.waits, before, reference->ReadProcessorWait(children.Children()));
+        if (const auto kindUs = reference->ReadKindUs(into.kind)) into.kindUs.push_back(*kindUs);
+        into.speedUs.push_back(reference->ReadUs());
+    }
+}
+
+// The speed reference alone around a workload.
 template <typename Workload>
 void BetweenReferenceReadings(std::vector<double>& readings, Workload&& workload)
 {
-    SpeedReference* reference = InstalledSpeedReference();
-    if (reference != nullptr) readings.push_back(reference->ReadUs());
-    workload();
-    if (reference != nullptr) readings.push_back(reference->ReadUs());
+    std::vector<double> waits;
+    std::vector<double> kindUs;
+    BetweenReferenceReadings(ReadingsAround{readings, waits, kindUs, ReferenceKind::FloatingPoint}, std::forward<Workload>(workload));
 }
 
 }  // namespace tarvok

@@ -42,14 +42,19 @@ void CopyProcessorGroup(const BenchResults& from, BenchResults& to)
     to.Series.WaveGridSize = from.Series.WaveGridSize;
     to.Series.SpeedReferenceCpuUs = from.Series.SpeedReferenceCpuUs;
     to.Series.SpeedReferenceProcessorsUs = from.Series.SpeedReferenceProcessorsUs;
+    to.Series.ProcessorWaitCpu = from.Series.ProcessorWaitCpu;
+    to.Series.KindReferenceCpuUs = from.Series.KindReferenceCpuUs;
 }
 
 // Runs one workload and notes how long it took, set-up included, for the series of the record;
-// the speed reference is read just outside that time.
+// the speed reference and what the workload waited for a processor are read just outside that time.
 template <typename Workload>
 void TimeWorkload(BenchResults& run, Workload&& workload)
 {
-    BetweenReferenceReadings(run.Series.SpeedReferenceCpuUs, [&] {
+    // The workloads run in the order of their kinds' table, each adding its time to the series.
+    const ReferenceKind kind = kCpuWorkloadKinds[run.Series.CpuWorkloadMs.size() % kCpuWorkloadKinds.size()];
+    const ReadingsAround into{run.Series.SpeedReferenceCpuUs, run.Series.ProcessorWaitCpu, run.Series.KindReferenceCpuUs, kind};
+    BetweenReferenceReadings(into, [&] {
         const std::uint32_t start = TickCount();
         workload();
         run.Series.CpuWorkloadMs.push_back(static_cast<double>(TickCount() - start));
@@ -100,6 +105,8 @@ void RunCpuBenchmarkWith(BenchResults& results, Host& host, const Options& optio
     run.Series.WaveGridSize.clear();
     run.Series.SpeedReferenceCpuUs.clear();
     run.Series.SpeedReferenceProcessorsUs.clear();
+    run.Series.ProcessorWaitCpu.clear();
+    run.Series.KindReferenceCpuUs.clear();
     // Each processor in turn before the settling pause, so the first workload starts as before.
     if (SpeedReference* reference = InstalledSpeedReference()) run.Series.SpeedReferenceProcessorsUs = reference->ReadEachProcessorUs();
 

@@ -71,26 +71,33 @@ void RunRamBenchmarkWithPlan(BenchResults& results, Host& host, const Options& o
     host.ShowProgressForm(kRamProgressCaption);
     host.FlushPendingInput();
     try {
-        // Said before the buffers are warmed, so nothing comes between the warming and the copies.
+        // Said, and the speed reference read, before the buffers are warmed, so nothing comes
+        // between the warming and the copies.
         host.ShowStepProgress({.what = "Durchsatz", .lengthMs = kCopyDurationMs});
         const auto source = std::as_bytes(std::span(TestBuffer));
         const auto target = std::as_writable_bytes(std::span(ChaseBuffer)).first(source.size());
-        std::memcpy(target.data(), source.data(), source.size());  // warms both buffers, untimed
         std::vector<double> referenceUs;
+        std::vector<double> waits;
+        std::vector<double> kindUs;
         std::uint32_t copies = 0;
-        BetweenReferenceReadings(referenceUs, [&] { copies = CountBlockCopies(source, target, kCopyDurationMs); });
+        BetweenReferenceReadings({referenceUs, waits, kindUs, kRamWorkloadKinds[0]}, [&] {
+            std::memcpy(target.data(), source.data(), source.size());  // warms both buffers, untimed
+            copies = CountBlockCopies(source, target, kCopyDurationMs);
+        });
         results.RamThroughputMBs = RamThroughputFromCopies(copies);
         results.RamThroughputScore = RamThroughputScoreFromCopies(copies);
 
         std::vector<double> passNs;
         RunningStats latency;
-        BetweenReferenceReadings(referenceUs, [&] {
+        BetweenReferenceReadings({referenceUs, waits, kindUs, kRamWorkloadKinds[1]}, [&] {
             latency = MeasureLatency(ChaseBuffer, options.Precision, plan.ringWords, plan.linksPerPass, &passNs, [&host](int done, int total) {
                 host.ShowStepProgress({.what = "Latenz", .done = done, .total = total});
             });
         });
         results.Series.RamLatencyNs = std::move(passNs);
         results.Series.SpeedReferenceRamUs = std::move(referenceUs);
+        results.Series.ProcessorWaitRam = std::move(waits);
+        results.Series.KindReferenceRamUs = std::move(kindUs);
         results.RamLatency = static_cast<std::uint32_t>(latency.mean);
         results.RamLatencyScore = RamLatencyScoreFromLatency(results.RamLatency);
         results.RamScore = RamScoreFromParts(results.RamThroughputScore, results.RamLatencyScore);

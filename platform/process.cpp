@@ -42,6 +42,26 @@ pid_t Spawn(const std::vector<std::string>& argv, bool quiet)
     return rc == 0 ? pid : -1;
 }
 
+thread_local EndedChildrenKept* keeperOfThisThread = nullptr;
+
+// Waits until the child has ended but leaves it unreaped, for a keeper that reads it first.
+ProcessEnd WaitForEndKeeping(pid_t pid, EndedChildrenKept& keeper)
+{
+    siginfo_t info{};
+    while (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) < 0) {
+        if (errno != EINTR) return {};
+    }
+    keeper.Keep(pid);
+    if (info.si_code == CLD_EXITED) return {ProcessEnd::Way::Exited, info.si_status};
+    return {ProcessEnd::Way::Signalled, info.si_status};
+}
+
+void Reap(pid_t pid)
+{
+    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+}
+
 ProcessEnd WaitForEnd(pid_t pid)
 {
     int status = 0;
@@ -70,10 +90,27 @@ bool RunCommand(const std::vector<std::string>& argv)
     return ExitStatus(WaitForEnd(middle)) == 0;
 }
 
+EndedChildrenKept::EndedChildrenKept() : previous_(keeperOfThisThread)
+{
+    children_.reserve(4);  // keeping a child while a workload is timed allocates nothing
+    keeperOfThisThread = this;
+}
+
+EndedChildrenKept::~EndedChildrenKept()
+{
+    for (const pid_t child : children_) Reap(child);
+    keeperOfThisThread = previous_;
+}
+
+EndedChildrenKept* EndedChildrenKept::OfThisThread() { return keeperOfThisThread; }
+
+void EndedChildrenKept::Keep(pid_t child) { children_.push_back(child); }
+
 ProcessEnd RunToEnd(const std::vector<std::string>& argv)
 {
     const pid_t pid = Spawn(argv, true);
     if (pid <= 0) return {};
+    if (EndedChildrenKept* keeper = EndedChildrenKept::OfThisThread()) return WaitForEndKeeping(pid, *keeper);
     return WaitForEnd(pid);
 }
 

@@ -14,6 +14,14 @@ std::vector<int> AllowedProcessors()
     return processors;
 }
 
+int CurrentProcessor() { return sched_getcpu(); }
+
+void MoveToProcessor(int processor)
+{
+    // Pinning migrates the thread at once; the pin's end gives the other processors back.
+    const PinnedToProcessor moved(processor);
+}
+
 PinnedToProcessor::PinnedToProcessor(int processor)
 {
     CPU_ZERO(&allowed_);

@@ -18,14 +18,16 @@
 #include "app/cli/help_text.h"
 #include "app/cli/terminal_host.h"
 #include "app/cli/terminal_text.h"
-#include "app/report/disk_device_text.h"
+#include "app/compare/run_history.h"
+#include "app/findings/machine_baseline.h"
+#include "app/findings/speed_reference_findings.h"
 #include "app/record/measured_tests.h"
 #include "app/record/rating.h"
-#include "app/report/report.h"
-#include "app/report/report_export.h"
 #include "app/record/results_json.h"
 #include "app/record/run_record.h"
-#include "app/findings/speed_reference_findings.h"
+#include "app/report/disk_device_text.h"
+#include "app/report/report.h"
+#include "app/report/report_export.h"
 #include "app/run/test_on_record.h"
 #include "platform/stop_request.h"
 #include "store/run_keeper.h"
@@ -144,6 +146,18 @@ int ReportKept(const CliEnvironment& environment, const RunKeeper::Outcome& kept
     return kept.lost ? 1 : 0;
 }
 
+// The runs the machine's baseline is taken from: this host's newest runs in the store; none when
+// there is no store or it cannot be read (then no baseline is spoken of).
+std::optional<std::vector<StoredRun>> BaselineRuns(const CliRequest& request, const CliEnvironment& environment)
+{
+    if (!request.store) return std::nullopt;
+    try {
+        return ReadHistory(CliStoreLocation(request, environment), HistoryQuery{.limit = 200, .machine = environment.machine.hostName});
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
 // The store the HTML report takes the earlier runs from; none when the address is unusable.
 std::optional<StoreLocation> ComparisonStore(const CliRequest& request, const CliEnvironment& environment)
 {
@@ -185,6 +199,7 @@ int RunReportFrom(const CliRequest& request, CliEnvironment& environment)
 std::string RunRepetition(const CliRequest& request, CliEnvironment& environment, TerminalHost& host, BenchResults& results,
                           ConditionsByTest& found, int& status)
 {
+    const std::optional<std::vector<StoredRun>> baselineRuns = BaselineRuns(request, environment);
     // A stop signal between the tests and during the disk test ends the run at the next look;
     // during the other tests, which never pause for it, it ends the program at once.
     const ListeningForStop listening;
@@ -215,7 +230,11 @@ std::string RunRepetition(const CliRequest& request, CliEnvironment& environment
         // A stop asked for after the test's last look at it still ends the run.
         StopIfRequested();
         finished += (finished.empty() ? "" : ",") + std::string(test.name);
-        const std::vector<Finding> reference = SpeedReferenceFindings(test.name, results.Series);
+        std::vector<Finding> reference = SpeedReferenceFindings(test.name, results.Series);
+        if (baselineRuns) {
+            const auto earlier = BaselineSeries(test.name, *baselineRuns, environment.machine.machineHash, ProgramVersion());
+            for (Finding& finding : BaselineFindings(test.name, results.Series, earlier)) reference.push_back(std::move(finding));
+        }
         PrintText(*environment.err, SpeedReferenceText(test.caption, reference));
         if (!reference.empty()) found[test.name].insert(found[test.name].end(), reference.begin(), reference.end());
         if (test.driver != &TestDrivers::disk) continue;

@@ -3,34 +3,28 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/speed_reference.h"
+
 namespace tarvok {
 namespace {
-
-struct ReferencedTest {
-    const char* name;
-    const char* points;  // whose points are unsure
-    std::vector<double> MeasurementSeries::*readings;
-    std::vector<std::string> workloads;
-};
 
 const std::vector<ReferencedTest>& ReferencedTests()
 {
     static const std::vector<ReferencedTest> tests = {
         {"cpu", "Prozessor-Punkte", &MeasurementSeries::SpeedReferenceCpuUs,
-         {"Quicksort", "ZIP", "Bildverarbeitung", "Fraktal-Berechnung", "Revuze-Dovu-Demo", "MP3-Encoding"}},
-        {"gpu", "Grafikkarten-Punkte", &MeasurementSeries::SpeedReferenceGpuUs, {"Radial-Blur", "Mirrorball"}},
-        {"ram", "RAM-Punkte", &MeasurementSeries::SpeedReferenceRamUs, {"Durchsatz", "Zugriffszeit"}},
+         {"Quicksort", "ZIP", "Bildverarbeitung", "Fraktal-Berechnung", "Revuze-Dovu-Demo", "MP3-Encoding"},
+         &MeasurementSeries::ProcessorWaitCpu, &MeasurementSeries::KindReferenceCpuUs,
+         std::vector<ReferenceKind>(kCpuWorkloadKinds.begin(), kCpuWorkloadKinds.end())},
+        {"gpu", "Grafikkarten-Punkte", &MeasurementSeries::SpeedReferenceGpuUs, {"Radial-Blur", "Mirrorball"},
+         &MeasurementSeries::ProcessorWaitGpu, &MeasurementSeries::KindReferenceGpuUs,
+         std::vector<ReferenceKind>(kGpuWorkloadKinds.begin(), kGpuWorkloadKinds.end())},
+        {"ram", "RAM-Punkte", &MeasurementSeries::SpeedReferenceRamUs, {"Durchsatz", "Zugriffszeit"},
+         &MeasurementSeries::ProcessorWaitRam, &MeasurementSeries::KindReferenceRamUs,
+         std::vector<ReferenceKind>(kRamWorkloadKinds.begin(), kRamWorkloadKinds.end())},
     };
     return tests;
 }
 
-const ReferencedTest* TestNamed(std::string_view test)
-{
-    for (const ReferencedTest& candidate : ReferencedTests()) {
-        if (test == candidate.name) return &candidate;
-    }
-    return nullptr;
-}
 
 // (slowest - fastest) ÷ fastest; nothing when there is no positive reading to compare with.
 std::optional<double> Variation(const std::vector<double>& readings)
@@ -43,18 +37,69 @@ std::optional<double> Variation(const std::vector<double>& readings)
 
 std::string Percent(double share) { return std::to_string(std::lround(share * 100)) + " %"; }
 
+// A workload that waited for a processor longer than this share of the time it wanted one ran
+// time-shared with other work: its clock ran on while it did nothing.
+constexpr double kWaitTolerance = 0.05;
+// The kernel's ticks of steal time are hundredths of a second.
+constexpr double kMsPerStealTick = 10;
+
+// One finding for each workload that waited too long, in the order they ran.
+void AddWaitFindings(const ReferencedTest& test, const MeasurementSeries& series, std::vector<Finding>& findings)
+{
+    const std::vector<double>& waits = series.*test.waits;
+    for (std::size_t w = 0; w < test.workloads.size() && (w + 1) * kWaitValuesPerWorkload <= waits.size(); ++w) {
+        const double runMs = waits[w * kWaitValuesPerWorkload];
+        const double waitMs = waits[w * kWaitValuesPerWorkload + 1];
+        const double stealMs = waits[w * kWaitValuesPerWorkload + 3] * kMsPerStealTick;
+        const double wantedMs = runMs + waitMs;
+        if (wantedMs <= 0 || waitMs / wantedMs <= kWaitTolerance) continue;
+        std::string text = test.workloads[w] + " wartete " + Percent(waitMs / wantedMs) +
+                           " der Zeit auf einen Prozessor, weil andere Programme zugleich rechneten: Die " + test.points +
+                           " sind unsicher.";
+        if (stealMs > kWaitTolerance * wantedMs) {
+            text += " Der Host des virtuellen Rechners gab dessen Prozessoren dabei " + std::to_string(std::lround(stealMs)) +
+                    " ms lang anderen Gästen.";
+        }
+        findings.push_back({kProcessorWaitKind, Severity::Warning, std::move(text)});
+    }
+}
+
+// A workload whose kind reference ran more than 15 % slower after it than before, or before than
+// after: the machine changed its speed for that kind of work during it.
+void AddKindFindings(const ReferencedTest& test, const MeasurementSeries& series, std::vector<Finding>& findings)
+{
+    const std::vector<double>& readings = series.*test.kindReadings;
+    for (std::size_t w = 0; w < test.workloads.size() && 2 * w + 1 < readings.size(); ++w) {
+        const double faster = std::min(readings[2 * w], readings[2 * w + 1]);
+        const double slower = std::max(readings[2 * w], readings[2 * w + 1]);
+        if (faster <= 0 || slower / faster - 1 <= kKindTolerance) continue;
+        findings.push_back({kKindReferenceKind, Severity::Warning,
+                            "Die Referenz gleicher Art wie " + test.workloads[w] + " (" + ReferenceKindName(test.kinds[w]) +
+                                ") lief vor und nach ihm um " + Percent(slower / faster - 1) + " verschieden schnell: Die " +
+                                test.points + " sind unsicher."});
+    }
+}
+
 }  // namespace
+
+const ReferencedTest* ReferencedTestNamed(std::string_view test)
+{
+    for (const ReferencedTest& candidate : ReferencedTests()) {
+        if (test == candidate.name) return &candidate;
+    }
+    return nullptr;
+}
 
 std::vector<std::string> ReferencedWorkloads(std::string_view test)
 {
-    const ReferencedTest* known = TestNamed(test);
+    const ReferencedTest* known = ReferencedTestNamed(test);
     return known != nullptr ? known->workloads : std::vector<std::string>{};
 }
 
 std::vector<Finding> SpeedReferenceFindings(std::string_view test, const MeasurementSeries& series)
 {
     std::vector<Finding> findings;
-    const ReferencedTest* known = TestNamed(test);
+    const ReferencedTest* known = ReferencedTestNamed(test);
     if (known == nullptr) return findings;
 
     const std::vector<double>& readings = series.*known->readings;
@@ -81,6 +126,8 @@ std::vector<Finding> SpeedReferenceFindings(std::string_view test, const Measure
                                     "): Die Prozessor-Punkte hängen davon ab, auf welchem Prozessor der Test lief."});
         }
     }
+    AddWaitFindings(*known, series, findings);
+    AddKindFindings(*known, series, findings);
     return findings;
 }
 
@@ -97,7 +144,10 @@ bool FlaggedBySpeedReference(const ConditionsByTest& conditions)
 {
     for (const auto& [test, findings] : conditions) {
         for (const Finding& finding : findings) {
-            if (finding.kind == kReferenceKind || finding.kind == kReferenceProcessorsKind) return true;
+            if (finding.kind == kReferenceKind || finding.kind == kReferenceProcessorsKind || finding.kind == kProcessorWaitKind ||
+                finding.kind == kKindReferenceKind || finding.kind == kBaselineSlowerKind) {
+                return true;
+            }
         }
     }
     return false;

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/kind_references.h"
 #include "common/measurement_series.h"
 #include "conditions/finding.h"
 
@@ -16,6 +17,27 @@ inline constexpr double kReferenceTolerance = 0.10;
 // on each processor at the start of the processor test.
 inline constexpr const char* kReferenceKind = "speed-reference";
 inline constexpr const char* kReferenceProcessorsKind = "speed-reference-processors";
+// A workload that waited for a processor more than 5 % of the time it wanted one.
+inline constexpr const char* kProcessorWaitKind = "processor-wait";
+// A workload whose kind reference differed by more than 15 % between before and after it.
+inline constexpr const char* kKindReferenceKind = "kind-reference";
+inline constexpr double kKindTolerance = 0.15;
+// A workload whose kind reference was more than 15 % slower than this machine's baseline.
+inline constexpr const char* kBaselineSlowerKind = "machine-baseline";
+
+// What the findings know of a test that reads references around its workloads.
+struct ReferencedTest {
+    const char* name;    // "cpu", "gpu", "ram"
+    const char* points;  // whose points are unsure: "Prozessor-Punkte"
+    std::vector<double> MeasurementSeries::*readings;  // the speed reference, before and after each
+    std::vector<std::string> workloads;                // as the report names them, in order
+    std::vector<double> MeasurementSeries::*waits;     // four values per workload
+    std::vector<double> MeasurementSeries::*kindReadings;  // the kind reference, before and after each
+    std::vector<ReferenceKind> kinds;
+};
+
+// The test of that name; nullptr for a test without references ("disk").
+const ReferencedTest* ReferencedTestNamed(std::string_view test);
 
 // The workloads of a test ("cpu", "gpu", "ram") in the order it reads the reference around them,
 // as the report names them; none for any other test.
@@ -24,7 +46,10 @@ std::vector<std::string> ReferencedWorkloads(std::string_view test);
 // What the speed reference of a test shows, as findings beside those of the conditions check:
 // a warning when its slowest reading around the workloads is more than 10 % above its fastest,
 // naming each workload with a reading that far above the fastest; for the processor test also a
-// warning when the processors differ by more than that. Nothing without readings.
+// warning when the processors differ by more than that; and a warning for each workload whose
+// threads waited for a processor more than 5 % of the time they wanted one ("ZIP wartete 38 % der
+// Zeit auf einen Prozessor"); and a warning for each workload whose kind reference differed by more
+// than 15 % between before and after it. Nothing without readings.
 std::vector<Finding> SpeedReferenceFindings(std::string_view test, const MeasurementSeries& series);
 
 // Whether a test's findings hold one of the speed reference's: its figures are unsure.

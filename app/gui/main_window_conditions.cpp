@@ -5,8 +5,11 @@
 #include "app/gui/child_widget.h"
 #include "app/gui/conditions_line.h"
 #include "app/gui/gradient_button.h"
-#include "app/report/disk_device_text.h"
+#include "app/compare/run_history.h"
+#include "app/findings/machine_baseline.h"
 #include "app/findings/speed_reference_findings.h"
+#include "app/record/run_record.h"
+#include "app/report/disk_device_text.h"
 #include "app/gui/main_window.h"
 
 namespace tarvok::gui {
@@ -47,6 +50,15 @@ void MainWindow::NoteConditionsAfter(const char* testName)
     // test, are found only by the test itself.
     const std::string name = testName;
     std::vector<Finding> after = SpeedReferenceFindings(name, results_.Series);
+    // The machine's own baseline from the store's earlier runs of this host; no store, no word of it.
+    if (keeper_ != nullptr) {
+        try {
+            const std::vector<StoredRun> runs = ReadHistory(keeper_->Location(), HistoryQuery{.limit = 200, .machine = machine_.hostName});
+            const auto earlier = BaselineSeries(name, runs, machine_.machineHash, ProgramVersion());
+            for (Finding& finding : BaselineFindings(name, results_.Series, earlier)) after.push_back(std::move(finding));
+        } catch (const std::exception&) {
+        }
+    }
     if (const auto ceiling = name == "disk" ? DiskCeilingFinding(results_) : std::nullopt) after.push_back(*ceiling);
     if (after.empty()) return;
     std::vector<Finding>& findings = conditions_[name];

@@ -24,6 +24,12 @@ void VisitSeries(Series& s, Visitor&& v)
     v("SpeedReferenceProcessorsUs", s.SpeedReferenceProcessorsUs);
     v("SpeedReferenceRamUs", s.SpeedReferenceRamUs);
     v("SpeedReferenceGpuUs", s.SpeedReferenceGpuUs);
+    v("ProcessorWaitCpu", s.ProcessorWaitCpu);
+    v("ProcessorWaitRam", s.ProcessorWaitRam);
+    v("ProcessorWaitGpu", s.ProcessorWaitGpu);
+    v("KindReferenceCpuUs", s.KindReferenceCpuUs);
+    v("KindReferenceRamUs", s.KindReferenceRamUs);
+    v("KindReferenceGpuUs", s.KindReferenceGpuUs);
 }
 
 // A record holds a few thousand values at most; this keeps a hostile file from asking for more.

@@ -64,6 +64,69 @@ INSTANTIATE_TEST_SUITE_P(
         ReferenceCase{"DiskHasNoReference", "disk", {1000, 2000}, {}, {}}),
     [](const ::testing::TestParamInfo<ReferenceCase>& param) { return std::string(param.param.name); });
 
+Finding Waited(const std::string& workload, const std::string& percent, const std::string& points, const std::string& more = "")
+{
+    return {"processor-wait", Severity::Warning,
+            workload + " wartete " + percent + " der Zeit auf einen Prozessor, weil andere Programme zugleich rechneten: Die " +
+                points + " sind unsicher." + more};
+}
+
+struct WaitCase {
+    const char* name;
+    const char* test;
+    std::vector<double> waits;  // ran ms, waited ms, involuntary switches, steal ticks for each workload
+    std::vector<Finding> expected;
+};
+
+void PrintTo(const WaitCase& c, std::ostream* out) { *out << c.name; }
+
+class ProcessorWaitFindingsTest : public ::testing::TestWithParam<WaitCase> {};
+
+TEST_P(ProcessorWaitFindingsTest, NamesEachWorkloadThatWaitedMoreThanFivePerCent)
+{
+    const WaitCase& c = GetParam();
+    MeasurementSeries series;
+    const std::string test = c.test;
+    (test == "cpu" ? series.ProcessorWaitCpu : test == "gpu" ? series.ProcessorWaitGpu : series.ProcessorWaitRam) = c.waits;
+    EXPECT_EQ(SpeedReferenceFindings(c.test, series), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProcessorWaitFindingsTest,
+    ::testing::Values(
+        // Busy loops from ZIP on: every workload after Quicksort shared its processor.
+        WaitCase{"SharedFromZipOn", "cpu", {900, 10, 3, 0, 620, 380, 900, 0, 500, 500, 700, 0, 400, 100, 300, 0, 620, 380, 950, 0, 600, 400, 1000, 0},
+                 {Waited("ZIP", "38 %", "Prozessor-Punkte"), Waited("Bildverarbeitung", "50 %", "Prozessor-Punkte"),
+                  Waited("Fraktal-Berechnung", "20 %", "Prozessor-Punkte"), Waited("Revuze-Dovu-Demo", "38 %", "Prozessor-Punkte"),
+                  Waited("MP3-Encoding", "40 %", "Prozessor-Punkte")}},
+        WaitCase{"FivePerCentIsStillAlone", "ram", {950, 50, 9, 0, 951, 49, 0, 0}, {}},
+        WaitCase{"JustOverFivePerCent", "ram", {949, 51, 9, 0, 1000, 0, 0, 0}, {Waited("Durchsatz", "5 %", "RAM-Punkte")}},
+        // A virtual machine's host that gave the processors to other guests says so.
+        WaitCase{"StolenByTheHost", "gpu", {1000, 0, 0, 0, 700, 300, 0, 30},
+                 {Waited("Mirrorball", "30 %", "Grafikkarten-Punkte",
+                         " Der Host des virtuellen Rechners gab dessen Prozessoren dabei 300 ms lang anderen Gästen.")}},
+        // An incomplete set of four is not read; a workload that never ran is not named.
+        WaitCase{"IncompleteAndEmpty", "ram", {0, 0, 0, 0, 500, 500}, {}},
+        WaitCase{"DiskHasNoWait", "disk", {500, 500, 0, 0}, {}}),
+    [](const ::testing::TestParamInfo<WaitCase>& param) { return std::string(param.param.name); });
+
+// The reference of a workload's kind read before and after it: more than 15 % apart names it.
+TEST(SpeedReferenceFindings, AKindReferenceThatChangedAroundItsWorkloadNamesIt)
+{
+    MeasurementSeries series;
+    series.KindReferenceCpuUs = {1000, 1150, 2000, 2400, 3000, 3001, 3000, 2000, 3000, 3000};
+    EXPECT_EQ(SpeedReferenceFindings("cpu", series),
+              (std::vector<Finding>{{"kind-reference", Severity::Warning,
+                                     "Die Referenz gleicher Art wie ZIP (Komprimieren) lief vor und nach ihm um 20 % verschieden "
+                                     "schnell: Die Prozessor-Punkte sind unsicher."},
+                                    {"kind-reference", Severity::Warning,
+                                     "Die Referenz gleicher Art wie Fraktal-Berechnung (Gleitkomma-Rechnung) lief vor und nach ihm "
+                                     "um 50 % verschieden schnell: Die Prozessor-Punkte sind unsicher."}}));
+    series.KindReferenceRamUs = {8000, 9201, 8000, 8000};
+    EXPECT_EQ(SpeedReferenceFindings("ram", series).size(), 1u);
+    EXPECT_TRUE(FlaggedBySpeedReference({{"ram", SpeedReferenceFindings("ram", series)}}));
+}
+
 TEST(SpeedReferenceFindings, FlaggedRecordsAndTheTerminalsText)
 {
     const Finding slowed = Slowed("37 %", "RAM-Punkte", "Durchsatz");
@@ -71,6 +134,7 @@ TEST(SpeedReferenceFindings, FlaggedRecordsAndTheTerminalsText)
     EXPECT_FALSE(FlaggedBySpeedReference({{"cpu", {busy}}, {"ram", {}}}));
     EXPECT_TRUE(FlaggedBySpeedReference({{"cpu", {busy}}, {"ram", {slowed}}}));
     EXPECT_TRUE(FlaggedBySpeedReference({{"cpu", {{"speed-reference-processors", Severity::Warning, "x"}}}}));
+    EXPECT_TRUE(FlaggedBySpeedReference({{"cpu", {Waited("ZIP", "38 %", "Prozessor-Punkte")}}}));
     EXPECT_EQ(SpeedReferenceText("RAM", {slowed}), "Geschwindigkeits-Referenz im Test \"RAM\":\n  Warnung: " + slowed.text + "\n");
     EXPECT_EQ(SpeedReferenceText("RAM", {}), "");
     EXPECT_EQ(ReferencedWorkloads("gpu"), (std::vector<std::string>{"Radial-Blur", "Mirrorball"}));

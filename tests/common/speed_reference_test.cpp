@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <filesystem>
+
 #include "fake_tick_source.h"
 #include "platform/processor_affinity.h"
 #include "scripted_speed_reference.h"
@@ -74,6 +80,22 @@ TEST(SpeedReference, EachProcessorIsReadPinnedAndTheThreadIsReleasedAfterwards)
     EXPECT_EQ(AllowedProcessors(), allowed);
 }
 
+// Reading each processor must not leave the thread on the last one read: the first workload starts
+// where the scheduler had put the thread.
+TEST(SpeedReference, AfterReadingEachProcessorTheThreadIsBackOnTheProcessorItWasOn)
+{
+    const std::vector<int> allowed = AllowedProcessors();
+    if (allowed.size() < 2) GTEST_SKIP() << "only one processor";
+    FakeTickSource ticks(0, 2);
+    const ScopedTickSource installed(ticks);
+    KernelSpeedReference reference;
+    MoveToProcessor(allowed.front());
+    ASSERT_EQ(CurrentProcessor(), allowed.front());
+    EXPECT_EQ(reference.ReadEachProcessorUs().size(), allowed.size());
+    EXPECT_EQ(CurrentProcessor(), allowed.front());
+    EXPECT_EQ(AllowedProcessors(), allowed);
+}
+
 TEST(SpeedReference, PinningKeepsTheThreadOnOneProcessorUntilReleased)
 {
     const std::vector<int> allowed = AllowedProcessors();
@@ -103,6 +125,80 @@ TEST(SpeedReference, WorkloadsRunBetweenTwoReadingsOfTheInstalledReference)
     BetweenReferenceReadings(readings, [&] { order.push_back("work"); });
     EXPECT_EQ(readings, (std::vector<double>{1000, 1370}));
     EXPECT_EQ(order, (std::vector<std::string>{"work", "read", "work", "read"}));
+}
+
+ProcessorWait Wait(std::uint64_t runNs, std::uint64_t waitNs, std::uint64_t switches, std::uint64_t steal)
+{
+    return {.runNs = runNs, .waitNs = waitNs, .involuntarySwitches = switches, .stealTicks = steal};
+}
+
+// The wait is read inside the reference readings and outside the workload, and a program the
+// workload waited for is read before it is reaped.
+TEST(SpeedReference, TheWaitIsReadAroundTheWorkloadWithItsEndedChildrenStillThere)
+{
+    ScriptedSpeedReference scripted({1000, 1010});
+    scripted.waits = {Wait(5'000'000, 1'000'000, 10, 7), Wait(905'000'000, 401'000'000, 52, 9)};
+    std::vector<std::string> order;
+    pid_t child = 0;
+    bool childReadable = false;
+    scripted.onRead = [&] { order.push_back("read"); };
+    scripted.onWaitRead = [&](const std::vector<pid_t>& children) {
+        order.push_back("wait of " + std::to_string(children.size()) + " children");
+        if (children.empty()) return;
+        child = children.front();
+        childReadable = std::filesystem::exists("/proc/" + std::to_string(child) + "/schedstat");
+    };
+    const ScopedSpeedReference installed(scripted);
+    std::vector<double> readings;
+    std::vector<double> waits;
+    std::vector<double> kindUs;
+    BetweenReferenceReadings({readings, waits, kindUs, ReferenceKind::Sort}, [&] {
+        order.push_back("work");
+        EXPECT_EQ(RunToEnd({"sh", "-c", "exit 0"}), (ProcessEnd{ProcessEnd::Way::Exited, 0}));
+    });
+    EXPECT_EQ(order, (std::vector<std::string>{"read", "wait of 0 children", "work", "wait of 1 children", "read"}));
+    EXPECT_EQ(readings, (std::vector<double>{1000, 1010}));
+    EXPECT_EQ(waits, (std::vector<double>{900, 400, 42, 2}));
+    EXPECT_TRUE(childReadable);
+    errno = 0;
+    EXPECT_TRUE(child > 0 && waitpid(child, nullptr, WNOHANG) < 0 && errno == ECHILD) << "reaped afterwards";
+
+    // Without a wait reading nothing is kept, and the readings go on.
+    ScriptedSpeedReference unknown({1000});
+    const ScopedSpeedReference noWait(unknown);
+    BetweenReferenceReadings({readings, waits, kindUs, ReferenceKind::Sort}, [] {});
+    EXPECT_EQ(waits.size(), kWaitValuesPerWorkload);
+    EXPECT_EQ(readings.size(), 4u);
+}
+
+double ChildrenCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+}
+
+// The encoder runs as a program of its own: its time on the processors counts for its workload,
+// though this process only waits for it.
+TEST(SpeedReference, AChildsProcessorTimeCountsForItsWorkload)
+{
+    FakeTickSource ticks(0, 2);
+    const ScopedTickSource clock(ticks);
+    KernelSpeedReference reference;
+    const ScopedSpeedReference installed(reference);
+    if (!reference.ReadProcessorWait({})) GTEST_SKIP() << "the kernel keeps no scheduler statistics";
+    std::vector<double> readings;
+    std::vector<double> waits;
+    std::vector<double> kindUs;
+    const double childrenBefore = ChildrenCpuMs();
+    BetweenReferenceReadings({readings, waits, kindUs, ReferenceKind::FloatingPoint}, [] {
+        RunToEnd({"sh", "-c", "i=0; while [ $i -lt 300000 ]; do i=$((i+1)); done"});
+    });
+    const double childMs = ChildrenCpuMs() - childrenBefore;
+    ASSERT_EQ(waits.size(), kWaitValuesPerWorkload);
+    ASSERT_GT(childMs, 100.0);
+    EXPECT_GT(waits[0], 0.8 * childMs) << "ran " << waits[0] << " ms, the child used " << childMs << " ms";
 }
 
 }  // namespace

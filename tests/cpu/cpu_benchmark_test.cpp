@@ -140,6 +140,36 @@ TEST_F(CpuBenchmarkTest, TheSpeedReferenceIsReadAroundEachWorkloadAndOnEachProce
     EXPECT_EQ(results.CpuScore, 405u);
 }
 
+// What each workload waited for a processor is read just outside its clock, beside the reference:
+// the time the readings take is counted in no workload's time or score.
+TEST_F(CpuBenchmarkTest, WhatEachWorkloadWaitedForAProcessorIsReadOutsideItsClock)
+{
+    testing::ScriptedSpeedReference reference({1000});
+    for (std::uint64_t j = 0; j < 12; ++j) reference.waits.push_back({.runNs = j * 10'000'000, .waitNs = j * j * 1'000'000});
+    for (int j = 0; j < 12; ++j) reference.kindReadings.push_back(500 + j);
+    std::vector<std::string> waitReadAfter;
+    reference.onWaitRead = [&](const std::vector<pid_t>&) {
+        ticks.Advance(13);
+        waitReadAfter.push_back(order.empty() ? "none" : order.back());
+    };
+    const ScopedSpeedReference reading(reference);
+    RunCpuBenchmarkWith(results, host, options, StandIns());
+
+    EXPECT_EQ(waitReadAfter, (std::vector<std::string>{"none", "quicksort", "quicksort", "zip", "zip", "image Regenbogen",
+                                                       "image Regenbogen", "fractal", "fractal", "wave", "wave", "mp3"}));
+    std::vector<double> expected;
+    for (double k = 0; k < 6; ++k) expected.insert(expected.end(), {10, 4 * k + 1, 0, 0});
+    EXPECT_EQ(results.Series.ProcessorWaitCpu, expected);
+    // A reference of each workload's kind before and after it: a sort, a compression, then floating point.
+    using enum ReferenceKind;
+    EXPECT_EQ(reference.kindsRead, (std::vector<ReferenceKind>{Sort, Sort, Compression, Compression, FloatingPoint, FloatingPoint,
+                                                               FloatingPoint, FloatingPoint, FloatingPoint, FloatingPoint,
+                                                               FloatingPoint, FloatingPoint}));
+    EXPECT_EQ(results.Series.KindReferenceCpuUs, reference.kindReadings);
+    EXPECT_EQ(results.Series.CpuWorkloadMs, (std::vector<double>{0, 0, 0, 3100, 0, 0}));
+    EXPECT_EQ(results.CpuScore, 405u);
+}
+
 TEST_F(CpuBenchmarkTest, WithoutTheWaveDemoItsScoreIsZero)
 {
     results.MysticWaveScore = 777;  // from an earlier run

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdint>
 #include <fstream>
 #include <numeric>
@@ -280,6 +281,30 @@ TEST_F(RamDriver, TheSpeedReferenceIsReadAroundTheCopiesAndTheLatencyPasses)
 
     EXPECT_EQ(clockReadsAtReading, (std::vector<std::uint64_t>{0, 6, 6, 8}));
     EXPECT_EQ(results.Series.SpeedReferenceRamUs, (std::vector<double>{1000, 1020, 1010, 1400}));
+    EXPECT_EQ(results.RamScore, 1653u);  // as without the reference
+}
+
+// The reading before the copies comes before the buffers are warmed, so nothing comes between the
+// warming and the copies; what the copies and the passes waited for a processor is kept beside.
+TEST_F(RamDriver, TheReadingBeforeTheCopiesComesBeforeTheWarming)
+{
+    FakeTickSource ticks(0, 1000);
+    ScopedTickSource scoped(ticks);
+    std::fill_n(TestBuffer.begin(), 64, std::uint8_t{0xA5});
+    std::fill_n(ChaseBuffer.begin(), 16, 0u);
+    const auto warmed = [] { return std::memcmp(ChaseBuffer.data(), TestBuffer.data(), 64) == 0; };
+    testing::ScriptedSpeedReference reference({1000, 1020, 1010, 1400});
+    reference.waits = {{.runNs = 1'000'000}, {.runNs = 5'000'000, .waitNs = 2'000'000}, {.runNs = 5'000'000, .waitNs = 2'000'000},
+                       {.runNs = 9'000'000, .waitNs = 2'000'000, .involuntarySwitches = 3}};
+    std::vector<bool> warmedAtReading;
+    reference.onRead = [&] { warmedAtReading.push_back(warmed()); };
+    const ScopedSpeedReference reading(reference);
+    options.Precision = 1;
+    RunRamBenchmark(results, host, options);
+
+    ASSERT_FALSE(warmedAtReading.empty());
+    EXPECT_FALSE(warmedAtReading.front());
+    EXPECT_EQ(results.Series.ProcessorWaitRam, (std::vector<double>{4, 2, 0, 0, 4, 0, 3, 0}));
     EXPECT_EQ(results.RamScore, 1653u);  // as without the reference
 }
 

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -32,15 +33,38 @@ public:
         return processors_;
     }
 
+    // The wait readings in order, past the end the last one again; none scripted: nothing known.
+    std::optional<ProcessorWait> ReadProcessorWait(const std::vector<pid_t>& children) override
+    {
+        if (onWaitRead) onWaitRead(children);
+        if (waits.empty()) return std::nullopt;
+        const ProcessorWait reading = waits[std::min(nextWait_, waits.size() - 1)];
+        ++nextWait_;
+        return reading;
+    }
+
+    // The kind readings in order, each noted with its kind; none scripted: nothing known.
+    std::optional<double> ReadKindUs(ReferenceKind kind) override
+    {
+        kindsRead.push_back(kind);
+        if (kindReadings.empty()) return std::nullopt;
+        return kindReadings[std::min(kindsRead.size() - 1, kindReadings.size() - 1)];
+    }
+
     std::size_t Reads() const { return next_; }
     std::size_t ProcessorRounds() const { return processorRounds_; }
     std::function<void()> onRead;
+    std::vector<ProcessorWait> waits;
+    std::function<void(const std::vector<pid_t>&)> onWaitRead;
+    std::vector<double> kindReadings;
+    std::vector<ReferenceKind> kindsRead;
 
 private:
     std::vector<double> readings_;
     std::vector<double> processors_;
     std::size_t next_ = 0;
     std::size_t processorRounds_ = 0;
+    std::size_t nextWait_ = 0;
 };
 
 }  // namespace tarvok::testing

@@ -1,0 +1,123 @@
+#!/usr/bin/env python3
+"""How often the processor test's findings flag a sub-score that moved, and how often one that did not.
+
+Runs `tarvok --run cpu` a number of times, idle and with busy loops started in the program's own
+session (the kernel shares processors between sessions first, sched_autogroup), and reads each
+run's record (--json): a sub-score more than 15 % below the median of its own series should be
+named by a finding, one within 5 % of it should not.
+
+  bench/cpu/flag_rate.py --tarvok build/app/tarvok --runs idle,busy,idle,... --out DIR [--db FILE]
+
+Busy loops: as many as processors, at nice -20 (root only; the program raises itself as far),
+from 6 s into the test. Run under xvfb-run when there is no display.
+"""
+import argparse
+import json
+import os
+import statistics
+import subprocess
+import sys
+import time
+
+WORKLOADS = [("QuicksortScore", "Quicksort"), ("ZipScore", "ZIP"), ("ImageScore", "Bildverarbeitung"),
+             ("FractalScore", "Fraktal-Berechnung"), ("MysticWaveScore", "Revuze-Dovu-Demo"), ("Mp3Score", "MP3-Encoding")]
+FLAG_KINDS = {"speed-reference", "processor-wait", "kind-reference", "machine-baseline"}
+
+
+def run_once(args, index, mode):
+    record = os.path.join(args.out, f"run{index:02d}-{mode}.json")
+    loops = os.cpu_count() if mode == "busy" else 0
+    # One session for the test and its disturbance: the loops compete with it as the issue describes.
+    script = f"""
+        "{args.tarvok}" --run cpu --json "{record}" --db "{args.db}" > "{record}.txt" 2> "{record}.err" &
+        test=$!
+        pids=""
+        if [ {loops} -gt 0 ]; then
+            sleep {args.delay}
+            for i in $(seq {loops}); do nice -n -20 sh -c 'while :; do :; done' & pids="$pids $!"; done
+        fi
+        wait $test; status=$?
+        [ -n "$pids" ] && kill $pids
+        exit $status
+    """
+    started = time.time()
+    status = subprocess.run(["setsid", "sh", "-c", script]).returncode
+    print(f"run {index} ({mode}): status {status}, {time.time() - started:.0f} s", file=sys.stderr)
+    return record
+
+
+def named_workloads(findings):
+    """The workloads a list of findings names, with the kinds of finding that named each."""
+    named = {}
+    for finding in findings:
+        if finding.get("Kind") not in FLAG_KINDS:
+            continue
+        text = finding.get("Text", "")
+        for _, workload in WORKLOADS:
+            if workload in text:
+                named.setdefault(workload, []).append(finding["Kind"])
+    return named
+
+
+def load(record):
+    with open(record, encoding="utf-8") as f:
+        data = json.load(f)
+    return data
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--tarvok", default="build/app/tarvok")
+    parser.add_argument("--runs", default="idle,busy,idle,busy,idle,busy,idle,busy,idle,busy")
+    parser.add_argument("--out", default="/tmp/flag-rate")
+    parser.add_argument("--db", default="/tmp/flag-rate/store.sqlite")
+    parser.add_argument("--delay", type=int, default=6)
+    parser.add_argument("--seed", type=int, default=3, help="idle runs before, for the machine's baseline; not counted")
+    parser.add_argument("--evaluate-only", action="store_true")
+    args = parser.parse_args()
+    os.makedirs(args.out, exist_ok=True)
+
+    modes = args.runs.split(",")
+    if not args.evaluate_only:
+        for index in range(1, args.seed + 1):
+            run_once(args, 100 + index, "seed")
+    records = []
+    for index, mode in enumerate(modes, 1):
+        record = os.path.join(args.out, f"run{index:02d}-{mode}.json")
+        if not args.evaluate_only:
+            record = run_once(args, index, mode)
+        records.append((index, mode, record))
+
+    runs = []
+    for index, mode, record in records:
+        try:
+            data = load(record)
+        except (OSError, ValueError) as e:
+            print(f"run {index}: no record ({e})", file=sys.stderr)
+            continue
+        runs.append((index, mode, data))
+
+    print("| Lauf | Art | Teilwert | Punkte | Abstand zum Median | markiert | warum |")
+    print("|---|---|---|---|---|---|---|")
+    counts = {"low": [0, 0], "near": [0, 0]}
+    for key, workload in WORKLOADS:
+        scores = [r[2][key] for r in runs]
+        median = statistics.median(scores)
+        for (index, mode, data), score in zip(runs, scores):
+            named = named_workloads(data.get("Conditions", {}).get("cpu", []))
+            flagged = workload in named
+            distance = score / median - 1 if median else 0
+            group = "low" if distance < -0.15 else "near" if abs(distance) <= 0.05 else None
+            if group:
+                counts[group][0] += 1
+                counts[group][1] += flagged
+            why = ", ".join(sorted(set(named.get(workload, [])))) or "-"
+            print(f"| {index} | {mode} | {workload} | {score} | {distance:+.0%} | {'ja' if flagged else 'nein'} | {why} |")
+    low, near = counts["low"], counts["near"]
+    print()
+    print(f"mehr als 15 % unter dem Median: {low[1]} von {low[0]} markiert")
+    print(f"innerhalb von 5 % um den Median: {near[1]} von {near[0]} markiert")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,33 @@
+#pragma once
+#include <array>
+#include <cstdint>
+
+namespace tarvok {
+
+// Short references of the same kind as the workloads, read beside the speed reference: a workload
+// can be slowed by what slows only its kind of work (a full memory bus, a branch predictor or
+// cache shared with other programs, a slow state of the process that lasts the whole test), which
+// the speed reference's small integer and floating-point loop does not see. Each is a fixed piece
+// of work of a few milliseconds; no score reads them.
+enum class ReferenceKind {
+    Sort,           // a branchy quicksort of a small array, as the Quicksort workload
+    Compression,    // a dictionary compressor's match search over a block of text, as ZIP
+    FloatingPoint,  // a chain of floating-point iterations, as the fractal, filters and encoder
+    MemoryCopy,     // copying a block of several megabytes, as the RAM test
+};
+
+// The kind's name as findings say it ("Sortieren").
+const char* ReferenceKindName(ReferenceKind kind);
+
+// The kinds of each test's workloads, in the order the test runs them.
+inline constexpr std::array kCpuWorkloadKinds = {ReferenceKind::Sort,          ReferenceKind::Compression,
+                                                  ReferenceKind::FloatingPoint, ReferenceKind::FloatingPoint,
+                                                  ReferenceKind::FloatingPoint, ReferenceKind::FloatingPoint};
+inline constexpr std::array kRamWorkloadKinds = {ReferenceKind::MemoryCopy, ReferenceKind::MemoryCopy};
+inline constexpr std::array kGpuWorkloadKinds = {ReferenceKind::FloatingPoint, ReferenceKind::FloatingPoint};
+
+// One run of the kind's work; the result only keeps the compiler from leaving the work out.
+// Changing the work makes readings of different versions incomparable.
+std::uint64_t RunKindKernel(ReferenceKind kind);
+
+}  // namespace tarvok

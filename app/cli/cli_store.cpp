@@ -59,15 +59,18 @@ int RunHistory(const CliRequest& request, CliEnvironment& environment)
         PrintError(environment, e.what());
         return 2;
     }
+    // The machine column holds the host name and " (" + six hash digits + ")"; the name is cut to fit.
+    constexpr std::size_t kHostWidth = 24 - 9;
     std::string text = ColumnText("Nr.", 6, true) + "  " + ColumnText("Zeit (UTC)", 20, false) + "  " + ColumnText("Rechner", 24, false) + "  " +
                        ColumnText("Tests", 16, false) + ColumnText("Prozessor", 10, true) + ColumnText("Grafik", 8, true) +
                        ColumnText("RAM", 8, true) + ColumnText("Festplatte", 11, true) + ColumnText("Gesamt", 8, true) + "\n";
     for (const StoredRun& run : runs) {
         text += ColumnText(std::to_string(run.id), 6, true) + "  " + ColumnText(run.timeUtc, 20, false) + "  " +
-                ColumnText(MachineLabel(run), 24, false) + "  " + ColumnText(run.tests, 16, false) +
-                ColumnText(std::to_string(run.cpuScore), 10, true) + ColumnText(std::to_string(run.gpuScore), 8, true) +
-                ColumnText(std::to_string(run.ramScore), 8, true) + ColumnText(std::to_string(run.diskScore), 11, true) +
-                ColumnText(ScoreText(run.overallScore), 8, true) + "\n";
+                ColumnText(MachineLabel(FittedText(run.hostName, kHostWidth), run.machineHash), 24, false) + "  " +
+                ColumnText(run.tests, 16, false) + ColumnText(std::to_string(run.cpuScore), 10, true) +
+                ColumnText(std::to_string(run.gpuScore), 8, true) + ColumnText(std::to_string(run.ramScore), 8, true) +
+                ColumnText(std::to_string(run.diskScore), 11, true) + ColumnText(ScoreText(run.overallScore), 8, true) +
+                (run.imported ? "  importiert" : "") + "\n";
     }
     if (runs.empty()) text += "(keine gespeicherten Läufe)\n";
     PrintText(*environment.out, text);

@@ -244,7 +244,7 @@ void HistoryPage::ShowRuns(std::int64_t chosenId, const std::string& machineHash
         const StoredRun& run = runs_[i];
         const int row = static_cast<int>(i);
         const std::string cells[] = {std::to_string(run.id),       ShownTime(run),
-                                     MachineLabel(run),            std::to_string(run.cpuScore),
+                                     MachineLabel(run) + (run.imported ? " importiert" : ""), std::to_string(run.cpuScore),
                                      std::to_string(run.gpuScore), std::to_string(run.ramScore),
                                      std::to_string(run.diskScore), ScoreText(run.overallScore)};
         for (int column = 0; column < 8; ++column) runsTable_->setItem(row, column, Cell(cells[column], column != 1 && column != 2));

@@ -15,6 +15,7 @@
 #include <QVariant>
 
 #include "store/private_files.h"
+#include "store/sql_error_text.h"
 #include "store/store_schema.h"
 
 namespace tarvok {
@@ -83,6 +84,12 @@ bool IsDiskFull(const QSqlError& error)
     bool number = false;
     const int value = code.toInt(&number);
     return (number && (value & 0xFF) == 13) || code == QStringLiteral("53100");
+}
+
+// The database's reason in German (SqlErrorText).
+QString Why(const QSqlError& error, const StoreLocation& location)
+{
+    return QString::fromStdString(SqlErrorText(error, location.kind == StoreLocation::Kind::Sqlite));
 }
 
 QVariant Score(std::optional<std::uint32_t> score)
@@ -180,8 +187,8 @@ bool ResultsStore::DiskFull(const QSqlError& error) const
 
 void ResultsStore::Fail(const std::string& what, const QSqlError& error) const
 {
-    if (DiskFull(error)) Fail(what + ": Kein Platz auf dem Datenträger", error.text());
-    Fail(what, error.text());
+    if (DiskFull(error)) Fail(what + ": Kein Platz auf dem Datenträger", QString());
+    Fail(what, Why(error, location_));
 }
 
 void ResultsStore::Open(int schemaVersion)
@@ -209,7 +216,7 @@ void ResultsStore::Open(int schemaVersion)
         QSqlQuery wal(db);
         if (!wal.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) {
             if (DiskFull(wal.lastError())) Fail("Die Ergebnis-Datenbank lässt sich nicht öffnen", wal.lastError());
-            Fail("Die Ergebnis-Datenbank ist beschädigt oder keine SQLite-Datei", wal.lastError().text());
+            Fail("Die Ergebnis-Datenbank ist beschädigt oder keine SQLite-Datei", Why(wal.lastError(), location_));
         }
     }
     if (access_ == StoreAccess::Read) {
@@ -232,7 +239,7 @@ int ResultsStore::SchemaVersion()
 {
     QSqlQuery query(Db(connection_));
     if (!query.exec(QStringLiteral("SELECT version FROM schema_version")) || !query.next()) {
-        Fail("Die Schema-Version ist nicht lesbar", query.lastError().text());
+        Fail("Die Schema-Version ist nicht lesbar", Why(query.lastError(), location_));
     }
     return query.value(0).toInt();
 }
@@ -285,7 +292,7 @@ std::vector<StoredRun> ResultsStore::History(const HistoryQuery& request)
                                  "ORDER BY run_time DESC, id DESC LIMIT ?"));
     query.addBindValue(LikePattern(request.machine));
     query.addBindValue(request.limit);
-    if (!query.exec()) Fail("Der Verlauf ist nicht lesbar", query.lastError().text());
+    if (!query.exec()) Fail("Der Verlauf ist nicht lesbar", Why(query.lastError(), location_));
     std::vector<StoredRun> runs;
     while (query.next()) runs.push_back(RunFrom(query));
     return runs;
@@ -297,7 +304,7 @@ std::optional<StoredRun> ResultsStore::Load(std::int64_t id)
     QSqlQuery query(Db(connection_));
     query.prepare(QStringLiteral("SELECT * FROM runs WHERE id = ?"));
     query.addBindValue(static_cast<qlonglong>(id));
-    if (!query.exec()) Fail("Der Lauf ist nicht lesbar", query.lastError().text());
+    if (!query.exec()) Fail("Der Lauf ist nicht lesbar", Why(query.lastError(), location_));
     if (!query.next()) return std::nullopt;
     return RunFrom(query);
 }
@@ -308,7 +315,7 @@ std::optional<std::int64_t> ResultsStore::IdOfRun(const std::string& runId)
     QSqlQuery query(Db(connection_));
     query.prepare(QStringLiteral("SELECT id FROM runs WHERE run_id = ?"));
     query.addBindValue(QString::fromStdString(runId));
-    if (!query.exec()) Fail("Der Lauf ist nicht lesbar", query.lastError().text());
+    if (!query.exec()) Fail("Der Lauf ist nicht lesbar", Why(query.lastError(), location_));
     if (!query.next()) return std::nullopt;
     return query.value(0).toLongLong();
 }

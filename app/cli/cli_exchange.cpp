@@ -123,7 +123,8 @@ int RunExport(const CliRequest& request, CliEnvironment& environment)
             switch (WriteOwnFile(path, ResultsToJson(ExportedRecordOf(run)))) {
             case OwnFileOutcome::Created: ++written; break;
             case OwnFileOutcome::Replaced:
-                ++written, ++replaced;
+                ++written;
+                ++replaced;
                 PrintText(*environment.err, "\"" + path + "\" ersetzt: die eigene Datei hielt einen anderen Datensatz dieses Laufs\n");
                 break;
             case OwnFileOutcome::Unchanged:

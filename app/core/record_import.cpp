@@ -53,7 +53,9 @@ void CheckTime(const std::string& time, std::chrono::system_clock::time_point no
     if (!std::regex_match(time, kTime)) throw ImportRefused("RunTime ist keine Zeit wie 2026-12-15T20:10:05Z.");
     const auto seconds = SecondsOf(time);
     if (!seconds) throw ImportRefused("RunTime " + time + " ist kein wirklicher Zeitpunkt (ab 1970).");
-    if (std::chrono::system_clock::from_time_t(*seconds) > now + std::chrono::hours(24)) {
+    // In seconds: a clock's time point in nanoseconds does not reach the year 9999.
+    constexpr std::time_t kDay = 24 * 60 * 60;
+    if (*seconds > std::chrono::system_clock::to_time_t(now) + kDay) {
         throw ImportRefused("RunTime " + time + " liegt mehr als einen Tag in der Zukunft.");
     }
 }

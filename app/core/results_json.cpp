@@ -241,7 +241,7 @@ std::string ParseProblem(QJsonParseError::ParseError error)
     case QJsonParseError::IllegalEscapeSequence: return "ein Text enthält eine ungültige Escape-Folge";
     case QJsonParseError::IllegalUTF8String: return "ein Text ist kein gültiges UTF-8";
     case QJsonParseError::UnterminatedString: return "ein Text endet nicht mit \"";
-    case QJsonParseError::MissingObject: return "an dieser Stelle wird ein Objekt erwartet";
+    case QJsonParseError::MissingObject: return "an dieser Stelle fehlt ein Wert oder ein Objekt";
     case QJsonParseError::DeepNesting: return "Listen und Objekte sind zu tief ineinander verschachtelt";
     case QJsonParseError::DocumentTooLarge: return "der Datensatz ist zu groß";
     case QJsonParseError::GarbageAtEnd: return "nach dem Ende des Objekts folgt noch etwas";

@@ -182,14 +182,21 @@ TEST_F(LabStore, ForgedRecordsOfThisMachineAreRefusedAndImportedOnesMarked)
     SavedRecord forged = testing::ConsistentRecord(0, 0, 9000, 0, "werkbank", "bbbbbb0000000000", "2026-12-02T10:00:00Z");
     forged.runId = NewRunId();
     forged.results.RamScore = 4000000000u;
+    SavedRecord doubled = forged;
+    doubled.runId = NewRunId();
+    doubled.results.RamScore = 18000;
     SavedRecord ahead = testing::ConsistentRecord(0, 0, 9000, 0, "werkbank", "bbbbbb0000000000", "9999-12-31T23:59:59Z");
     ahead.runId = NewRunId();
     SavedRecord fair = testing::ConsistentRecord(0, 0, 9000, 0, "werkbank", "bbbbbb0000000000", "2026-12-03T10:00:00Z");
     fair.runId = NewRunId();
-    EXPECT_EQ(Run({"--import", Written("labor.json", labor), Written("gefaelscht.json", forged), Written("zukunft.json", ahead),
-                   Written("ehrlich.json", fair), "--db", lab}),
+    EXPECT_EQ(Run({"--import", Written("labor.json", labor), Written("gefaelscht.json", forged), Written("verdoppelt.json", doubled),
+                   Written("zukunft.json", ahead), Written("ehrlich.json", fair), "--db", lab}),
               1);
-    EXPECT_NE(err_.str().find("gefaelscht.json: nicht übernommen: Die Gesamtpunkte RamScore (4000000000) folgen nicht aus den Einzelwerten"),
+    EXPECT_NE(err_.str().find("gefaelscht.json: nicht übernommen: Die Datei \"" + (folder_ / "gefaelscht.json").string() +
+                              "\" ist kein gültiger Ergebnis-Datensatz: Feld \"RamScore\": 4000000000 Punkte sind mehr, als ein Lauf erreichen kann"),
+              std::string::npos)
+        << err_.str();
+    EXPECT_NE(err_.str().find("verdoppelt.json: nicht übernommen: Die Gesamtpunkte RamScore (18000) folgen nicht aus den Einzelwerten"),
               std::string::npos)
         << err_.str();
     EXPECT_NE(err_.str().find("zukunft.json: nicht übernommen: RunTime 9999-12-31T23:59:59Z liegt mehr als einen Tag in der Zukunft"),

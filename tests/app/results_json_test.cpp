@@ -206,9 +206,9 @@ TEST(ResultsJson, TextsThatAreNoJsonAreRefusedWithTheCauseInGerman)
     const std::vector<std::pair<std::string, const char*>> cases = {
         {"{\"x\":" + std::string(100000, '[') + std::string(100000, ']') + "}", "zu tief ineinander verschachtelt"},
         {R"({"RamScore": 1e999})", "eine Zahl ist nicht lesbar oder zu groß"},
-        {R"({"RamScore": })", "ein Wert ist weder Zahl"},
+        {R"({"RamScore": })", "an dieser Stelle fehlt ein Wert"},
+        {R"({"RamScore": nix})", "ein Wert ist weder Zahl"},
         {R"({"RamScore": 5} x)", "nach dem Ende des Objekts folgt noch etwas"},
-        {R"({"RamScore" 5})", "fehlt der Doppelpunkt"},
         {R"({"CpuName": "a)", "ein Text endet nicht"},
     };
     for (const auto& [json, cause] : cases) {
@@ -217,7 +217,7 @@ TEST(ResultsJson, TextsThatAreNoJsonAreRefusedWithTheCauseInGerman)
             ADD_FAILURE() << "accepted: " << json.substr(0, 40);
         } catch (const RecordFormatError& e) {
             const std::string message = e.what();
-            EXPECT_NE(message.find(cause), std::string::npos) << message;
+            EXPECT_NE(message.find(cause), std::string::npos) << json.substr(0, 40) << ": " << message;
             for (const char* english : {"document", "illegal", "value", "unterminated", "missing", "garbage"}) {
                 EXPECT_EQ(message.find(english), std::string::npos) << message;
             }

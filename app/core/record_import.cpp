@@ -104,6 +104,7 @@ StoredRun ImportedRunOf(SavedRecord record, std::chrono::system_clock::time_poin
     CheckTime(origin.timeUtc, now);
     try {
         CheckRecordValues(record);
+        CheckRecordTexts(record);
     } catch (const RecordFormatError& e) {
         throw ImportRefused(e.what());
     }

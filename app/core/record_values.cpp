@@ -100,7 +100,11 @@ void CheckRecordValues(const SavedRecord& record)
     if (!std::isfinite(r.GlLoadSeconds) || r.GlLoadSeconds < 0 || r.GlLoadSeconds > kMostGlLoadSeconds) {
         Refuse("GlLoadSeconds", "keine Zeit von 0 bis " + std::to_string(static_cast<int>(kMostGlLoadSeconds)) + " Sekunden");
     }
+}
 
+void CheckRecordTexts(const SavedRecord& record)
+{
+    const BenchResults& r = record.results;
     const RecordOrigin& origin = record.origin;
     CheckText(origin.hostName, "HostName", 255);
     CheckText(origin.kernel, "Kernel", 255);

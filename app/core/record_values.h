@@ -20,9 +20,13 @@ inline constexpr long double kMostGlLoadSeconds = 3600;
 bool HasHiddenCharacters(const std::string& text);
 
 // Refuses a record from a file with a value no run of this program produces: a score above
-// kMostScore, a negative clock or memory size, an OpenGL load time that is not a number from 0 to
-// kMostGlLoadSeconds, or a text that is too long or holds hidden characters (HasHiddenCharacters).
-// Throws RecordFormatError naming the field.
+// kMostScore, a negative clock or memory size, or an OpenGL load time that is not a number from 0
+// to kMostGlLoadSeconds. Throws RecordFormatError naming the field.
 void CheckRecordValues(const SavedRecord& record);
+
+// Refuses a record whose texts a store would list: one that is too long or holds hidden characters
+// (HasHiddenCharacters). (A report of a record prints its control characters escaped instead.)
+// Throws RecordFormatError naming the field.
+void CheckRecordTexts(const SavedRecord& record);
 
 }  // namespace tarvok

@@ -253,6 +253,19 @@ TEST_F(RecordExchange, AMissingFileStopsTheImportBeforeAnythingIsStored)
     EXPECT_TRUE(Stored(store).empty());
 }
 
+// U+202E would turn the rest of a --history line around, U+200B break its columns.
+TEST_F(RecordExchange, HostNamesWithBidirectionalOrInvisibleCharactersAreRefused)
+{
+    const std::string store = scratch_ / "laeufe.sqlite";
+    const std::string turned = Record("rtl.json", testing::ConsistentRecord(0, 0, 900, 0, "labor\u202E1-tsaf"));
+    const std::string spaced = Record("zw.json", testing::ConsistentRecord(0, 0, 900, 0, "lab\u200Bor"));
+    EXPECT_EQ(Run({"--import", turned, spaced, "--db", store}), 1);
+    EXPECT_NE(err_.str().find("rtl.json: nicht übernommen: Das Feld HostName enthält Steuerzeichen, unsichtbare Formatzeichen"), std::string::npos)
+        << err_.str();
+    EXPECT_NE(err_.str().find("zw.json: nicht übernommen: Das Feld HostName"), std::string::npos) << err_.str();
+    EXPECT_TRUE(Stored(store).empty());
+}
+
 TEST_F(RecordExchange, AStoreThatIsNoDatabaseIsNamedSoInGerman)
 {
     const std::string store = scratch_ / "kaputt.sqlite";

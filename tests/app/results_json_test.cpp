@@ -276,8 +276,6 @@ TEST(ResultsJson, AFileWithValuesNoRunProducesIsRefused)
         {R"({"DiskScore": 4000000000})", "DiskScore"},
         {R"({"CurModeScores": [1, 2, 4294967295]})", "CurModeScores[2]"},
         {R"({"MemSizeScore": -3})", "MemSizeScore"},
-        {R"({"Machine": {"HostName": "a\u202Eb"}})", "HostName"},
-        {R"({"CpuName": "x\u200By"})", "CpuName"},
     };
     for (const auto& [json, field] : cases) {
         std::ofstream(path) << json;

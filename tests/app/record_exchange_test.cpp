@@ -277,5 +277,18 @@ TEST_F(RecordExchange, AStoreThatIsNoDatabaseIsNamedSoInGerman)
     EXPECT_EQ(err_.str().find("not a database"), std::string::npos) << err_.str();
 }
 
+// Qt tells in English that XDG_RUNTIME_DIR is not set, and then does well without it.
+TEST_F(RecordExchange, QtsNoticeAboutAMissingRuntimeFolderStaysOffTheTerminal)
+{
+    const std::string record = Record("r.json", testing::ConsistentRecord(0, 0, 900, 0));
+    const std::string program = std::string(TARVOK_BINARY_DIR) + "/app/tarvok";
+    const std::string errors = scratch_ / "fehler.txt";
+    EXPECT_EQ(RunAndWait({"/usr/bin/env", "-u", "XDG_RUNTIME_DIR", "QT_QPA_PLATFORM=offscreen", "LC_ALL=C.UTF-8", "/bin/sh", "-c",
+                          "exec \"$0\" --report-from \"$1\" --html \"$2\" 2>\"$3\" >/dev/null", program, record, scratch_ / "r.html", errors}),
+              0);
+    EXPECT_EQ(ReadBytes(errors), "");
+    EXPECT_TRUE(fs::exists(scratch_ / "r.html"));
+}
+
 }  // namespace
 }  // namespace tarvok

@@ -28,10 +28,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadBytes(const fs::path& path)
+std::string ReadBytes(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    const std::vector<std::uint8_t> bytes = testing::ReadBytes(path);
+    return std::string(bytes.begin(), bytes.end());
 }
 
 std::vector<std::string> LinesOf(const std::string& text)
@@ -83,6 +83,15 @@ protected:
     std::vector<StoredRun> Stored(const std::string& store)
     {
         return ResultsStore(ParseStoreAddress(store, environment_.dataFolder), StoreAccess::Read).History({100, ""});
+    }
+
+    // Runs of two machines taken in, newest first.
+    std::vector<StoredRun> TwoStoredRuns(const std::string& store)
+    {
+        const int status = Run({"--import", Record("a.json", testing::ConsistentRecord(0, 0, 900, 0)),
+                                Record("b.json", testing::ConsistentRecord(0, 0, 950, 0, "labor-2", "cccccc0000000000")), "--db", store});
+        EXPECT_EQ(status, 0) << err_.str();
+        return Stored(store);
     }
 
     // A folder like /tmp: everyone may make files in it, nobody may remove another's.
@@ -152,11 +161,7 @@ TEST_F(RecordExchange, HistoryAndCompareKeepTheirColumnsForEveryValueTheyAccept)
 TEST_F(RecordExchange, ExportNeverWritesThroughAnotherUsersLinkNorOverTheirFile)
 {
     const std::string store = scratch_ / "laeufe.sqlite";
-    ASSERT_EQ(Run({"--import", Record("a.json", testing::ConsistentRecord(0, 0, 900, 0)),
-                   Record("b.json", testing::ConsistentRecord(0, 0, 950, 0, "labor-2", "cccccc0000000000")), "--db", store}),
-              0)
-        << err_.str();
-    const std::vector<StoredRun> runs = Stored(store);
+    const std::vector<StoredRun> runs = TwoStoredRuns(store);
     ASSERT_EQ(runs.size(), 2u);
     const std::string shared = SharedFolder();
     const std::string victim = scratch_ / "geheim.txt";
@@ -191,11 +196,8 @@ TEST_F(RecordExchange, ExportNeverWritesThroughAnotherUsersLinkNorOverTheirFile)
 TEST_F(RecordExchange, AFifoUnderAnExportNameIsPassedOverWithinSeconds)
 {
     const std::string store = scratch_ / "laeufe.sqlite";
-    ASSERT_EQ(Run({"--import", Record("a.json", testing::ConsistentRecord(0, 0, 900, 0)),
-                   Record("b.json", testing::ConsistentRecord(0, 0, 950, 0, "labor-2", "cccccc0000000000")), "--db", store}),
-              0)
-        << err_.str();
-    const std::vector<StoredRun> runs = Stored(store);
+    const std::vector<StoredRun> runs = TwoStoredRuns(store);
+    ASSERT_EQ(runs.size(), 2u);
     const std::string shared = SharedFolder();
     const std::string fifo = shared + "/" + ExportFileName(runs[0]);
     ASSERT_TRUE(AsNobody({"/usr/bin/mkfifo", fifo}));

@@ -95,7 +95,10 @@ std::string ShownTime(const StoredRun& run)
     return time.isValid() ? time.toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm")).toStdString() : run.timeUtc;
 }
 
-std::string RunCaption(const StoredRun& run) { return "Lauf " + std::to_string(run.id) + " vom " + ShownTime(run); }
+std::string RunCaption(const StoredRun& run)
+{
+    return "Lauf " + std::to_string(run.id) + " vom " + ShownTime(run) + (run.imported ? " (importiert)" : "");
+}
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include <cfenv>
 
 #include "app/cli/command_line.h"
+#include "app/cli/qt_messages.h"
 #include "app/gui/gui_main.h"
 #include "app/gui/terminal_windows.h"
 #include "common/speed_reference.h"
@@ -11,6 +12,8 @@ int main(int argc, char** argv)
     // round to nearest, in the window and headless alike.
     std::feclearexcept(FE_ALL_EXCEPT);
     std::fesetround(FE_TONEAREST);
+
+    tarvok::QuietenRuntimeFolderNotice();
 
     // The tests read the processor's speed around their timed workloads.
     tarvok::KernelSpeedReference speedReference;

@@ -15,6 +15,7 @@
 #include <QVariant>
 
 #include "store/private_files.h"
+#include "store/sql_error_text.h"
 #include "store/store_schema.h"
 
 namespace tarvok {
@@ -85,6 +86,12 @@ bool IsDiskFull(const QSqlError& error)
     return (number && (value & 0xFF) == 13) || code == QStringLiteral("53100");
 }
 
+// The database's reason in German (SqlErrorText).
+QString Why(const QSqlError& error, const StoreLocation& location)
+{
+    return QString::fromStdString(SqlErrorText(error, location.kind == StoreLocation::Kind::Sqlite));
+}
+
 QVariant Score(std::optional<std::uint32_t> score)
 {
     return score ? QVariant(static_cast<qlonglong>(*score)) : QVariant(QMetaType(QMetaType::LongLong));
@@ -120,6 +127,7 @@ StoredRun RunFrom(const QSqlQuery& query)
     run.runId = text("run_id");  // absent before schema version 3
     run.carried = text("carried");  // absent before schema version 4
     run.revisions = text("revisions");
+    run.imported = value("imported").toInt() != 0;  // absent before schema version 5
     return run;
 }
 
@@ -181,8 +189,8 @@ bool ResultsStore::DiskFull(const QSqlError& error) const
 
 void ResultsStore::Fail(const std::string& what, const QSqlError& error) const
 {
-    if (DiskFull(error)) Fail(what + ": Kein Platz auf dem Datenträger", error.text());
-    Fail(what, error.text());
+    if (DiskFull(error)) Fail(what + ": Kein Platz auf dem Datenträger", QString());
+    Fail(what, Why(error, location_));
 }
 
 void ResultsStore::Open(int schemaVersion)
@@ -210,7 +218,7 @@ void ResultsStore::Open(int schemaVersion)
         QSqlQuery wal(db);
         if (!wal.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) {
             if (DiskFull(wal.lastError())) Fail("Die Ergebnis-Datenbank lässt sich nicht öffnen", wal.lastError());
-            Fail("Die Ergebnis-Datenbank ist beschädigt oder keine SQLite-Datei", wal.lastError().text());
+            Fail("Die Ergebnis-Datenbank ist beschädigt oder keine SQLite-Datei", Why(wal.lastError(), location_));
         }
     }
     if (access_ == StoreAccess::Read) {
@@ -233,7 +241,7 @@ int ResultsStore::SchemaVersion()
 {
     QSqlQuery query(Db(connection_));
     if (!query.exec(QStringLiteral("SELECT version FROM schema_version")) || !query.next()) {
-        Fail("Die Schema-Version ist nicht lesbar", query.lastError().text());
+        Fail("Die Schema-Version ist nicht lesbar", Why(query.lastError(), location_));
     }
     return query.value(0).toInt();
 }
@@ -253,15 +261,15 @@ std::int64_t ResultsStore::Insert(const StoredRun& run, bool replace)
     QSqlQuery query(db);
     query.prepare(QStringLiteral(
         "INSERT INTO runs (run_time, host_name, machine_hash, cpu_name, renderer, kernel, program_version, tests, "
-        "cpu_score, gpu_score, ram_score, disk_score, overall_score, repeat_group, record, run_id, carried, revisions) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (run_id) ") +
+        "cpu_score, gpu_score, ram_score, disk_score, overall_score, repeat_group, record, run_id, carried, revisions, imported) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (run_id) ") +
                   (replace ? QStringLiteral("DO UPDATE SET run_time = excluded.run_time, host_name = excluded.host_name, "
                                             "machine_hash = excluded.machine_hash, cpu_name = excluded.cpu_name, renderer = excluded.renderer, "
                                             "kernel = excluded.kernel, program_version = excluded.program_version, tests = excluded.tests, "
                                             "cpu_score = excluded.cpu_score, gpu_score = excluded.gpu_score, ram_score = excluded.ram_score, "
                                             "disk_score = excluded.disk_score, overall_score = excluded.overall_score, "
                                             "repeat_group = excluded.repeat_group, record = excluded.record, carried = excluded.carried, "
-                                            "revisions = excluded.revisions WHERE runs.machine_hash = excluded.machine_hash")
+                                            "revisions = excluded.revisions, imported = excluded.imported WHERE runs.machine_hash = excluded.machine_hash")
                            : QStringLiteral("DO NOTHING")));
     for (const std::string* text : {&run.timeUtc, &run.hostName, &run.machineHash, &run.cpuName, &run.renderer, &run.kernel,
                                     &run.programVersion, &run.tests}) {
@@ -276,6 +284,7 @@ std::int64_t ResultsStore::Insert(const StoredRun& run, bool replace)
     query.addBindValue(QString::fromStdString(runId));
     query.addBindValue(QString::fromStdString(run.carried));
     query.addBindValue(QString::fromStdString(run.revisions));
+    query.addBindValue(run.imported ? 1 : 0);
     if (!query.exec()) fail(query.lastError());
     QSqlQuery stored(db);
     stored.prepare(QStringLiteral("SELECT id FROM runs WHERE run_id = ?"));
@@ -296,7 +305,7 @@ std::vector<StoredRun> ResultsStore::History(const HistoryQuery& request)
                                  "ORDER BY run_time DESC, id DESC LIMIT ?"));
     query.addBindValue(LikePattern(request.machine));
     query.addBindValue(request.limit);
-    if (!query.exec()) Fail("Der Verlauf ist nicht lesbar", query.lastError().text());
+    if (!query.exec()) Fail("Der Verlauf ist nicht lesbar", Why(query.lastError(), location_));
     std::vector<StoredRun> runs;
     while (query.next()) runs.push_back(RunFrom(query));
     return runs;
@@ -308,7 +317,7 @@ std::optional<StoredRun> ResultsStore::Load(std::int64_t id)
     QSqlQuery query(Db(connection_));
     query.prepare(QStringLiteral("SELECT * FROM runs WHERE id = ?"));
     query.addBindValue(static_cast<qlonglong>(id));
-    if (!query.exec()) Fail("Der Lauf ist nicht lesbar", query.lastError().text());
+    if (!query.exec()) Fail("Der Lauf ist nicht lesbar", Why(query.lastError(), location_));
     if (!query.next()) return std::nullopt;
     return RunFrom(query);
 }
@@ -319,7 +328,7 @@ std::optional<std::int64_t> ResultsStore::IdOfRun(const std::string& runId)
     QSqlQuery query(Db(connection_));
     query.prepare(QStringLiteral("SELECT id FROM runs WHERE run_id = ?"));
     query.addBindValue(QString::fromStdString(runId));
-    if (!query.exec()) Fail("Der Lauf ist nicht lesbar", query.lastError().text());
+    if (!query.exec()) Fail("Der Lauf ist nicht lesbar", Why(query.lastError(), location_));
     if (!query.next()) return std::nullopt;
     return query.value(0).toLongLong();
 }

@@ -55,6 +55,7 @@ std::vector<QStringList> Steps(bool sqlite)
         {QStringLiteral("ALTER TABLE runs ADD COLUMN run_id TEXT"), QStringLiteral("UPDATE runs SET run_id = 'alt-' || id"),
          QStringLiteral("CREATE UNIQUE INDEX runs_by_run_id ON runs (run_id)")},
         CarriedAndRevisionsStep(),
+        {QStringLiteral("ALTER TABLE runs ADD COLUMN imported INTEGER NOT NULL DEFAULT 0")},
     };
 }
 

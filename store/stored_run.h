@@ -31,6 +31,8 @@ struct StoredRun {
     // Given once when the run finishes and kept with it in the record, the spool and the store, so
     // that a run taken in twice (a retry after a commit whose answer was lost) is stored once.
     std::string runId;
+    // Taken in from a record file (--import) rather than stored by a run of this store's users.
+    bool imported = false;
 
     bool operator==(const StoredRun&) const = default;
 };

@@ -81,6 +81,8 @@ int RunHistory(const CliRequest& request, CliEnvironment& environment)
         PrintError(environment, e.what());
         return 2;
     }
+    // The machine column holds the host name and " (" + six hash digits + ")"; the name is cut to fit.
+    constexpr std::size_t kHostWidth = 24 - 9;
     std::string text = ColumnText("Nr.", 6, true) + "  " + ColumnText("Zeit (UTC)", 20, false) + "  " + ColumnText("Rechner", 24, false) + "  " +
                        ColumnText("Tests", 16, false) + ColumnText("Prozessor", 10, true) + ColumnText("Grafik", 8, true) +
                        ColumnText("RAM", 8, true) + ColumnText("Festplatte", 11, true) + ColumnText("Gesamt", 8, true) + "\n";
@@ -92,10 +94,11 @@ int RunHistory(const CliRequest& request, CliEnvironment& environment)
         anyOtherProcedure = anyOtherProcedure || !OtherProcedureText(run).empty();
         const auto total = [&](const char* test, std::uint32_t value) { return Names(carried, test) ? std::string("übern.") : std::to_string(value); };
         text += ColumnText(std::to_string(run.id), 6, true) + "  " + ColumnText(run.timeUtc, 20, false) + "  " +
-                ColumnText(MachineLabel(run), 24, false) + "  " + ColumnText(run.tests + (OtherProcedureText(run).empty() ? "" : "°"), 16, false) +
+                ColumnText(MachineLabel(FittedText(run.hostName, kHostWidth), run.machineHash), 24, false) + "  " +
+                ColumnText(run.tests + (OtherProcedureText(run).empty() ? "" : "°"), 16, false) +
                 ColumnText(total("cpu", run.cpuScore), 10, true) + ColumnText(total("gpu", run.gpuScore), 8, true) +
                 ColumnText(total("ram", run.ramScore), 8, true) + ColumnText(total("disk", run.diskScore), 11, true) +
-                ColumnText(ScoreText(run.overallScore), 8, true) + "\n";
+                ColumnText(ScoreText(run.overallScore), 8, true) + (run.imported ? "  importiert" : "") + "\n";
     }
     if (runs.empty()) text += "(keine gespeicherten Läufe)\n";
     if (anyCarried) text += "übern.: aus einem früheren Test übernommen, in diesem Lauf nicht gemessen\n";

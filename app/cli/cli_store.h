@@ -15,7 +15,8 @@ namespace tarvok {
 // Throws StoreAddressError.
 StoreLocation CliStoreLocation(const CliRequest& request, const CliEnvironment& environment);
 
-// tarvok --history: the stored runs newest first, read without creating or changing anything.
+// tarvok --history: the stored runs newest first, read without creating or changing anything;
+// long host names are cut to keep the columns, and imported runs end in "importiert".
 // Exit status 0, or 2 when the store is not there or not readable.
 int RunHistory(const CliRequest& request, CliEnvironment& environment);
 

@@ -85,8 +85,9 @@ MachineRanking RankMachines(const std::vector<StoredRun>& runs, RankedTotal tota
     struct Machine {
         std::string label;
         std::string labelTime;
-        std::vector<std::uint32_t> single;  // runs of their own
+        std::vector<std::pair<std::uint32_t, bool>> single;  // runs of their own, each with whether it was imported
         std::map<std::string, std::vector<std::uint32_t>> groups;  // repeated measurements
+        std::map<std::string, bool> importedGroups;  // a run of the repeated measurement was imported
     };
     std::map<std::string, Machine> machines;
     std::size_t otherRevisionRuns = 0;
@@ -103,9 +104,10 @@ MachineRanking RankMachines(const std::vector<StoredRun>& runs, RankedTotal tota
             machine.labelTime = run.timeUtc;
         }
         if (run.repeatGroup.empty()) {
-            machine.single.push_back(value);
+            machine.single.emplace_back(value, run.imported);
         } else {
             machine.groups[run.repeatGroup].push_back(value);
+            machine.importedGroups[run.repeatGroup] = machine.importedGroups[run.repeatGroup] || run.imported;
         }
     }
 
@@ -117,7 +119,12 @@ MachineRanking RankMachines(const std::vector<StoredRun>& runs, RankedTotal tota
         row.machineHash = hash;
         row.label = machine.label;
         if (!machine.single.empty()) {
-            row.best = *std::max_element(machine.single.begin(), machine.single.end());
+            // The highest value; of equal ones a run of this store's own before an imported one.
+            const auto best = std::max_element(machine.single.begin(), machine.single.end(), [](const auto& a, const auto& b) {
+                return a.first != b.first ? a.first < b.first : a.second && !b.second;
+            });
+            row.best = best->first;
+            row.imported = best->second;
             row.bestValues = {static_cast<double>(row.best)};
         }
         for (const auto& group : machine.groups) {
@@ -126,6 +133,7 @@ MachineRanking RankMachines(const std::vector<StoredRun>& runs, RankedTotal tota
                 row.best = median;
                 row.fromRepeatGroup = true;
                 row.bestValues.assign(group.second.begin(), group.second.end());
+                row.imported = machine.importedGroups.at(group.first);
             }
         }
         row.thisMachine = hash == thisMachineHash;
@@ -170,6 +178,7 @@ std::vector<std::string> RankingLines(const MachineRanking& ranking, char decima
     }
     // "  1. * NAME ... PUNKTE ANTEIL": rank 4, marker 3, then the name, points 9 and share 10.
     constexpr std::size_t kRank = 4, kMarker = 3, kPoints = 9, kShare = 10;
+    const std::string kImported = " importiert";
     const std::size_t nameWidth = std::max<std::size_t>(width - kRank - kMarker - kPoints - kShare, 12);
     lines.push_back(ColumnText("Nr.", kRank, true) + std::string(kMarker, ' ') + ColumnText("Rechner", nameWidth, false) +
                     ColumnText("Punkte", kPoints, true) + ColumnText("Anteil", kShare, true));
@@ -179,7 +188,9 @@ std::vector<std::string> RankingLines(const MachineRanking& ranking, char decima
         anyMedian = anyMedian || row.fromRepeatGroup;
         const std::string share = row.percentOfThis ? DecimalText(*row.percentOfThis, 1, decimalSeparator, false) + " %" : "-";
         lines.push_back(ColumnText(std::to_string(i + 1) + ".", kRank, true) + (row.thisMachine ? " * " : "   ") +
-                        ColumnText(FittedText(row.label, nameWidth - 1), nameWidth, false) +
+                        ColumnText(row.imported ? FittedText(row.label, nameWidth - 1 - kImported.size()) + kImported
+                                                : FittedText(row.label, nameWidth - 1),
+                                   nameWidth, false) +
                         ColumnText(std::to_string(row.best) + (row.fromRepeatGroup ? "m" : ""), kPoints, true) + ColumnText(share, kShare, true));
     }
     lines.push_back("");

@@ -27,6 +27,7 @@ struct RankingRow {
     std::string label;  // MachineLabel of the machine's newest run
     std::uint32_t best = 0;
     bool fromRepeatGroup = false;  // the best is the median of a repeated measurement
+    bool imported = false;         // the best comes from a run taken in from a record file (of it)
     bool thisMachine = false;
     std::optional<double> percentOfThis;  // best / this machine's best · 100, when this machine has one
     std::vector<double> bestValues;  // the values the best comes from: one, or its repeated measurement's
@@ -52,7 +53,7 @@ struct MachineRanking {
 MachineRanking RankMachines(const std::vector<StoredRun>& runs, RankedTotal total, const std::string& thisMachineHash);
 
 // The ranking as the terminal prints it, no line wider than width characters: the machine names
-// are shortened to fit.
+// are shortened to fit, and followed by "importiert" where the best comes from an imported run.
 std::vector<std::string> RankingLines(const MachineRanking& ranking, char decimalSeparator, std::size_t width = 80);
 
 }  // namespace tarvok

@@ -7,7 +7,7 @@ namespace tarvok {
 
 std::string RunLabel(const StoredRun& run)
 {
-    return "Lauf " + std::to_string(run.id) + " (" + run.timeUtc + ", " + run.hostName + ")";
+    return "Lauf " + std::to_string(run.id) + " (" + run.timeUtc + ", " + run.hostName + (run.imported ? ", importiert" : "") + ")";
 }
 
 std::vector<StoredRun> RunsOfMachine(const std::vector<StoredRun>& runs, const std::string& machineHash)

@@ -9,7 +9,8 @@
 
 namespace tarvok {
 
-// How a stored run is named when it is compared: "Lauf 12 (2026-12-15T20:10:05Z, labor-3)".
+// How a stored run is named when it is compared: "Lauf 12 (2026-12-15T20:10:05Z, labor-3)", with
+// ", importiert" after the host name when it was taken in from a record file.
 std::string RunLabel(const StoredRun& run);
 
 // The runs of one machine (by its hash), in the order given.

@@ -19,6 +19,18 @@ std::string DecimalText(double value, int digits, char decimalSeparator, bool si
     return text;
 }
 
+namespace {
+
+// Beyond +9999,9 % a change is shown as "> +9999 %", so the percentage keeps to its column (a
+// change can only fall to -100 %).
+std::string PercentText(double percent, char decimalSeparator)
+{
+    constexpr double kMostShownPercent = 9999.9;
+    if (percent > kMostShownPercent) return "> +9999 %";
+    return DecimalText(percent, 1, decimalSeparator, true) + " %";
+}
+
+}  // namespace
 
 std::size_t ScoreGroupOf(std::size_t scoreIndex)
 {
@@ -91,7 +103,7 @@ std::vector<ComparedScore> CompareScores(const ComparedSide& a, const ComparedSi
         } else if (row.a && row.b) {
             row.change = static_cast<double>(*row.b) - static_cast<double>(*row.a);
             row.changeText = DecimalText(*row.change, 0, decimalSeparator, true);
-            if (*row.a != 0) row.percentText = DecimalText(100 * *row.change / *row.a, 1, decimalSeparator, true) + " %";
+            if (*row.a != 0) row.percentText = PercentText(100 * *row.change / *row.a, decimalSeparator);
         }
         rows.push_back(std::move(row));
     }

@@ -97,7 +97,10 @@ std::string ShownTime(const StoredRun& run)
     return time.isValid() ? time.toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm")).toStdString() : run.timeUtc;
 }
 
-std::string RunCaption(const StoredRun& run) { return "Lauf " + std::to_string(run.id) + " vom " + ShownTime(run); }
+std::string RunCaption(const StoredRun& run)
+{
+    return "Lauf " + std::to_string(run.id) + " vom " + ShownTime(run) + (run.imported ? " (importiert)" : "");
+}
 
 }  // namespace
 
@@ -252,7 +255,7 @@ void HistoryPage::ShowRuns(std::int64_t chosenId, const std::string& machineHash
         const std::vector<std::string> carried = TestList(run.carried);
         const auto total = [&](const char* test, std::uint32_t value) { return Names(carried, test) ? std::string(kCarried) : std::to_string(value); };
         const std::string cells[] = {std::to_string(run.id),         ShownTime(run),
-                                     MachineLabel(run),              total("cpu", run.cpuScore),
+                                     MachineLabel(run) + (run.imported ? " importiert" : ""), total("cpu", run.cpuScore),
                                      total("gpu", run.gpuScore),     total("ram", run.ramScore),
                                      total("disk", run.diskScore),   ScoreText(run.overallScore)};
         for (int column = 0; column < 8; ++column) {

@@ -17,6 +17,8 @@
 #include <utility>
 
 #include "app/record/conditions_json.h"
+#include "app/record/json_keys.h"
+#include "app/record/record_values.h"
 #include "app/record/series_json.h"
 #include "platform/whole_file.h"
 
@@ -225,6 +227,29 @@ struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
+// Why a text is no JSON, in the reader's terms but in German.
+std::string ParseProblem(QJsonParseError::ParseError error)
+{
+    switch (error) {
+    case QJsonParseError::NoError: break;
+    case QJsonParseError::UnterminatedObject: return "ein Objekt endet nicht mit }";
+    case QJsonParseError::MissingNameSeparator: return "nach einem Namen fehlt der Doppelpunkt";
+    case QJsonParseError::UnterminatedArray: return "eine Liste endet nicht mit ]";
+    case QJsonParseError::MissingValueSeparator: return "zwischen zwei Werten fehlt das Komma";
+    case QJsonParseError::IllegalValue: return "ein Wert ist weder Zahl, Text, Liste, Objekt noch true, false oder null";
+    case QJsonParseError::TerminationByNumber: return "der Text endet mitten in einer Zahl";
+    case QJsonParseError::IllegalNumber: return "eine Zahl ist nicht lesbar oder zu groß";
+    case QJsonParseError::IllegalEscapeSequence: return "ein Text enthält eine ungültige Escape-Folge";
+    case QJsonParseError::IllegalUTF8String: return "ein Text ist kein gültiges UTF-8";
+    case QJsonParseError::UnterminatedString: return "ein Text endet nicht mit \"";
+    case QJsonParseError::MissingObject: return "an dieser Stelle fehlt ein Wert oder ein Objekt";
+    case QJsonParseError::DeepNesting: return "Listen und Objekte sind zu tief ineinander verschachtelt";
+    case QJsonParseError::DocumentTooLarge: return "der Datensatz ist zu groß";
+    case QJsonParseError::GarbageAtEnd: return "nach dem Ende des Objekts folgt noch etwas";
+    }
+    return "unbekannter Fehler";
+}
+
 std::runtime_error ReadError(const std::string& path, int error)
 {
     return std::runtime_error("Die Datei \"" + path + "\" kann nicht gelesen werden: " + std::strerror(error));
@@ -302,10 +327,12 @@ SavedRecord ResultsFromJson(std::string_view json)
     const QJsonDocument document =
         QJsonDocument::fromJson(QByteArray(json.data(), static_cast<qsizetype>(json.size())), &error);
     if (error.error != QJsonParseError::NoError) {
-        throw RecordFormatError("kein gültiges JSON: " + error.errorString().toStdString() + " (bei Zeichen " +
-                                std::to_string(error.offset) + ")");
+        throw RecordFormatError("kein gültiges JSON: " + ParseProblem(error.error) + " (bei Zeichen " + std::to_string(error.offset) + ")");
     }
     if (!document.isObject()) throw RecordFormatError("kein JSON-Objekt");
+    if (const auto key = DuplicateJsonKey(json)) {
+        throw RecordFormatError("der Schlüssel \"" + *key + "\" steht zweimal in einem Objekt; welcher Wert gilt, ist nicht eindeutig");
+    }
 
     const QJsonObject object = document.object();
     SavedRecord record;
@@ -349,7 +376,9 @@ SavedRecord ReadResultsFile(const std::string& path)
     }
     if (std::ferror(raw)) throw ReadError(path, errno);
     try {
-        return ResultsFromJson(text);
+        SavedRecord record = ResultsFromJson(text);
+        CheckRecordValues(record);
+        return record;
     } catch (const RecordFormatError& e) {
         throw RecordFormatError("Die Datei \"" + path + "\" ist kein gültiger Ergebnis-Datensatz: " + e.what());
     }

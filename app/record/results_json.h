@@ -58,13 +58,15 @@ public:
 std::string ResultsToJson(const SavedRecord& record);
 
 // Reads a record written by ResultsToJson. Fields that are absent count as 0, false or empty;
-// unknown fields are ignored. A value of the wrong type, a number that is not whole or does not fit
-// its field, or an array of the wrong length throws RecordFormatError. GlLoadSeconds may also be a
+// unknown fields are ignored. Text that is no JSON (the cause named in German), a key that stands
+// twice in one object, a value of the wrong type, a number that is not whole or does not fit its
+// field, or an array of the wrong length throws RecordFormatError. GlLoadSeconds may also be a
 // plain number.
 SavedRecord ResultsFromJson(std::string_view json);
 
-// File forms of the two. Reading refuses files above 16 MiB; failures throw std::runtime_error
-// (RecordFormatError for the content) with a message naming the file.
+// File forms of the two. Reading refuses files above 16 MiB and records with values no run
+// produces (CheckRecordValues); failures throw std::runtime_error (RecordFormatError for the
+// content) with a message naming the file.
 void WriteResultsFile(const std::string& path, const SavedRecord& record);
 SavedRecord ReadResultsFile(const std::string& path);
 

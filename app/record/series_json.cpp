@@ -59,8 +59,10 @@ MeasurementSeries SeriesFromJson(const QJsonValue& value)
         const QJsonValue entry = object.value(QString::fromLatin1(name));
         if (entry.isUndefined()) return;
         const QJsonArray array = entry.toArray();
-        if (!entry.isArray() || array.size() > kMostValues) {
-            throw RecordFormatError("Feld \"Series." + std::string(name) + "\": Liste von Zahlen erwartet");
+        if (!entry.isArray()) throw RecordFormatError("Feld \"Series." + std::string(name) + "\": Liste von Zahlen erwartet");
+        if (array.size() > kMostValues) {
+            throw RecordFormatError("Feld \"Series." + std::string(name) + "\": " + std::to_string(array.size()) +
+                                    " Werte sind mehr, als ein Lauf misst (höchstens " + std::to_string(kMostValues) + ")");
         }
         for (const QJsonValue& number : array) {
             if (!number.isDouble() || !std::isfinite(number.toDouble())) {

@@ -38,7 +38,7 @@ std::string RankingSection(const HtmlRanking& entry)
         const RankingRow& row = ranking.rows[i];
         const std::string share = row.percentOfThis ? DecimalText(*row.percentOfThis, 1, entry.decimalSeparator, false) + " %" : "-";
         html += std::string(row.thisMachine ? "<tr class=\"dieser\">" : "<tr>") + "<td>" + HtmlEscape(row.label) +
-                (row.thisMachine ? " (dieser Rechner)" : "") + "</td><td>" + std::to_string(i + 1) + "</td><td>" +
+                (row.thisMachine ? " (dieser Rechner)" : "") + (row.imported ? " (importiert)" : "") + "</td><td>" + std::to_string(i + 1) + "</td><td>" +
                 std::to_string(row.best) + (row.fromRepeatGroup ? " (Median)" : "") + "</td><td>" + HtmlEscape(share) + "</td><td>" + HtmlEscape(row.verdict) + "</td></tr>\n";
     }
     html += "</tbody>\n</table>\n";

@@ -11,8 +11,9 @@ constexpr const char* kThinRule = "---------------------------------------------
 constexpr const char* kThickRule = "===================================================";
 constexpr const char* kColumnGap = "             ";
 
-// Scores are unsigned in the record; the report prints them as the signed 32-bit values they fit.
-std::string Int(std::uint32_t value) { return IntToText(static_cast<std::int32_t>(value)); }
+// Scores and figures are unsigned in the record and printed so: a value of 2^31 or more never
+// shows as a negative number.
+std::string Int(std::uint32_t value) { return std::to_string(value); }
 std::string Int(std::int32_t value) { return IntToText(value); }
 
 // A value stored in thousandths of its unit, printed in that unit.

@@ -435,6 +435,8 @@ TEST_F(CliRun, RankingListsTheStoresMachinesByTheirBest)
 TEST_F(CliRun, RunsTravelAsRecordsFromOneStoreIntoAnother)
 {
     // Two machines store a run each; their records go out with --export and into a fresh store.
+    // Totals follow from their parts, as a record taken in must show.
+    environment_.drivers.ram = [](BenchResults& r, Host&, const Options&) { r.RamScore = r.RamThroughputScore = r.RamLatencyScore = 1000; };
     ASSERT_EQ(Run({"--run", "ram", "--json", Path("eigener.json")}), 0);
     const SavedRecord own = ReadResultsFile(Path("eigener.json"));
     EXPECT_EQ(own.origin.hostName, "prüfstand");
@@ -442,18 +444,22 @@ TEST_F(CliRun, RunsTravelAsRecordsFromOneStoreIntoAnother)
     EXPECT_FALSE(own.origin.timeUtc.empty());
     EXPECT_FALSE(own.runId.empty());
     environment_.machine = {"labor-2", "cccccc0000000000", "Linux 6.6"};
-    environment_.drivers.ram = [](BenchResults& r, Host&, const Options&) { r.RamScore = 1500; };
+    environment_.drivers.ram = [](BenchResults& r, Host&, const Options&) { r.RamScore = r.RamThroughputScore = r.RamLatencyScore = 1500; };
     ASSERT_EQ(Run({"--run", "ram"}), 0);
     ASSERT_EQ(Run({"--export", Path("ausfuhr")}), 0);
     EXPECT_NE(err_.str().find("2 Läufe nach "), std::string::npos) << err_.str();
-    ASSERT_TRUE(fs::exists(folder_ / "ausfuhr" / "tarvok-lauf-1.json"));
-    ASSERT_TRUE(fs::exists(folder_ / "ausfuhr" / "tarvok-lauf-2.json"));
+    std::string first;
+    std::string second;
+    for (const auto& entry : fs::directory_iterator(folder_ / "ausfuhr")) {
+        const std::string host = ReadResultsFile(entry.path().string()).origin.hostName;
+        (host == "prüfstand" ? first : second) = entry.path().string();
+    }
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty());
 
     // The other store: each run under its own machine; a second import stores nothing new.
     environment_.machine = {"büro", "dddddd0000000000", "Linux 6.1"};
     const std::string other = Path("anderer.sqlite");
-    const std::string first = Path("ausfuhr/tarvok-lauf-1.json");
-    const std::string second = Path("ausfuhr/tarvok-lauf-2.json");
     ASSERT_EQ(Run({"--import", first, second, "--db", other}), 0) << err_.str();
     EXPECT_NE(err_.str().find(first + ": gespeichert als Lauf 1 (prüfstand (012345))"), std::string::npos) << err_.str();
     EXPECT_NE(err_.str().find(second + ": gespeichert als Lauf 2 (labor-2 (cccccc))"), std::string::npos) << err_.str();
@@ -475,6 +481,7 @@ TEST_F(CliRun, AnImportedRecordMustNameItsMachine)
 {
     WriteResultsFile(Path("alt.json"), SavedRecord{BenchResults{}, "CPU"});
     std::ofstream(Path("kaputt.json")) << "{kaputt";
+    environment_.drivers.ram = [](BenchResults& r, Host&, const Options&) { r.RamScore = r.RamThroughputScore = r.RamLatencyScore = 1000; };
     ASSERT_EQ(Run({"--run", "ram", "--json", Path("gut.json"), "--no-store"}), 0);
     EXPECT_EQ(Run({"--import", Path("alt.json"), Path("kaputt.json"), Path("gut.json")}), 1);
     EXPECT_NE(err_.str().find("alt.json: nicht übernommen: Der Datensatz nennt seinen Rechner nicht"), std::string::npos) << err_.str();
@@ -764,6 +771,8 @@ TEST_F(CliRun, ARunNeitherStoreNorSpoolTakesExitsOneAndItsFilesAreStillWritten)
     EXPECT_EQ(Run({"--run", "ram", "--db", disk.Path() + "/ergebnisse.sqlite", "--json", Path("r.json"), "--report", Path("r.txt")}), 1);
     const std::string err = err_.str();
     EXPECT_NE(err.find("Kein Platz auf dem Datenträger"), std::string::npos) << err;
+    EXPECT_EQ(err.find("disk is full"), std::string::npos) << err;
+    EXPECT_EQ(err.find("Unable"), std::string::npos) << err;
     EXPECT_NE(err.find(disk.Path() + "/ergebnisse.sqlite.warteschlange"), std::string::npos) << err;
     EXPECT_EQ(err.find("wartet in"), std::string::npos) << err;
     EXPECT_EQ(ResultsFromJson(ReadBytes(Path("r.json"))).results.RamScore, 1000u);

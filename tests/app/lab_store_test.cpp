@@ -9,6 +9,7 @@
 
 #include "app/cli/cli_run.h"
 #include "app/record/results_json.h"
+#include "consistent_record.h"
 #include "postgres_server.h"
 #include "store/results_store.h"
 
@@ -53,17 +54,25 @@ protected:
     std::string Record(const std::string& name, const std::string& host, const std::string& hash, std::uint32_t cpu,
                        const std::string& group = "", bool firstProcedure = false)
     {
-        SavedRecord record;
+        SavedRecord record = testing::ConsistentRecord(cpu, 0, 0, 0, host, hash, "2026-12-0" + std::to_string(files_.size() + 1) + "T10:00:00Z");
         if (!firstProcedure) record.revisions = {{"cpu", 2}};
-        record.results.CpuScore = cpu;
-        record.results.QuicksortScore = cpu / 2;
         record.cpuName = "Prüf-CPU " + host;
         record.runId = NewRunId();
-        record.origin = {host, hash, "Linux 6.1", "9.4", "2026-12-0" + std::to_string(files_.size() + 1) + "T10:00:00Z", group};
+        record.origin.repeatGroup = group;
+        return Written(name, record);
+    }
+
+    std::string Written(const std::string& name, const SavedRecord& record)
+    {
         const std::string path = (folder_ / name).string();
         WriteResultsFile(path, record);
         files_.push_back(path);
         return path;
+    }
+
+    std::vector<StoredRun> Stored(const std::string& address)
+    {
+        return ResultsStore(ParseStoreAddress(address, environment_.dataFolder), StoreAccess::Read).History({100, ""});
     }
 
     testing::PostgresServer server_;
@@ -127,6 +136,94 @@ TEST_F(LabStore, RecordsOfThreeMachinesAreRankedOnceAndTravelOnUnchanged)
     ASSERT_EQ(Run(again), 0) << err_.str();
     ASSERT_EQ(Run({"--ranking", "--test", "cpu", "--db", local}), 0);
     EXPECT_EQ(out_.str(), ranking);
+}
+
+// A record that carries the run id of another machine's run is refused, whichever comes first, and
+// the stored run stays as it is; the same record taken in twice is skipped.
+TEST_F(LabStore, ARunIdIsOneMachinesRunWithOneContent)
+{
+    const std::string lab = server_.NewDatabase("kennungen");
+    SavedRecord alpha = testing::ConsistentRecord(3000, 0, 900, 0, "alpha", "aaaaaa0000000000", "2026-12-01T10:00:00Z");
+    alpha.runId = NewRunId();
+    SavedRecord evil = testing::ConsistentRecord(9000, 0, 9000, 0, "evil", "eeeeee0000000000", "2026-12-02T10:00:00Z");
+    evil.runId = alpha.runId;
+    const std::string evilFile = Written("evil.json", evil);
+    const std::string alphaFile = Written("alpha.json", alpha);
+
+    ASSERT_EQ(Run({"--import", evilFile, "--db", lab}), 0) << err_.str();
+    EXPECT_EQ(Run({"--import", alphaFile, "--db", lab}), 1);
+    EXPECT_NE(err_.str().find("alpha.json: nicht übernommen: Die RunId " + alpha.runId +
+                              " gehört schon zu Lauf 1 (evil (eeeeee), 2026-12-02T10:00:00Z), einem Lauf eines anderen Rechners"),
+              std::string::npos)
+        << err_.str();
+    EXPECT_EQ(err_.str().find("übersprungen"), std::string::npos) << err_.str();
+    std::vector<StoredRun> runs = Stored(lab);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].hostName, "evil");
+    EXPECT_EQ(runs[0].cpuScore, 9000u);
+
+    // In a store where alpha came first: evil is refused, a changed copy of alpha too, alpha again is skipped.
+    const std::string other = server_.NewDatabase("kennungen2");
+    ASSERT_EQ(Run({"--import", alphaFile, "--db", other}), 0) << err_.str();
+    SavedRecord changed = alpha;
+    changed.results = testing::ConsistentRecord(3300, 0, 900, 0).results;
+    const std::string changedFile = Written("alpha-geaendert.json", changed);
+    EXPECT_EQ(Run({"--import", evilFile, changedFile, alphaFile, "--db", other}), 1);
+    EXPECT_NE(err_.str().find("evil.json: nicht übernommen: Die RunId " + alpha.runId + " gehört schon zu Lauf 1 (alpha (aaaaaa)"),
+              std::string::npos)
+        << err_.str();
+    EXPECT_NE(err_.str().find("alpha-geaendert.json: nicht übernommen: Die RunId " + alpha.runId +
+                              " gehört schon zu Lauf 1 (alpha (aaaaaa), 2026-12-01T10:00:00Z), einem Lauf desselben Rechners mit anderem Inhalt"),
+              std::string::npos)
+        << err_.str();
+    EXPECT_NE(err_.str().find("alpha.json: schon gespeichert als Lauf 1 (alpha (aaaaaa)), übersprungen"), std::string::npos) << err_.str();
+    runs = Stored(other);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].cpuScore, 3000u);
+}
+
+// A record that names this machine with a total its parts do not give, or a time ahead, is
+// refused; one that follows is stored, and counts in the ranking marked as imported.
+TEST_F(LabStore, ForgedRecordsOfThisMachineAreRefusedAndImportedOnesMarked)
+{
+    const std::string lab = server_.NewDatabase("faelschung");
+    SavedRecord labor = testing::ConsistentRecord(0, 0, 10829, 0, "labor-1", "aaaaaa0000000000", "2026-12-01T10:00:00Z");
+    labor.runId = NewRunId();
+    SavedRecord forged = testing::ConsistentRecord(0, 0, 9000, 0, "werkbank", "bbbbbb0000000000", "2026-12-02T10:00:00Z");
+    forged.runId = NewRunId();
+    forged.results.RamScore = 4000000000u;
+    SavedRecord doubled = forged;
+    doubled.runId = NewRunId();
+    doubled.results.RamScore = 18000;
+    SavedRecord ahead = testing::ConsistentRecord(0, 0, 9000, 0, "werkbank", "bbbbbb0000000000", "9999-12-31T23:59:59Z");
+    ahead.runId = NewRunId();
+    SavedRecord fair = testing::ConsistentRecord(0, 0, 9000, 0, "werkbank", "bbbbbb0000000000", "2026-12-03T10:00:00Z");
+    fair.runId = NewRunId();
+    EXPECT_EQ(Run({"--import", Written("labor.json", labor), Written("gefaelscht.json", forged), Written("verdoppelt.json", doubled),
+                   Written("zukunft.json", ahead), Written("ehrlich.json", fair), "--db", lab}),
+              1);
+    EXPECT_NE(err_.str().find("gefaelscht.json: nicht übernommen: Die Datei \"" + (folder_ / "gefaelscht.json").string() +
+                              "\" ist kein gültiger Ergebnis-Datensatz: Feld \"RamScore\": 4000000000 Punkte sind mehr, als ein Lauf erreichen kann"),
+              std::string::npos)
+        << err_.str();
+    EXPECT_NE(err_.str().find("verdoppelt.json: nicht übernommen: Die Gesamtpunkte RamScore (18000) folgen nicht aus den Einzelwerten"),
+              std::string::npos)
+        << err_.str();
+    EXPECT_NE(err_.str().find("zukunft.json: nicht übernommen: RunTime 9999-12-31T23:59:59Z liegt mehr als einen Tag in der Zukunft"),
+              std::string::npos)
+        << err_.str();
+    EXPECT_EQ(Stored(lab).size(), 2u);
+
+    ASSERT_EQ(Run({"--ranking", "--test", "ram", "--db", lab}), 0) << err_.str();
+    const std::string ranking = out_.str();
+    EXPECT_NE(ranking.find("  1.   labor-1 (aaaaaa) importiert"), std::string::npos) << ranking;
+    EXPECT_NE(ranking.find("10829   120,3 %\n"), std::string::npos) << ranking;
+    EXPECT_NE(ranking.find("  2. * werkbank (bbbbbb) importiert"), std::string::npos) << ranking;
+    EXPECT_NE(ranking.find("9000   100,0 %\n"), std::string::npos) << ranking;
+    ASSERT_EQ(Run({"--history", "--db", lab}), 0) << err_.str();
+    std::size_t marked = 0;
+    for (std::size_t at = out_.str().find("  importiert\n"); at != std::string::npos; at = out_.str().find("  importiert\n", at + 1)) ++marked;
+    EXPECT_EQ(marked, 2u) << out_.str();
 }
 
 }  // namespace

@@ -139,6 +139,27 @@ TEST(MachineRanking, LinesFitTheWidthAndMarkThisMachine)
     EXPECT_EQ(lines[7], "* dieser Rechner; Anteil: Punkte im Verhältnis zu seinen Punkten (= 100 %)");
 }
 
+// A run taken in from a file counts, but its row says so, also for this machine's own hash.
+TEST(MachineRanking, ABestFromAnImportedRunIsMarked)
+{
+    std::vector<StoredRun> runs = Store();
+    runs[5].imported = true;   // mein-pc's 2500, its best processor total
+    runs.back().imported = true;  // labor-2's only run
+    StoredRun ownLater = Stored("labor-1", "aaaaaa0000000000", "2026-12-06T10:00:00Z", 3000, 0);
+    ownLater.imported = true;  // equal to labor-1's own single run, below its median 3500
+    runs.push_back(ownLater);
+    const MachineRanking ranking = RankMachines(runs, RankedTotal::Cpu, "bbbbbb0000000000");
+    ASSERT_EQ(ranking.rows.size(), 3u);
+    EXPECT_FALSE(ranking.rows[0].imported);
+    EXPECT_TRUE(ranking.rows[1].imported);
+    EXPECT_TRUE(ranking.rows[2].imported);
+    const std::vector<std::string> lines = RankingLines(ranking, ',');
+    EXPECT_EQ(lines[2].find("importiert"), std::string::npos) << lines[2];
+    EXPECT_EQ(lines[3].substr(0, 37), "  2.   labor-2 (cccccc) importiert   ") << lines[3];
+    EXPECT_EQ(lines[4].substr(0, 37), "  3. * mein-pc (bbbbbb) importiert   ") << lines[4];
+    for (const std::string& line : lines) EXPECT_LE(ShownWidth(line), 80u) << line;
+}
+
 TEST(MachineRanking, WithoutThisMachineThereAreNoShares)
 {
     const std::vector<std::string> lines = RankingLines(RankMachines(Store(), RankedTotal::Cpu, "ffffff0000000000"), ',');

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <string>
 #include <vector>
@@ -255,6 +256,27 @@ TEST(Report, OtherFactsLinesDependOnTheirValues)
     // "kein" is matched exactly, case and all.
     r.AaLabel = "Kein";
     EXPECT_EQ(BuildReport(r, "", ',')[3], "ERR bei Kein AA            5 x -1");
+}
+
+// Scores and figures are unsigned: 2^31 and more never print as negative numbers.
+TEST(Report, ValuesOfTwoToTheThirtyFirstAndMorePrintAsTheyAre)
+{
+    BenchResults r = Machine();
+    r.RamScore = 4294967295u;
+    r.RamThroughputMBs = 2147483648u;
+    r.RamThroughputScore = 3000000000u;
+    r.RamLatency = 1000;
+    r.RamLatencyScore = 2147483648u;
+    r.DiskScore = 4294967295u;
+    r.DiskDrive = "/";
+    r.DiskThroughputScore = 2147483648u;
+    r.GlLoadScore = 4294967295u;
+    const Lines lines = BuildReport(r, "", ',');
+    const auto has = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
+    EXPECT_TRUE(has("Durchsatz                2147483648 MB/s        3000000000"));
+    EXPECT_TRUE(has("Zugriffszeit             1 ns       2147483648"));
+    EXPECT_TRUE(has("Gesamt                                   4294967295"));
+    for (const std::string& line : lines) EXPECT_EQ(line.find(" -"), std::string::npos) << line;
 }
 
 BenchResults RatingExample() { return testing::WithRatingExample(Machine()); }

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <unistd.h>
 
 #include "app/report/report.h"
 #include "app/record/results_json.h"
@@ -223,6 +226,97 @@ TEST(ResultsJson, DeepNestingDoesNotCrash)
 {
     const std::string deep = "{\"x\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
     EXPECT_THROW(ResultsFromJson(deep), RecordFormatError);
+}
+
+// Qt's reasons are English ("too deeply nested document", "illegal number"); the record's are not.
+TEST(ResultsJson, TextsThatAreNoJsonAreRefusedWithTheCauseInGerman)
+{
+    const std::vector<std::pair<std::string, const char*>> cases = {
+        {"{\"x\":" + std::string(100000, '[') + std::string(100000, ']') + "}", "zu tief ineinander verschachtelt"},
+        {R"({"RamScore": 1e999})", "eine Zahl ist nicht lesbar oder zu groß"},
+        {R"({"RamScore": })", "an dieser Stelle fehlt ein Wert"},
+        {R"({"RamScore": nix})", "ein Wert ist weder Zahl"},
+        {R"({"RamScore": 5} x)", "nach dem Ende des Objekts folgt noch etwas"},
+        {R"({"CpuName": "a)", "ein Text endet nicht"},
+    };
+    for (const auto& [json, cause] : cases) {
+        try {
+            ResultsFromJson(json);
+            ADD_FAILURE() << "accepted: " << json.substr(0, 40);
+        } catch (const RecordFormatError& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find(cause), std::string::npos) << json.substr(0, 40) << ": " << message;
+            for (const char* english : {"document", "illegal", "value", "unterminated", "missing", "garbage"}) {
+                EXPECT_EQ(message.find(english), std::string::npos) << message;
+            }
+        }
+    }
+}
+
+// A reader keeps the last of two equal keys, so a record could show one value and mean another.
+TEST(ResultsJson, AKeyTwiceInOneObjectIsRefused)
+{
+    const std::vector<std::pair<const char*, const char*>> twice = {
+        {R"({"RamScore": 900, "RamScore": 4000000000})", "\"RamScore\" steht zweimal"},
+        {R"({"Machine": {"HostName": "alpha", "MachineHash": "aaaaaa0000000000", "HostName": "evil"}})", "\"HostName\" steht zweimal"},
+        {R"({"RamScore": 900, "Ram\u0053core": 5})", "\"RamScore\" steht zweimal"},
+        {R"({"Series": {"WaveFps": [1], "WaveFps": [2]}})", "\"WaveFps\" steht zweimal"},
+    };
+    for (const auto& [json, reason] : twice) {
+        try {
+            ResultsFromJson(json);
+            ADD_FAILURE() << "accepted: " << json;
+        } catch (const RecordFormatError& e) {
+            EXPECT_NE(std::string(e.what()).find(reason), std::string::npos) << e.what();
+        }
+    }
+    // The same key in different objects, and keys inside texts, are no duplicates.
+    const SavedRecord record = ResultsFromJson(
+        R"({"CpuName": "a\"{,\"CpuName\":[", "Machine": {"HostName": "x", "MachineHash": "y"}, "HostName": "z", "RamScore": 7})");
+    EXPECT_EQ(record.cpuName, "a\"{,\"CpuName\":[");
+    EXPECT_EQ(record.origin.hostName, "x");
+    EXPECT_EQ(record.results.RamScore, 7u);
+}
+
+TEST(ResultsJson, ASeriesTooLongIsRefusedForItsLength)
+{
+    std::string json = R"({"Series": {"WaveFps": [)";
+    for (int i = 0; i < 1500000; ++i) json += i == 0 ? "1" : ",1";
+    json += "]}}";
+    try {
+        ResultsFromJson(json);
+        ADD_FAILURE() << "accepted";
+    } catch (const RecordFormatError& e) {
+        EXPECT_NE(std::string(e.what()).find("Series.WaveFps\": 1500000 Werte sind mehr, als ein Lauf misst"), std::string::npos) << e.what();
+    }
+}
+
+// Values no run produces are refused when a record is read from a file (for --report-from,
+// --compare and --import), naming the field.
+TEST(ResultsJson, AFileWithValuesNoRunProducesIsRefused)
+{
+    const std::string path = (std::filesystem::temp_directory_path() / ("tarvok-werte-" + std::to_string(getpid()) + ".json")).string();
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {R"({"GlLoadSeconds": "nan"})", "GlLoadSeconds"},
+        {R"({"GlLoadSeconds": "-inf"})", "GlLoadSeconds"},
+        {R"({"GlLoadSeconds": -1})", "GlLoadSeconds"},
+        {R"({"RamScore": 2147483648})", "RamScore"},
+        {R"({"DiskScore": 4000000000})", "DiskScore"},
+        {R"({"CurModeScores": [1, 2, 4294967295]})", "CurModeScores[2]"},
+        {R"({"MemSizeScore": -3})", "MemSizeScore"},
+    };
+    for (const auto& [json, field] : cases) {
+        std::ofstream(path) << json;
+        try {
+            ReadResultsFile(path);
+            ADD_FAILURE() << "accepted: " << json;
+        } catch (const RecordFormatError& e) {
+            EXPECT_NE(std::string(e.what()).find(field), std::string::npos) << e.what();
+        }
+    }
+    std::ofstream(path) << R"({"RamScore": 2000000, "GlLoadSeconds": "0.25", "CpuName": "Prüf-CPU ü"})";
+    EXPECT_EQ(ReadResultsFile(path).results.RamScore, 2000000u);
+    std::filesystem::remove(path);
 }
 
 TEST(ResultsJson, UnreadableFilesNameTheFile)

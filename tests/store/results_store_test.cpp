@@ -97,6 +97,7 @@ TEST_P(StoreTest, ARunComesBackFieldForField)
     StoredRun withoutRating = SampleRun("prüfstand-1", 7);
     withoutRating.overallScore.reset();
     withoutRating.repeatGroup.clear();
+    withoutRating.imported = true;
     withoutRating.id = store.Insert(withoutRating);
     EXPECT_NE(withoutRating.id, run.id);
     EXPECT_EQ(store.Load(withoutRating.id), std::optional<StoredRun>(withoutRating));

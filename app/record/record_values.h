@@ -1,0 +1,32 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "app/record/results_json.h"
+
+namespace tarvok {
+
+// The highest score a run of this program gives. The fastest machines score in the tens of
+// thousands; two million leaves room for machines a hundred times faster, keeps every table's
+// columns, and keeps points per GHz (score × 1000, a signed 32-bit product) from turning over.
+inline constexpr std::uint32_t kMostScore = 2'000'000;
+
+// The longest time the OpenGL start-up can be measured at, in seconds.
+inline constexpr long double kMostGlLoadSeconds = 3600;
+
+// Whether a text holds something a terminal or a browser acts on instead of showing it: a control
+// character (C0, DEL, C1), a bidirectional control or another invisible format character (such as
+// U+202E or U+200B), a line or paragraph separator, or bytes that are no UTF-8.
+bool HasHiddenCharacters(const std::string& text);
+
+// Refuses a record from a file with a value no run of this program produces: a score above
+// kMostScore, a negative clock or memory size, or an OpenGL load time that is not a number from 0
+// to kMostGlLoadSeconds. Throws RecordFormatError naming the field.
+void CheckRecordValues(const SavedRecord& record);
+
+// Refuses a record whose texts a store would list: one that is too long or holds hidden characters
+// (HasHiddenCharacters). (A report of a record prints its control characters escaped instead.)
+// Throws RecordFormatError naming the field.
+void CheckRecordTexts(const SavedRecord& record);
+
+}  // namespace tarvok

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/sensor_series.h"
+
 namespace tarvok {
 
 // What the tests measured along the way, for the history page, the charts and the HTML report.
@@ -27,13 +29,15 @@ struct MeasurementSeries {
     std::vector<double> SpeedReferenceProcessorsUs;
     std::vector<double> SpeedReferenceRamUs;
     std::vector<double> SpeedReferenceGpuUs;
+    // What the sensors showed during each test, sampled beside the test and never inside it.
+    SensorsByTest Sensors;
 
     bool Empty() const
     {
         return DiskWriteMBs.empty() && DiskReadMBs.empty() && DiskAccessMs.empty() && RamLatencyNs.empty() &&
                RadialBlurFps.empty() && MirrorballFps.empty() && WaveFps.empty() && WaveGridSize.empty() &&
                CpuWorkloadMs.empty() && SpeedReferenceCpuUs.empty() && SpeedReferenceProcessorsUs.empty() &&
-               SpeedReferenceRamUs.empty() && SpeedReferenceGpuUs.empty();
+               SpeedReferenceRamUs.empty() && SpeedReferenceGpuUs.empty() && Sensors.empty();
     }
     bool operator==(const MeasurementSeries&) const = default;
 };

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/workload_marks.h"
+
 namespace tarvok {
 
 // The speed reference: a small fixed piece of integer and floating-point work on 2 KiB (it stays
@@ -49,13 +51,17 @@ private:
 };
 
 // Runs a timed workload between two readings of the installed reference and appends both to
-// `readings` (before, after); with no reference installed it only runs the workload.
+// `readings` (before, after); with no reference installed it only runs the workload. Installed
+// workload marks (the energy counters) are read closest to the workload, inside the two readings.
 template <typename Workload>
 void BetweenReferenceReadings(std::vector<double>& readings, Workload&& workload)
 {
     SpeedReference* reference = InstalledSpeedReference();
+    WorkloadMarks* marks = InstalledWorkloadMarks();
     if (reference != nullptr) readings.push_back(reference->ReadUs());
+    if (marks != nullptr) marks->WorkloadBegins();
     workload();
+    if (marks != nullptr) marks->WorkloadEnded();
     if (reference != nullptr) readings.push_back(reference->ReadUs());
 }
 

@@ -9,6 +9,7 @@
 #include <exception>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <unistd.h>
 
 #include "app/charts/html_export.h"
@@ -24,6 +25,7 @@
 #include "app/core/report_export.h"
 #include "app/core/results_json.h"
 #include "app/core/run_record.h"
+#include "app/core/sensor_findings.h"
 #include "app/core/speed_reference_findings.h"
 #include "platform/stop_request.h"
 #include "store/run_keeper.h"
@@ -183,6 +185,7 @@ int RunReportFrom(const CliRequest& request, CliEnvironment& environment)
 std::string RunRepetition(const CliRequest& request, CliEnvironment& environment, TerminalHost& host, BenchResults& results,
                           ConditionsByTest& found, int& status)
 {
+    std::set<std::string> sensorNotesNamed;
     // A stop signal between the tests and during the disk test ends the run at the next look;
     // during the other tests, which never pause for it, it ends the program at once.
     const ListeningForStop listening;
@@ -216,6 +219,10 @@ std::string RunRepetition(const CliRequest& request, CliEnvironment& environment
         const std::vector<Finding> reference = SpeedReferenceFindings(test.name, results.Series);
         PrintText(*environment.err, SpeedReferenceText(test.caption, reference));
         if (!reference.empty()) found[test.name].insert(found[test.name].end(), reference.begin(), reference.end());
+        if (const auto sensors = results.Series.Sensors.find(test.name); sensors != results.Series.Sensors.end()) {
+            PrintText(*environment.err, SensorText(test.caption, sensors->second, environment.decimalSeparator, sensorNotesNamed));
+        }
+        if (const auto throttling = ThrottlingFinding(test.name, results.Series)) found[test.name].push_back(*throttling);
         if (test.driver != &TestDrivers::disk) continue;
         for (const std::string& line : DiskDeviceLines(results, environment.decimalSeparator)) {
             PrintText(*environment.err, line + "\n");

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/core/results_json.h"
+#include "app/core/sensor_json.h"
 
 namespace tarvok {
 namespace {
@@ -40,6 +41,7 @@ QJsonObject SeriesToJson(const MeasurementSeries& series)
         for (const double value : values) array.append(value);
         object.insert(QString::fromLatin1(name), array);
     });
+    if (!series.Sensors.empty()) object.insert(QStringLiteral("Sensors"), SensorsToJson(series.Sensors));
     return object;
 }
 
@@ -63,6 +65,7 @@ MeasurementSeries SeriesFromJson(const QJsonValue& value)
             values.push_back(number.toDouble());
         }
     });
+    series.Sensors = SensorsFromJson(object.value(QStringLiteral("Sensors")));
     return series;
 }
 

@@ -6,6 +6,7 @@
 #include "app/gui/conditions_line.h"
 #include "app/gui/gradient_button.h"
 #include "app/core/disk_device_text.h"
+#include "app/core/sensor_findings.h"
 #include "app/core/speed_reference_findings.h"
 #include "app/gui/main_window.h"
 
@@ -48,6 +49,7 @@ void MainWindow::NoteConditionsAfter(const char* testName)
     const std::string name = testName;
     std::vector<Finding> after = SpeedReferenceFindings(name, results_.Series);
     if (const auto ceiling = name == "disk" ? DiskCeilingFinding(results_) : std::nullopt) after.push_back(*ceiling);
+    if (const auto throttling = ThrottlingFinding(name, results_.Series)) after.push_back(*throttling);
     if (after.empty()) return;
     std::vector<Finding>& findings = conditions_[name];
     findings.insert(findings.end(), after.begin(), after.end());

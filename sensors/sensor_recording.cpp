@@ -70,6 +70,9 @@ SensorSeries SeriesOfSamples(const SensorMap& map, const std::vector<SensorSampl
     std::set<std::string> failedBefore;
     double joules = 0;
     bool anyJoules = false;
+    // The energy since the last sample whose counters could all be read, so a failed reading
+    // loses no energy.
+    std::optional<std::size_t> lastEnergy;
     for (std::size_t i = 0; i < samples.size(); ++i) {
         const SensorSample& sample = samples[i];
         series.TimeS.push_back(sample.timeS);
@@ -86,13 +89,14 @@ SensorSeries SeriesOfSamples(const SensorMap& map, const std::vector<SensorSampl
         for (std::size_t f = 0; f < map.graphicsClocks.size(); ++f) series.GraphicsClocks[f].Values.push_back(sample.graphicsClocksMHz[f]);
         if (energy) {
             std::optional<double> step;
-            if (i > 0) step = EnergyBetween(map, samples[i - 1].energyUj, sample.energyUj);
-            const double seconds = i > 0 ? sample.timeS - samples[i - 1].timeS : 0;
+            if (lastEnergy) step = EnergyBetween(map, samples[*lastEnergy].energyUj, sample.energyUj);
+            const double seconds = lastEnergy ? sample.timeS - samples[*lastEnergy].timeS : 0;
             series.Powers.back().Values.push_back(step && seconds > 0 ? *step / seconds : kNoValue);
             if (step) {
                 joules += *step;
                 anyJoules = true;
             }
+            if (std::all_of(sample.energyUj.begin(), sample.energyUj.end(), [](const auto& uj) { return uj.has_value(); })) lastEnergy = i;
         }
         // A file that could be read at the start and failed later is named once, at its first failure.
         for (const std::string& path : sample.failed) {

@@ -59,8 +59,13 @@ std::optional<ThrottleVerdict> JudgeThrottling(const SensorSeries& series)
     verdict.outcome = ThrottleVerdict::Outcome::NotThrottled;
     double largestFall = 0;
     for (const WorkloadEnergy& workload : series.Workloads) {
-        // The fastest clock so far within the workload; the busiest processor sets the sample's clock.
+        // The fastest clock so far within the workload, from the last sample before it on: a clock
+        // that falls just as one workload follows another still fell under load (the load check
+        // tells a pause between them). The busiest processor sets the sample's clock.
         std::optional<std::size_t> peak;
+        for (std::size_t i = 0; i < series.TimeS.size() && series.TimeS[i] < workload.StartS; ++i) {
+            if (!std::isnan(series.ClockMaxMHz[i])) peak = i;
+        }
         bool touched = false;
         for (std::size_t i = 0; i < series.TimeS.size(); ++i) {
             if (series.TimeS[i] < workload.StartS || series.TimeS[i] > workload.EndS) continue;

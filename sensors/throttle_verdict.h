@@ -8,8 +8,9 @@
 namespace tarvok {
 
 // Whether the processor throttled during a test, judged from its sensor series alone: its clock
-// fell by more than 10 % within one workload while the load stayed, and at the lower clock a
-// temperature was within 5 °C of its limit or the power stayed at its limit.
+// fell by more than 10 % within one workload (or from the sample just before it) while the load
+// stayed, and at the lower clock a temperature was within 5 °C of its limit or the power stayed
+// at its limit.
 struct ThrottleVerdict {
     enum class Outcome {
         Throttled,       // "gedrosselt"

@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "platform/system_files.h"
+#include "sensors/sensor_sampler.h"
+#include "sys_tree.h"
+
+namespace tarvok {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The nice values of this process's threads, as the kernel shows them to anyone.
+std::vector<int> ThreadNiceValues()
+{
+    std::vector<int> values;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream file(task.path() / "stat");
+        std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        // The fields after the command's closing parenthesis; nice is the 19th field of the line.
+        std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+        std::string field;
+        for (int i = 3; i <= 19 && fields >> field; ++i) {
+            if (i == 19) values.push_back(std::stoi(field));
+        }
+    }
+    return values;
+}
+
+TEST(SensorSampler, SamplesOnItsOwnThreadAtTheLowestPriorityUntilStopped)
+{
+    const testing::SysTree tree;
+    tree.Clock(0, 2000000);
+    const RootedSystemFiles files(tree.Root());
+    const SensorMap map = FindSensors(files);
+    const auto origin = SensorSampler::Clock::now();
+    SensorSampler sampler(files, map, origin, 20ms);
+
+    std::vector<int> nice;
+    for (int wait = 0; wait < 100 && std::count(nice.begin(), nice.end(), 19) == 0; ++wait) {
+        std::this_thread::sleep_for(5ms);
+        nice = ThreadNiceValues();
+    }
+    EXPECT_EQ(std::count(nice.begin(), nice.end(), 19), 1) << "one thread at nice 19 beside the test's";
+    std::this_thread::sleep_for(150ms);
+    tree.Clock(0, 1000000);
+    std::this_thread::sleep_for(60ms);
+    const auto stopAsked = SensorSampler::Clock::now();
+    const std::vector<SensorSample> samples = sampler.Stop();
+    EXPECT_LT(SensorSampler::Clock::now() - stopAsked, 100ms) << "a stop does not wait for the next interval";
+
+    ASSERT_GE(samples.size(), 4u);
+    for (std::size_t i = 1; i < samples.size(); ++i) EXPECT_GT(samples[i].timeS, samples[i - 1].timeS);
+    EXPECT_EQ(samples.front().clocksMHz, std::vector<double>{2000});
+    EXPECT_EQ(samples.back().clocksMHz, std::vector<double>{1000});
+    EXPECT_TRUE(sampler.Stop().empty()) << "the samples are handed over once";
+}
+
+}  // namespace
+}  // namespace tarvok

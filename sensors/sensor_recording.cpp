@@ -23,6 +23,7 @@ SensorRecording::SensorRecording(const SystemFiles& files, std::vector<std::stri
       workloadNames_(std::move(workloadNames)),
       map_(FindSensors(files)),
       origin_(SensorSampler::Clock::now()),
+      first_(ReadSensors(files_, map_)),
       sampler_(files_, map_, origin_, interval)
 {
 }
@@ -45,6 +46,7 @@ void SensorRecording::WorkloadEnded()
 SensorSeries SensorRecording::Finish()
 {
     std::vector<SensorSample> samples = sampler_.Stop();
+    samples.insert(samples.begin(), std::move(first_));
     SensorSample last = ReadSensors(files_, map_);
     last.timeS = SecondsSince(origin_);
     samples.push_back(std::move(last));

@@ -36,6 +36,7 @@ private:
     std::vector<std::string> workloadNames_;
     SensorMap map_;
     SensorSampler::Clock::time_point origin_;
+    SensorSample first_;  // taken before the test starts, on the test's thread
     double workloadStartS_ = 0;
     std::vector<std::optional<std::uint64_t>> workloadStartUj_;
     std::vector<WorkloadEnergy> workloads_;

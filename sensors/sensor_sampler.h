@@ -11,8 +11,9 @@
 
 namespace tarvok {
 
-// Reads every sensor of a map on a thread of its own at the lowest priority, once per interval,
-// from its start until Stop. It shares nothing with the test's threads but its sample list, which
+// Reads every sensor of a map on a thread of its own at a low priority (five nice steps below the
+// thread that starts it, which is the test's), once per interval,
+// the first an interval after its start, until Stop. It shares nothing with the test's threads but its sample list, which
 // only Stop hands over, so no timed loop waits for it or is touched by it.
 class SensorSampler {
 public:

@@ -14,6 +14,7 @@
 #include "app/core/rating.h"
 #include "app/core/run_history.h"
 #include "app/core/run_record.h"
+#include "app/core/sensor_charts.h"
 #include "app/core/test_conditions.h"
 #include "app/core/whole_file.h"
 
@@ -133,6 +134,7 @@ std::string HtmlReportFor(const HtmlSource& source)
     if (source.store) report.rankings = Rankings(source);
 
     std::vector<ChartData> charts = SeriesCharts(source.record.results.Series);
+    AddPointsPerWattCharts(charts, source.record.results);
     if (charts.empty()) report.chartsNote = "Zu diesem Bericht gibt es keine Messreihen.";
     if (runs.size() > 1) charts.push_back(TotalsOverTime(runs));
     if (group.size() > 1) charts.push_back(RepeatGroupChart(group));

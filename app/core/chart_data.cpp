@@ -1,5 +1,7 @@
 #include "app/core/chart_data.h"
 
+#include "app/core/sensor_charts.h"
+
 #include <QDateTime>
 #include <QString>
 #include <cstdint>
@@ -94,6 +96,7 @@ std::vector<ChartData> SeriesCharts(const MeasurementSeries& s)
         }
         charts.push_back(std::move(bars));
     }
+    AddSensorCharts(charts, s.Sensors);
     return charts;
 }
 

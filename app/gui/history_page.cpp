@@ -24,6 +24,7 @@
 #include "app/core/earlier_comparison.h"
 #include "app/core/machine_ranking.h"
 #include "app/core/results_json.h"
+#include "app/core/sensor_charts.h"
 #include "app/core/run_history.h"
 #include "app/core/score_comparison.h"
 #include "app/gui/child_widget.h"
@@ -357,7 +358,9 @@ void HistoryPage::ShowCharts(const StoredRun& run)
     if (!totals.lines.empty()) shown.push_back(std::move(totals));
     std::string note;
     try {
-        const std::vector<ChartData> series = SeriesCharts(ResultsFromJson(run.recordJson).results.Series);
+        const BenchResults results = ResultsFromJson(run.recordJson).results;
+        std::vector<ChartData> series = SeriesCharts(results.Series);
+        AddPointsPerWattCharts(series, results);
         shown.insert(shown.end(), series.begin(), series.end());
         if (series.empty()) note = "Zu " + RunCaption(run) + " gibt es keine Messreihen.";
         if (const std::vector<GroupRun> group = RepeatGroupOf(runs_, run); group.size() > 1) shown.push_back(RepeatGroupChart(group));

@@ -45,7 +45,7 @@ void WriteDesktop(const SysTree& tree)
     tree.Write("/sys/class/hwmon/hwmon1/freq1_input", "2400000000");
     tree.Write("/sys/class/powercap/intel-rapl/enabled", "1");
     tree.Write("/sys/class/powercap/intel-rapl:0/name", "package-0");
-    tree.Write("/sys/class/powercap/intel-rapl:0/energy_uj", "262143000000");
+    tree.Write("/sys/class/powercap/intel-rapl:0/energy_uj", "261814478850");
     tree.Write("/sys/class/powercap/intel-rapl:0/max_energy_range_uj", "262143328850");
     tree.Write("/sys/class/powercap/intel-rapl:0/constraint_0_power_limit_uw", "125000000");
     tree.Write("/sys/class/powercap/intel-rapl:0:0/name", "core");

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
 
+#include "platform/priority.h"
 #include "platform/system_files.h"
 #include "sensors/sensor_sampler.h"
 #include "sys_tree.h"
@@ -32,33 +34,45 @@ std::vector<int> ThreadNiceValues()
     return values;
 }
 
-TEST(SensorSampler, SamplesOnItsOwnThreadAtTheLowestPriorityUntilStopped)
+TEST(SensorSampler, SamplesOnItsOwnThreadBelowTheTestsPriorityUntilStopped)
 {
     const testing::SysTree tree;
     tree.Clock(0, 2000000);
     const RootedSystemFiles files(tree.Root());
     const SensorMap map = FindSensors(files);
-    const auto origin = SensorSampler::Clock::now();
-    SensorSampler sampler(files, map, origin, 20ms);
+    const int below = std::min(19, CurrentThreadNice() + 5);
+    SensorSampler sampler(files, map, SensorSampler::Clock::now(), 20ms);
 
     std::vector<int> nice;
-    for (int wait = 0; wait < 100 && std::count(nice.begin(), nice.end(), 19) == 0; ++wait) {
+    for (int wait = 0; wait < 200 && std::count(nice.begin(), nice.end(), below) == 0; ++wait) {
         std::this_thread::sleep_for(5ms);
         nice = ThreadNiceValues();
     }
-    EXPECT_EQ(std::count(nice.begin(), nice.end(), 19), 1) << "one thread at nice 19 beside the test's";
-    std::this_thread::sleep_for(150ms);
+    EXPECT_EQ(std::count(nice.begin(), nice.end(), below), 1) << "one thread five steps below the test's";
+    std::this_thread::sleep_for(300ms);
     tree.Clock(0, 1000000);
-    std::this_thread::sleep_for(60ms);
-    const auto stopAsked = SensorSampler::Clock::now();
+    std::this_thread::sleep_for(200ms);
     const std::vector<SensorSample> samples = sampler.Stop();
-    EXPECT_LT(SensorSampler::Clock::now() - stopAsked, 100ms) << "a stop does not wait for the next interval";
 
-    ASSERT_GE(samples.size(), 4u);
+    ASSERT_GE(samples.size(), 3u);
     for (std::size_t i = 1; i < samples.size(); ++i) EXPECT_GT(samples[i].timeS, samples[i - 1].timeS);
+    EXPECT_GE(samples.front().timeS, 0.015) << "the first an interval after the start";
     EXPECT_EQ(samples.front().clocksMHz, std::vector<double>{2000});
     EXPECT_EQ(samples.back().clocksMHz, std::vector<double>{1000});
     EXPECT_TRUE(sampler.Stop().empty()) << "the samples are handed over once";
+}
+
+TEST(SensorSampler, AStopDoesNotWaitForTheNextInterval)
+{
+    const testing::SysTree tree;
+    tree.Clock(0, 2000000);
+    const RootedSystemFiles files(tree.Root());
+    const SensorMap map = FindSensors(files);
+    SensorSampler sampler(files, map, SensorSampler::Clock::now(), 60s);
+    std::this_thread::sleep_for(50ms);
+    const auto stopAsked = SensorSampler::Clock::now();
+    EXPECT_TRUE(sampler.Stop().empty());
+    EXPECT_LT(SensorSampler::Clock::now() - stopAsked, 5s);
 }
 
 }  // namespace

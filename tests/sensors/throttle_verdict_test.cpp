@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {{3600, 60, 100, 25}, {3600, 60, 100, 25}, {3000, 60, 100, 15}, {3600, 62, 100, 25}, {3500, 63, 100, 15},
                      {3000, 64, 100, 15}, {2700, 64, 100, 15}, {2700, 64, 100, 15}},
                     true, Outcome::Throttled, {"Quicksort", "ZIP"}}),
-    [](const ::testing::TestParamInfo<VerdictCase>& info) { return "Case" + std::to_string(info.index); });
+    [](const ::testing::TestParamInfo<VerdictCase>& param) { return "Case" + std::to_string(param.index); });
 
 TEST(ThrottleVerdict, TheLargestFallIsReportedWithTheSensorAtItsLimit)
 {

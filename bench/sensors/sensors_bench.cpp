@@ -18,6 +18,7 @@
 #include "bench/support/machine_load.h"
 #include "bench/support/median.h"
 #include "bench/support/null_host.h"
+#include "common/speed_reference.h"
 #include "cpu/fractal.h"
 #include "cpu/quicksort.h"
 #include "cpu/zip_workload.h"

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/sensor_series.h"
+
 namespace tarvok {
 
 // What the tests measured along the way, for the history page, the charts and the HTML report.
@@ -40,6 +42,8 @@ struct MeasurementSeries {
     std::vector<double> KindReferenceCpuUs;
     std::vector<double> KindReferenceRamUs;
     std::vector<double> KindReferenceGpuUs;
+    // What the sensors showed during each test, sampled beside the test and never inside it.
+    SensorsByTest Sensors;
 
     bool Empty() const
     {
@@ -48,7 +52,8 @@ struct MeasurementSeries {
                CpuWorkloadMs.empty() && SpeedReferenceCpuUs.empty() && SpeedReferenceProcessorsUs.empty() &&
                SpeedReferenceRamUs.empty() && SpeedReferenceGpuUs.empty() && ProcessorWaitCpu.empty() &&
                ProcessorWaitRam.empty() && ProcessorWaitGpu.empty() && KindReferenceCpuUs.empty() &&
-               KindReferenceRamUs.empty() && KindReferenceGpuUs.empty();
+               KindReferenceRamUs.empty() && KindReferenceGpuUs.empty() &&
+               Sensors.empty();
     }
     bool operator==(const MeasurementSeries&) const = default;
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/kind_references.h"
+#include "common/workload_marks.h"
 #include "platform/process.h"
 #include "platform/processor_wait.h"
 
@@ -86,7 +87,8 @@ struct ReadingsAround {
 // its kind, and appends them (before, after); with no reference installed it only runs the
 // workload. Just inside those readings, and outside the workload's clock, it reads what the
 // process waited for a processor, the programs the workload ran and waited for included (they are
-// reaped only after that reading), and appends the difference.
+// reaped only after that reading), and appends the difference. Installed workload marks (the
+// energy counters) are read closest to the workload, inside all of those readings.
 template <typename Workload>
 void BetweenReferenceReadings(const ReadingsAround& into, Workload&& workload)
 {
@@ -97,7 +99,10 @@ void BetweenReferenceReadings(const ReadingsAround& into, Workload&& workload)
     }
     const EndedChildrenKept children;
     const std::optional<ProcessorWait> before = reference != nullptr ? reference->ReadProcessorWait({}) : std::nullopt;
+    WorkloadMarks* marks = InstalledWorkloadMarks();
+    if (marks != nullptr) marks->WorkloadBegins();
     workload();
+    if (marks != nullptr) marks->WorkloadEnded();
     if (reference != nullptr) {
         AppendWorkloadWait(into.waits, before, reference->ReadProcessorWait(children.Children()));
         if (const auto kindUs = reference->ReadKindUs(into.kind)) into.kindUs.push_back(*kindUs);

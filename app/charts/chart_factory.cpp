@@ -2,6 +2,7 @@
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
+#include <QAreaSeries>
 #include <QBarSet>
 #include <QBuffer>
 #include <QChart>
@@ -75,8 +76,10 @@ std::unique_ptr<QValueAxis> ValueAxis(const ChartData& data)
 std::unique_ptr<QAbstractAxis> CountAxis(const ChartData& data)
 {
     double last = 2;
+    double first = 1;  // a series of seconds from 0 starts its axis there
     for (const ChartLine& line : data.lines) {
         if (!line.points.empty()) last = std::max(last, line.points.back().x);
+        for (const ChartPoint& point : line.points) first = std::min(first, point.x);
     }
     double step = 1;
     for (double decade = 1; step * 6 < last - 1; decade *= 10) {
@@ -86,7 +89,7 @@ std::unique_ptr<QAbstractAxis> CountAxis(const ChartData& data)
         }
     }
     auto axis = std::make_unique<QValueAxis>();
-    axis->setRange(1, last);
+    axis->setRange(first, last);
     axis->setLabelFormat(QStringLiteral("%.0f"));
     axis->setTickType(QValueAxis::TicksDynamic);
     axis->setTickAnchor(step > 1 ? 0 : 1);
@@ -131,6 +134,33 @@ void AddLines(QChart& chart, const ChartData& data, QAbstractAxis* xAxis, QAbstr
         series->setColor(LineColour(i));
         series->setPointsVisible(line.points.size() <= kMarkedPoints);
         QLineSeries* added = series.release();
+        chart.addSeries(added);
+        added->attachAxis(xAxis);
+        added->attachAxis(yAxis);
+    }
+}
+
+// Each span as a faint band from the bottom to the top of the value axis, behind the lines, in the
+// colours after the lines'.
+void AddSpans(QChart& chart, const ChartData& data, QAbstractAxis* xAxis, QValueAxis* yAxis)
+{
+    for (std::size_t i = 0; i < data.spans.size(); ++i) {
+        const ChartSpan& span = data.spans[i];
+        auto upper = std::make_unique<QLineSeries>();
+        upper->append(span.from, yAxis->max());
+        upper->append(span.to, yAxis->max());
+        auto lower = std::make_unique<QLineSeries>();
+        lower->append(span.from, yAxis->min());
+        lower->append(span.to, yAxis->min());
+        auto band = std::make_unique<QAreaSeries>(upper.release(), lower.release());
+        band->upperSeries()->setParent(band.get());
+        band->lowerSeries()->setParent(band.get());
+        band->setName(QString::fromStdString(span.name));
+        QColor colour = LineColour(data.lines.size() + i);
+        colour.setAlpha(60);
+        band->setBrush(colour);
+        band->setPen(QPen(colour, 1));
+        QAreaSeries* added = band.release();
         chart.addSeries(added);
         added->attachAxis(xAxis);
         added->attachAxis(yAxis);
@@ -232,7 +262,7 @@ std::unique_ptr<QChart> MakeChart(const ChartData& data)
     chart->legend()->setLabelColor(kChartText);
     chart->legend()->setFont(ChartFont(9));
     chart->legend()->setAlignment(Qt::AlignBottom);
-    chart->legend()->setVisible(data.lines.size() > 1);
+    chart->legend()->setVisible(data.lines.size() > 1 || !data.spans.empty());
 
     QAbstractAxis* yAxis = ValueAxis(data).release();
     if (data.kind == ChartKind::Ranking) {
@@ -249,6 +279,7 @@ std::unique_ptr<QChart> MakeChart(const ChartData& data)
         if (data.kind == ChartKind::RunsAroundMedian) {
             AddRunsAroundMedian(*chart, data, xAxis, yAxis);
         } else {
+            AddSpans(*chart, data, xAxis, static_cast<QValueAxis*>(yAxis));
             AddLines(*chart, data, xAxis, yAxis);
         }
     }

@@ -5,17 +5,18 @@
 #include <utility>
 
 #include "app/charts/chart_factory.h"
-#include "app/report/chart_data.h"
 #include "app/compare/difference_verdict.h"
-#include "app/report/disk_device_text.h"
 #include "app/compare/earlier_comparison.h"
-#include "app/report/html_report.h"
-#include "app/compare/repeat_spread.h"
 #include "app/compare/machine_ranking.h"
-#include "app/record/rating.h"
+#include "app/compare/repeat_spread.h"
 #include "app/compare/run_history.h"
-#include "app/record/run_record.h"
 #include "app/findings/test_conditions.h"
+#include "app/record/rating.h"
+#include "app/record/run_record.h"
+#include "app/report/chart_data.h"
+#include "app/report/disk_device_text.h"
+#include "app/report/html_report.h"
+#include "app/report/sensor_charts.h"
 #include "platform/whole_file.h"
 
 namespace tarvok::charts {
@@ -141,6 +142,7 @@ std::string HtmlReportFor(const HtmlSource& source)
     if (source.store) report.rankings = Rankings(source);
 
     std::vector<ChartData> charts = SeriesCharts(source.record.results.Series);
+    AddPointsPerWattCharts(charts, source.record.results);
     if (charts.empty()) report.chartsNote = "Zu diesem Bericht gibt es keine Messreihen.";
     if (runs.size() > 1) charts.push_back(TotalsOverTime(runs));
     if (group.size() > 1) charts.push_back(RepeatGroupChart(group));

@@ -9,6 +9,7 @@
 #include <exception>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <unistd.h>
 
 #include "app/charts/html_export.h"
@@ -20,6 +21,7 @@
 #include "app/cli/terminal_text.h"
 #include "app/compare/run_history.h"
 #include "app/findings/machine_baseline.h"
+#include "app/findings/sensor_findings.h"
 #include "app/findings/speed_reference_findings.h"
 #include "app/record/measured_tests.h"
 #include "app/record/rating.h"
@@ -200,6 +202,7 @@ std::string RunRepetition(const CliRequest& request, CliEnvironment& environment
                           ConditionsByTest& found, int& status)
 {
     const std::optional<std::vector<StoredRun>> baselineRuns = BaselineRuns(request, environment);
+    std::set<std::string> sensorNotesNamed;
     // A stop signal between the tests and during the disk test ends the run at the next look;
     // during the other tests, which never pause for it, it ends the program at once.
     const ListeningForStop listening;
@@ -237,6 +240,10 @@ std::string RunRepetition(const CliRequest& request, CliEnvironment& environment
         }
         PrintText(*environment.err, SpeedReferenceText(test.caption, reference));
         if (!reference.empty()) found[test.name].insert(found[test.name].end(), reference.begin(), reference.end());
+        if (const auto sensors = results.Series.Sensors.find(test.name); sensors != results.Series.Sensors.end()) {
+            PrintText(*environment.err, SensorText(test.caption, sensors->second, environment.decimalSeparator, sensorNotesNamed));
+        }
+        if (const auto throttling = ThrottlingFinding(test.name, results.Series)) found[test.name].push_back(*throttling);
         if (test.driver != &TestDrivers::disk) continue;
         for (const std::string& line : DiskDeviceLines(results, environment.decimalSeparator)) {
             PrintText(*environment.err, line + "\n");

@@ -5,6 +5,7 @@
 
 #include "memdisk/disk_figures.h"
 #include "memdisk/ram_benchmark.h"
+#include "platform/system_root.h"
 #include "platform/volumes.h"
 
 namespace tarvok {
@@ -26,7 +27,7 @@ ConditionRequest ConditionRequestFor(std::string_view test, const BenchResults& 
 
 ConditionCheck KernelConditionCheck()
 {
-    static const RootedSystemFiles files;
+    static const RootedSystemFiles files(SystemRoot());
     auto check = std::make_shared<ConditionsCheck>(files);
     return [check](const ConditionRequest& request) { return check->Run(request); };
 }

@@ -19,15 +19,16 @@
 #include <optional>
 
 #include "app/charts/chart_factory.h"
-#include "app/report/chart_data.h"
 #include "app/compare/difference_verdict.h"
 #include "app/compare/earlier_comparison.h"
-#include "app/compare/repeat_spread.h"
 #include "app/compare/machine_ranking.h"
-#include "app/record/measured_tests.h"
-#include "app/record/results_json.h"
+#include "app/compare/repeat_spread.h"
 #include "app/compare/run_history.h"
 #include "app/compare/score_comparison.h"
+#include "app/record/measured_tests.h"
+#include "app/record/results_json.h"
+#include "app/report/chart_data.h"
+#include "app/report/sensor_charts.h"
 #include "app/gui/child_widget.h"
 #include "app/gui/window_fonts.h"
 #include "platform/locale_info.h"
@@ -382,7 +383,9 @@ void HistoryPage::ShowCharts(const StoredRun& run)
     if (!totals.lines.empty()) shown.push_back(std::move(totals));
     std::string note;
     try {
-        const std::vector<ChartData> series = SeriesCharts(ResultsFromJson(run.recordJson).results.Series);
+        const BenchResults results = ResultsFromJson(run.recordJson).results;
+        std::vector<ChartData> series = SeriesCharts(results.Series);
+        AddPointsPerWattCharts(series, results);
         shown.insert(shown.end(), series.begin(), series.end());
         if (series.empty()) note = "Zu " + RunCaption(run) + " gibt es keine Messreihen.";
         if (const std::vector<GroupRun> group = RepeatGroupOf(runs_, run); group.size() > 1) shown.push_back(RepeatGroupChart(group));

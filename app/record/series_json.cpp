@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/record/results_json.h"
+#include "app/record/sensor_json.h"
 
 namespace tarvok {
 namespace {
@@ -46,6 +47,7 @@ QJsonObject SeriesToJson(const MeasurementSeries& series)
         for (const double value : values) array.append(value);
         object.insert(QString::fromLatin1(name), array);
     });
+    if (!series.Sensors.empty()) object.insert(QStringLiteral("Sensors"), SensorsToJson(series.Sensors));
     return object;
 }
 
@@ -71,6 +73,7 @@ MeasurementSeries SeriesFromJson(const QJsonValue& value)
             values.push_back(number.toDouble());
         }
     });
+    series.Sensors = SensorsFromJson(object.value(QStringLiteral("Sensors")));
     return series;
 }
 

@@ -1,5 +1,7 @@
 #include "app/report/chart_data.h"
 
+#include "app/report/sensor_charts.h"
+
 #include <QDateTime>
 #include <QString>
 #include <algorithm>
@@ -110,6 +112,7 @@ std::vector<ChartData> SeriesCharts(const MeasurementSeries& s)
         }
         charts.push_back(std::move(bars));
     }
+    AddSensorCharts(charts, s.Sensors);
     return charts;
 }
 

@@ -35,6 +35,13 @@ enum class ChartKind {
                 // this machine, in the highlight colour
 };
 
+// A stretch of x marked behind the lines, named in the legend: a workload within a test.
+struct ChartSpan {
+    std::string name;
+    double from = 0;
+    double to = 0;
+};
+
 struct ChartData {
     std::string title;
     std::string xTitle;
@@ -42,6 +49,7 @@ struct ChartData {
     ChartKind kind = ChartKind::Lines;
     std::vector<std::string> categories;
     std::vector<ChartLine> lines;
+    std::vector<ChartSpan> spans = {};  // Lines only
 };
 
 // The four group totals and the overall rating of one machine's runs (newest first, as the store
@@ -50,7 +58,9 @@ ChartData TotalsOverTime(const std::vector<StoredRun>& machineRuns);
 
 // The charts of a run's measurement series, in a fixed order; a chart whose series are all empty
 // is left out: the disk's block rates, its access times, the RAM passes, the frames per second of
-// each scene, the wave demo's grid size and the processor workloads' times.
+// each scene, the wave demo's grid size and the processor workloads' times; then each test's
+// sensors (clock, temperature, power over the test's seconds with its workloads marked, the
+// energy and points per watt of each workload).
 std::vector<ChartData> SeriesCharts(const MeasurementSeries& series);
 
 // The totals of a repeated measurement's runs (oldest first) in per cent of each total's median,

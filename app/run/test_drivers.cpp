@@ -1,5 +1,7 @@
 #include "app/run/test_drivers.h"
 
+#include "app/run/sensor_drivers.h"
+
 #include "cpu/cpu_benchmark.h"
 #include "gfx/gpu_benchmark.h"
 #include "memdisk/disk_benchmark.h"
@@ -10,10 +12,10 @@ namespace tarvok {
 TestDrivers AvailableDrivers()
 {
     TestDrivers drivers;
-    drivers.cpu = RunCpuBenchmark;
-    drivers.gpu = RunGpuBenchmark;
-    drivers.ram = RunRamBenchmark;
-    drivers.disk = RunDiskBenchmark;
+    drivers.cpu = WithSensors("cpu", RunCpuBenchmark);
+    drivers.gpu = WithSensors("gpu", RunGpuBenchmark);
+    drivers.ram = WithSensors("ram", RunRamBenchmark);
+    drivers.disk = WithSensors("disk", RunDiskBenchmark);
     return drivers;
 }
 

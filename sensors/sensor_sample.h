@@ -1,0 +1,46 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/system_files.h"
+#include "sensors/sensor_map.h"
+
+namespace tarvok {
+
+// The processor time the kernel counts in /proc/stat, in its ticks.
+struct ProcessorTimes {
+    std::uint64_t busy = 0;
+    std::uint64_t total = 0;
+    int processors = 0;
+};
+
+// One reading of every file of a sensor map. Values follow the map's order; NaN where there is no
+// value (a file that failed, a battery that is charging); failed names the files that failed.
+struct SensorSample {
+    double timeS = 0;
+    std::vector<double> clocksMHz;  // each processor read
+    std::vector<double> temperaturesC;
+    std::vector<double> powersW;
+    std::vector<double> graphicsClocksMHz;
+    std::vector<std::optional<std::uint64_t>> energyUj;
+    std::optional<ProcessorTimes> processorTimes;
+    std::vector<std::string> failed;
+};
+
+SensorSample ReadSensors(const SystemFiles& files, const SensorMap& map);
+
+// Only the energy counters: what is read around each workload.
+std::vector<std::optional<std::uint64_t>> ReadEnergy(const SystemFiles& files, const SensorMap& map);
+
+// The joules between two readings of the map's counters, summed; a counter that went back wrapped
+// once at its range. Nothing without counters, when a reading is missing, or when a counter went
+// back without a known range.
+std::optional<double> EnergyBetween(const SensorMap& map, const std::vector<std::optional<std::uint64_t>>& before,
+                                    const std::vector<std::optional<std::uint64_t>>& after);
+
+// The processors kept busy between two readings of /proc/stat (1.0 is one whole processor).
+std::optional<double> BusyProcessorsBetween(const std::optional<ProcessorTimes>& before, const std::optional<ProcessorTimes>& after);
+
+}  // namespace tarvok

@@ -48,7 +48,8 @@ bool MeasuredTest(const StoredRun& run, std::string_view test)
 bool CountsForBaseline(std::string_view test, const StoredRun& earlier, const std::string& machineHash,
                        const std::string& programVersion)
 {
-    return earlier.machineHash == machineHash && earlier.programVersion == programVersion && MeasuredTest(earlier, test);
+    return !earlier.imported && earlier.machineHash == machineHash && earlier.programVersion == programVersion &&
+           MeasuredTest(earlier, test);
 }
 
 std::vector<MeasurementSeries> BaselineSeries(std::string_view test, const std::vector<StoredRun>& runs,

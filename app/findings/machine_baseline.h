@@ -21,7 +21,8 @@ inline constexpr std::size_t kBaselineRuns = 3;
 inline constexpr const char* kBaselineLearningKind = "machine-baseline-learning";
 
 // Whether an earlier stored run counts for the baseline of a test ("cpu", "ram", "gpu"): the same
-// machine and the same program version. The one place that says what "the same revision" is.
+// machine and the same program version, measured here, not taken in by --import (a record from
+// outside may name any machine). The one place that says what "the same revision" is.
 bool CountsForBaseline(std::string_view test, const StoredRun& earlier, const std::string& machineHash,
                        const std::string& programVersion);
 

@@ -4,6 +4,7 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QDateTime>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QHBoxLayout>
@@ -89,6 +90,21 @@ QTableWidgetItem* Cell(const std::string& text, bool number)
     auto* item = std::make_unique<QTableWidgetItem>(QString::fromStdString(text)).release();
     item->setTextAlignment(number ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
     return item;
+}
+
+// A value cell of the comparison: a text its narrow column cannot show whole ("nicht gemessen",
+// "übernommen") stands as a short form there, with the whole text as its tool tip.
+void ShowValueCell(QTableWidgetItem& item, int columnWidth, const QFontMetrics& metrics)
+{
+    // The cell's own margins take a few pixels of the column.
+    constexpr int kCellMargins = 8;
+    const QString whole = item.text();
+    if (metrics.horizontalAdvance(whole) <= columnWidth - kCellMargins) return;
+    const QString shortForm = whole == QString::fromUtf8(kNotMeasured) ? QStringLiteral("–")
+                              : whole == QString::fromUtf8(kCarried)   ? QStringLiteral("übern.")
+                                                                       : metrics.elidedText(whole, Qt::ElideRight, columnWidth - kCellMargins);
+    item.setText(shortForm);
+    item.setToolTip(whole);
 }
 
 // The run's time as the user's clock shows it.
@@ -366,6 +382,9 @@ void HistoryPage::ShowComparison(const std::string& caption, const std::vector<C
             QTableWidgetItem* item = Cell(cells[column], column > 0 && column < 5);
             if (score.groupTotal) item->setFont(bold);
             if (column >= 3 && score.change && *score.change != 0) item->setForeground(*score.change > 0 ? kMore : kLess);
+            if (column >= 1 && column <= 4) {
+                ShowValueCell(*item, comparisonTable_->columnWidth(column), QFontMetrics(score.groupTotal ? bold : comparisonTable_->font()));
+            }
             if (column == 1 && !score.aRun.empty()) item->setToolTip(QString::fromStdString(score.aRun));
             comparisonTable_->setItem(static_cast<int>(i), column, item);
         }

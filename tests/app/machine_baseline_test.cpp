@@ -81,6 +81,9 @@ TEST(MachineBaseline, OnlyThisMachinesRunsOfTheSameVersionThatMeasuredTheTestCou
                                    StoredWithKinds("aaaa", "1.4", "ram", 1004),     StoredWithKinds("aaaa", "1.4", "cpux", 1005)};
     runs.push_back(StoredWithKinds("aaaa", "1.4", "cpu", 1006));
     runs.back().recordJson = "{ kaputt";
+    // A record from outside may name this machine: it is no reading of this machine's.
+    runs.push_back(StoredWithKinds("aaaa", "1.4", "cpu", 1007));
+    runs.back().imported = true;
     const std::vector<MeasurementSeries> series = BaselineSeries("cpu", runs, "aaaa", "1.4");
     ASSERT_EQ(series.size(), 2u);
     EXPECT_EQ(series[0].KindReferenceCpuUs.front(), 1000);

@@ -3,6 +3,7 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QHorizontalStackedBarSeries>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -149,8 +150,20 @@ TEST_F(HistoryPageTest, EachStoredRunIsListedAtOnceAndTheOtherPagesKeepTheirHeig
     EXPECT_TRUE(Child<QLabel>("HistoryComparisonCaption")->text().startsWith(QStringLiteral("A: Lauf 3 vom ")));
     EXPECT_TRUE(Child<QLabel>("HistoryComparisonCaption")->text().contains(QStringLiteral(" (RAM, Festplatte)\nB: Lauf 4 vom ")));
     EXPECT_EQ(Cell("HistoryComparison", 13, 1), QStringLiteral("660"));
-    EXPECT_EQ(Cell("HistoryComparison", 13, 2), QStringLiteral("nicht gemessen"));
+    // "nicht gemessen" does not fit the narrow column: a short form, the whole text as its tool tip.
+    EXPECT_EQ(Cell("HistoryComparison", 13, 2), QStringLiteral("–"));
+    EXPECT_EQ(Child<QTableWidget>("HistoryComparison")->item(13, 2)->toolTip(), QStringLiteral("nicht gemessen"));
     EXPECT_EQ(Cell("HistoryComparison", 13, 4), QStringLiteral("-"));
+    // Every value reads whole in its column, as the window lays the table out.
+    const auto* comparison = Child<QTableWidget>("HistoryComparison");
+    for (int row = 0; row < comparison->rowCount(); ++row) {
+        for (int column = 1; column <= 4; ++column) {
+            const QTableWidgetItem* item = comparison->item(row, column);
+            const QFont font = item->data(Qt::FontRole).isValid() ? item->font() : comparison->font();
+            EXPECT_LE(QFontMetrics(font).horizontalAdvance(item->text()), comparison->columnWidth(column) - 6)
+                << row << "," << column << ": " << item->text().toStdString();
+        }
+    }
 
     // Shown again without a new run, the page keeps the run the user chose.
     Child<QTableWidget>("HistoryRuns")->selectRow(2);

@@ -71,6 +71,8 @@ CoreScaling MeasureCoreScaling(const std::vector<ScalingWorkload>& workloads, co
             if (model == CoreModel::Shared && !workload.shared) continue;
             CoreCurve curve{workload.name, model, {}};
             for (const int threads : scaling.threadCounts) {
+                // The window hears of a close between the steps only (the stop a close asks for).
+                host.FlushPendingInput();
                 StopIfRequested();
                 host.ShowStepProgress({.what = workload.name + " (" + ModelName(model) + ", " + std::to_string(threads) + " Threads)",
                                        .done = done++,

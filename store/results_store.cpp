@@ -118,6 +118,7 @@ StoredRun RunFrom(const QSqlQuery& query)
     run.repeatGroup = text("repeat_group");
     run.recordJson = text("record");
     run.runId = text("run_id");  // absent before schema version 3
+    run.coresScore = ScoreOf(value("cores_score"));  // absent before schema version 4
     return run;
 }
 
@@ -250,8 +251,8 @@ std::int64_t ResultsStore::Insert(const StoredRun& run)
     QSqlQuery query(db);
     query.prepare(QStringLiteral(
         "INSERT INTO runs (run_time, host_name, machine_hash, cpu_name, renderer, kernel, program_version, tests, "
-        "cpu_score, gpu_score, ram_score, disk_score, overall_score, repeat_group, record, run_id) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (run_id) DO NOTHING"));
+        "cpu_score, gpu_score, ram_score, disk_score, overall_score, repeat_group, record, run_id, cores_score) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (run_id) DO NOTHING"));
     for (const std::string* text : {&run.timeUtc, &run.hostName, &run.machineHash, &run.cpuName, &run.renderer, &run.kernel,
                                     &run.programVersion, &run.tests}) {
         query.addBindValue(QString::fromStdString(*text));
@@ -263,6 +264,7 @@ std::int64_t ResultsStore::Insert(const StoredRun& run)
     query.addBindValue(QString::fromStdString(run.repeatGroup));
     query.addBindValue(QString::fromStdString(run.recordJson));
     query.addBindValue(QString::fromStdString(runId));
+    query.addBindValue(static_cast<qlonglong>(run.coresScore));
     if (!query.exec()) fail(query.lastError());
     QSqlQuery stored(db);
     stored.prepare(QStringLiteral("SELECT id FROM runs WHERE run_id = ?"));

@@ -25,6 +25,7 @@ std::vector<QStringList> Steps(bool sqlite)
          QStringLiteral("CREATE INDEX runs_by_host ON runs (host_name, run_time)")},
         {QStringLiteral("ALTER TABLE runs ADD COLUMN run_id TEXT"), QStringLiteral("UPDATE runs SET run_id = 'alt-' || id"),
          QStringLiteral("CREATE UNIQUE INDEX runs_by_run_id ON runs (run_id)")},
+        {QStringLiteral("ALTER TABLE runs ADD COLUMN cores_score BIGINT NOT NULL DEFAULT 0")},
     };
 }
 

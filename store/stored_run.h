@@ -22,6 +22,9 @@ struct StoredRun {
     std::uint32_t ramScore = 0;
     std::uint32_t diskScore = 0;
     std::optional<std::uint32_t> overallScore;  // only with all four totals
+    // The thread-scaling test's own total (its Mehrkern-Punkte), 0 when it did not run; never part
+    // of the overall rating.
+    std::uint32_t coresScore = 0;
     std::string repeatGroup;   // runs of one repeated measurement share it; empty otherwise
     std::string recordJson;
     // Given once when the run finishes and kept with it in the record, the spool and the store, so

@@ -6,6 +6,8 @@
 
 #include "app/charts/chart_factory.h"
 #include "app/core/chart_data.h"
+#include "app/core/cores_chart.h"
+#include "app/core/cores_text.h"
 #include "app/core/disk_device_text.h"
 #include "app/core/earlier_comparison.h"
 #include "app/core/html_report.h"
@@ -105,6 +107,7 @@ std::string HtmlReportFor(const HtmlSource& source)
     // The drive's ceiling stands under the report already.
     for (auto& [test, findings] : conditions) std::erase_if(findings, [](const Finding& f) { return f.kind == "disk-ceiling"; });
     report.conditionLines = ConditionLines(conditions);
+    report.coresLines = CoresLines(source.record.results.Cores, source.decimalSeparator);
 
     std::vector<StoredRun> runs;
     std::vector<GroupRun> group;
@@ -133,6 +136,7 @@ std::string HtmlReportFor(const HtmlSource& source)
     if (source.store) report.rankings = Rankings(source);
 
     std::vector<ChartData> charts = SeriesCharts(source.record.results.Series);
+    if (source.record.results.Cores.measured) charts.push_back(CoresChart(source.record.results.Cores));
     if (charts.empty()) report.chartsNote = "Zu diesem Bericht gibt es keine Messreihen.";
     if (runs.size() > 1) charts.push_back(TotalsOverTime(runs));
     if (group.size() > 1) charts.push_back(RepeatGroupChart(group));

@@ -18,6 +18,7 @@
 #include "app/cli/help_text.h"
 #include "app/cli/terminal_host.h"
 #include "app/cli/terminal_text.h"
+#include "app/core/cores_text.h"
 #include "app/core/disk_device_text.h"
 #include "app/core/rating.h"
 #include "app/core/report.h"
@@ -46,6 +47,8 @@ constexpr NamedTest kTests[] = {
     {"gpu", "Grafikkarte", &CliRequest::runGpu, &TestDrivers::gpu},
     {"ram", "RAM", &CliRequest::runRam, &TestDrivers::ram},
     {"disk", "Festplatte", &CliRequest::runDisk, &TestDrivers::disk},
+    // Beside the four, only when named.
+    {"cores", "Mehrkern", &CliRequest::runCores, &TestDrivers::cores},
 };
 
 bool WillRun(const CliRequest& request, const CliEnvironment& environment, const NamedTest& test)
@@ -213,6 +216,10 @@ std::string RunRepetition(const CliRequest& request, CliEnvironment& environment
         // A stop asked for after the test's last look at it still ends the run.
         StopIfRequested();
         finished += (finished.empty() ? "" : ",") + std::string(test.name);
+        if (test.driver == &TestDrivers::cores) {
+            for (const std::string& line : CoresLines(results.Cores, environment.decimalSeparator)) PrintText(*environment.err, line + "\n");
+            continue;
+        }
         const std::vector<Finding> reference = SpeedReferenceFindings(test.name, results.Series);
         PrintText(*environment.err, SpeedReferenceText(test.caption, reference));
         if (!reference.empty()) found[test.name].insert(found[test.name].end(), reference.begin(), reference.end());
@@ -246,7 +253,8 @@ int RunTests(const CliRequest& given, CliEnvironment& environment)
     }
 
     std::optional<ScratchFolder> scratch;
-    if (WillRun(request, environment, kTests[0]) && request.options.WorkFolder.empty()) {
+    // The processor test and the thread-scaling test unpack the same data files.
+    if ((WillRun(request, environment, kTests[0]) || WillRun(request, environment, kTests[4])) && request.options.WorkFolder.empty()) {
         scratch.emplace();
         request.options.WorkFolder = scratch->path().empty() ? QDir::tempPath().toStdString() : scratch->path();
     }

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "app/core/column_text.h"
+#include "app/core/cores_text.h"
 #include "app/core/machine_ranking.h"
 #include "app/core/results_json.h"
 #include "app/core/run_history.h"
@@ -91,7 +92,10 @@ int RunCompare(const CliRequest& request, CliEnvironment& environment)
     // 80 columns; the value columns hold "nicht gemessen".
     std::string text = "A: " + first.label + "\nB: " + second.label + "\n\n" + ColumnText("", 30, false) + ColumnText("A", 15, true) +
                        ColumnText("B", 15, true) + ColumnText("Differenz", 10, true) + ColumnText("Prozent", 10, true) + "\n";
-    for (const ComparedScore& row : CompareScores(first.record.results, second.record.results, separator)) {
+    std::vector<ComparedScore> rows = CompareScores(first.record.results, second.record.results, separator);
+    // The thread-scaling test's totals below the four tests, when either run has them.
+    for (ComparedScore& row : CompareCores(first.record.results, second.record.results, separator)) rows.push_back(std::move(row));
+    for (const ComparedScore& row : rows) {
         text += ColumnText(row.name, 30, false) + ColumnText(row.aText, 15, true) + ColumnText(row.bText, 15, true) +
                 ColumnText(row.changeText, 10, true) + ColumnText(row.percentText, 10, true) + "\n";
     }

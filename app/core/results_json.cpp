@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "app/core/conditions_json.h"
+#include "app/core/cores_json.h"
 #include "app/core/series_json.h"
 #include "app/core/whole_file.h"
 
@@ -250,6 +251,7 @@ std::string ResultsToJson(const SavedRecord& record)
     if (!origin.timeUtc.empty()) object.insert(Key("RunTime"), QString::fromStdString(origin.timeUtc));
     if (!origin.repeatGroup.empty()) object.insert(Key("RepeatGroup"), QString::fromStdString(origin.repeatGroup));
     if (!record.results.Series.Empty()) object.insert(Key("Series"), SeriesToJson(record.results.Series));
+    if (record.results.Cores.measured) object.insert(Key("Cores"), CoresToJson(record.results.Cores));
     return QJsonDocument(object).toJson(QJsonDocument::Indented).toStdString();
 }
 
@@ -282,6 +284,7 @@ SavedRecord ResultsFromJson(std::string_view json)
     Reader(object, "")("RepeatGroup", record.origin.repeatGroup);
     record.conditions = ConditionsFromJson(object.value(Key("Conditions")));
     record.results.Series = SeriesFromJson(object.value(Key("Series")));
+    record.results.Cores = CoresFromJson(object.value(Key("Cores")));
     return record;
 }
 

@@ -29,6 +29,7 @@ StoredRun StoredRunOfKept(const SavedRecord& kept, const std::string& tests)
     run.gpuScore = r.GpuScore;
     run.ramScore = r.RamScore;
     run.diskScore = r.DiskScore;
+    run.coresScore = r.Cores.measured ? r.Cores.multiCorePoints : 0;
     if (const auto rating = ComputeOverallRating(r)) run.overallScore = rating->OverallScore;
     run.repeatGroup = kept.origin.repeatGroup;
     run.runId = kept.runId;

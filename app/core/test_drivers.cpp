@@ -1,5 +1,6 @@
 #include "app/core/test_drivers.h"
 
+#include "cpu/cores_test.h"
 #include "cpu/cpu_benchmark.h"
 #include "gfx/gpu_benchmark.h"
 #include "memdisk/disk_benchmark.h"
@@ -14,6 +15,7 @@ TestDrivers AvailableDrivers()
     drivers.gpu = RunGpuBenchmark;
     drivers.ram = RunRamBenchmark;
     drivers.disk = RunDiskBenchmark;
+    drivers.cores = RunCoresTest;
     return drivers;
 }
 

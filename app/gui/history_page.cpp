@@ -27,6 +27,7 @@
 #include "app/core/run_history.h"
 #include "app/core/score_comparison.h"
 #include "app/gui/child_widget.h"
+#include "app/core/cores_chart.h"
 #include "app/gui/window_fonts.h"
 #include "platform/locale_info.h"
 
@@ -107,7 +108,8 @@ HistoryPage::HistoryPage(QWidget* parent) : QWidget(parent)
     status_ = MakeCaption(QStringLiteral("HistoryStatus"), this);
     runsTable_ = MakeTable(QStringLiteral("HistoryRuns"),
                            {QStringLiteral("Nr."), QStringLiteral("Datum"), QStringLiteral("Rechner"), QStringLiteral("Prozessor"),
-                            QStringLiteral("Grafik"), QStringLiteral("RAM"), QStringLiteral("Festplatte"), QStringLiteral("Gesamt")},
+                            QStringLiteral("Grafik"), QStringLiteral("RAM"), QStringLiteral("Festplatte"), QStringLiteral("Gesamt"),
+                            QStringLiteral("Mehrkern")},
                            this);
     runsTable_->setSelectionBehavior(QAbstractItemView::SelectRows);
     runsTable_->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -144,7 +146,8 @@ HistoryPage::HistoryPage(QWidget* parent) : QWidget(parent)
 
     rankingChoice_ = MakeChild<QComboBox>(this);
     rankingChoice_->setObjectName(QStringLiteral("HistoryRankingTotal"));
-    for (const RankedTotal total : {RankedTotal::Overall, RankedTotal::Cpu, RankedTotal::Gpu, RankedTotal::Ram, RankedTotal::Disk}) {
+    for (const RankedTotal total :
+         {RankedTotal::Overall, RankedTotal::Cpu, RankedTotal::Gpu, RankedTotal::Ram, RankedTotal::Disk, RankedTotal::Cores}) {
         rankingChoice_->addItem(QString::fromStdString("Rangliste nach " + RankedTotalCaption(total)), static_cast<int>(total));
     }
     rankingChoice_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
@@ -246,8 +249,9 @@ void HistoryPage::ShowRuns(std::int64_t chosenId, const std::string& machineHash
         const std::string cells[] = {std::to_string(run.id),       ShownTime(run),
                                      MachineLabel(run),            std::to_string(run.cpuScore),
                                      std::to_string(run.gpuScore), std::to_string(run.ramScore),
-                                     std::to_string(run.diskScore), ScoreText(run.overallScore)};
-        for (int column = 0; column < 8; ++column) runsTable_->setItem(row, column, Cell(cells[column], column != 1 && column != 2));
+                                     std::to_string(run.diskScore), ScoreText(run.overallScore),
+                                     run.coresScore != 0 ? std::to_string(run.coresScore) : "-"};
+        for (int column = 0; column < 9; ++column) runsTable_->setItem(row, column, Cell(cells[column], column != 1 && column != 2));
         if (StoredRunFlagged(run)) {
             QTableWidgetItem* number = runsTable_->item(row, 0);
             number->setText(number->text() + QStringLiteral(" !"));
@@ -357,8 +361,10 @@ void HistoryPage::ShowCharts(const StoredRun& run)
     if (!totals.lines.empty()) shown.push_back(std::move(totals));
     std::string note;
     try {
-        const std::vector<ChartData> series = SeriesCharts(ResultsFromJson(run.recordJson).results.Series);
+        const BenchResults results = ResultsFromJson(run.recordJson).results;
+        const std::vector<ChartData> series = SeriesCharts(results.Series);
         shown.insert(shown.end(), series.begin(), series.end());
+        if (results.Cores.measured) shown.push_back(CoresChart(results.Cores));
         if (series.empty()) note = "Zu " + RunCaption(run) + " gibt es keine Messreihen.";
         if (const std::vector<GroupRun> group = RepeatGroupOf(runs_, run); group.size() > 1) shown.push_back(RepeatGroupChart(group));
     } catch (const std::exception& e) {

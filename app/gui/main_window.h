@@ -28,6 +28,7 @@ class QTabWidget;
 namespace tarvok::gui {
 
 class ConditionsLine;
+class CoresPage;
 class GradientButton;
 class HistoryPage;
 class Panel;
@@ -39,7 +40,7 @@ inline constexpr int kClientWidth = 729;
 inline constexpr int kTopPanelHeight = 218;
 
 // Client height of the main window for each notebook page: "Optionen", "Benchmark-Details",
-// "Extras", "Info", "Verlauf".
+// "Extras", "Info", "Verlauf", "Mehrkern".
 int ClientHeightForPage(int page);
 
 // True when the report lines no longer fit the memo (17 pixels a line): it then gets a vertical
@@ -131,6 +132,9 @@ private:
     // One test through its driver; throws what the driver throws.
     void RunTest(const TestDriver& driver, const char* testName);
     void StartTestClick(const TestDriver& driver, const char* testName);
+    // The thread-scaling test from its page: kept like a test, shown on the page; no part of
+    // run-all, and no conditions line (that names the four tests' buttons).
+    void RunCoresTest();
     // Asks the running test to stop and closes the window once it has (closing, session end).
     void StopTestAndClose();
     // Keeps the record as it stands after a finished test in the results store.
@@ -176,6 +180,7 @@ private:
     ConditionCheck conditionCheck_;
     ConditionsByTest conditions_;
     ConditionsLine* conditionsLine_ = nullptr;
+    CoresPage* coresPage_ = nullptr;
 
     Panel* Panel2 = nullptr;
     Panel* Panel1 = nullptr;

@@ -74,7 +74,7 @@ CoreScaling MeasureCoreScaling(const std::vector<ScalingWorkload>& workloads, co
                 // The window hears of a close between the steps only (the stop a close asks for).
                 host.FlushPendingInput();
                 StopIfRequested();
-                host.ShowStepProgress({.what = workload.name + " (" + ModelName(model) + ", " + std::to_string(threads) + " Threads)",
+                host.ShowStepProgress({.what = workload.name + " (" + ModelName(model) + ", " + std::to_string(threads) + (threads == 1 ? " Thread)" : " Threads)"),
                                        .done = done++,
                                        .total = runs});
                 const std::vector<int> processors(placement.order.begin(), placement.order.begin() + threads);
@@ -87,7 +87,7 @@ CoreScaling MeasureCoreScaling(const std::vector<ScalingWorkload>& workloads, co
                                                                : RunShared(*shared, processors, windowMs, waits);
                 step.referenceAfterUs = ReadReference();
                 step.unitsPerSecond = run.unitsPerSecond;
-                if (run.wait) {
+                if (run.wait && workload.threadsDoTheWork) {
                     step.waitShare = run.wait->WaitShare();
                     step.involuntarySwitches = run.wait->involuntarySwitches;
                     step.disturbed = step.waitShare >= kDisturbedWaitShare;

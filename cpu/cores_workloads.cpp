@@ -212,7 +212,8 @@ std::vector<ScalingWorkload> StandardScalingWorkloads(const Picture& testPicture
                          [](double rate) {
                              const std::uint32_t ms = MsFor(1, rate);
                              return ms == 0 ? 0u : Mp3ScoreFor(ms);
-                         }});
+                         },
+                         false});
     return workloads;
 }
 

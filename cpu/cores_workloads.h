@@ -19,6 +19,9 @@ struct ScalingWorkload {
     CopyWorkFactory copies;
     std::function<std::unique_ptr<SharedWork>()> shared;  // empty: no shared form
     std::function<std::uint32_t(double unitsPerSecond)> score;
+    // False when the work runs in child processes (the encoder): the threads only wait for them,
+    // so what the threads waited for a processor says nothing about the work, and no wait is told.
+    bool threadsDoTheWork = true;
 };
 
 // The processor test's workloads in its order, each on data of its own per thread:

@@ -71,8 +71,9 @@ std::vector<std::string> CoresLines(const CoreScaling& scaling, char decimalSepa
     if (!scaling.measured) return {};
     std::vector<std::string> lines;
     lines.push_back("Mehrkern-Test: " + std::to_string(scaling.processors) + (scaling.processors == 1 ? " Prozessor" : " Prozessoren") +
-                    " (" + std::to_string(scaling.cores) + (scaling.cores == 1 ? " Kern" : " Kerne") + "), Schritte mit " +
-                    ThreadList(scaling.threadCounts) + " Threads");
+                    " (" + std::to_string(scaling.cores) + (scaling.cores == 1 ? " Kern" : " Kerne") +
+                    (scaling.threadCounts.size() == 1 ? "), ein Schritt mit 1 Thread"
+                                                      : "), Schritte mit " + ThreadList(scaling.threadCounts) + " Threads"));
     if (scaling.processors == 1) {
         lines.push_back("Das Programm darf nur einen Prozessor benutzen: es gibt nur den Schritt mit einem Thread.");
     }
@@ -85,7 +86,7 @@ std::vector<std::string> CoresLines(const CoreScaling& scaling, char decimalSepa
                                                                            Fixed(step.referenceAfterUs, 0, decimalSeparator)
                                                                      : "–";
             lines.push_back(LeftAligned(curve.workload, 20) + LeftAligned(CoreModelName(curve.model), 9) +
-                            RightAligned(std::to_string(step.threads), 7) + RightAligned(Fixed(step.unitsPerSecond, 1, decimalSeparator), 13) +
+                            RightAligned(std::to_string(step.threads), 7) + RightAligned(Fixed(step.unitsPerSecond, step.unitsPerSecond < 10 ? 3 : 1, decimalSeparator), 13) +
                             RightAligned(Fixed(step.speedUp, 2, decimalSeparator), 10) +
                             RightAligned(Fixed(step.efficiency * 100, 0, decimalSeparator) + " %", 11) + RightAligned(wait, 8) +
                             RightAligned(reference, 20) + (step.disturbed ? "  gestört" : ""));
@@ -101,9 +102,10 @@ std::vector<std::string> CoresLines(const CoreScaling& scaling, char decimalSepa
                     ", Mehrkern-Punkte: " + std::to_string(scaling.multiCorePoints) +
                     ", Verhältnis Mehrkern/Einzel: " + Fixed(scaling.multiToSingle, 2, decimalSeparator));
     if (!scaling.disturbedSteps.empty()) {
-        lines.push_back("Gestört: Beim Schritt mit " + ThreadList(scaling.disturbedSteps) +
-                        " Threads warteten die Threads auf einen Prozessor (andere Programme); dieser Schritt zeigt weniger, "
-                        "als der Prozessor kann.");
+        const bool one = scaling.disturbedSteps.size() == 1;
+        lines.push_back(std::string("Gestört: ") + (one ? "Beim Schritt mit " : "Bei den Schritten mit ") +
+                        ThreadList(scaling.disturbedSteps) + " Threads warteten die Threads auf einen Prozessor (andere Programme); " +
+                        (one ? "dieser Schritt zeigt" : "diese Schritte zeigen") + " weniger, als der Prozessor kann.");
     }
     return lines;
 }

@@ -13,6 +13,9 @@
 // The machine may be shared: the load average is printed before and after.
 //
 //   tarvok_cores_bench [--precision N] [--skip-encoder] [--only NAME,NAME] [--subscores] [--disturb]
+//
+// A step lasts until each thread's first unit that ends after the step's time: under a busy loop
+// at nice -20 a unit on its processor takes about a hundred times as long, and so does the step.
 
 #include <sched.h>
 #include <signal.h>
@@ -152,12 +155,12 @@ void StartJoinCost(const std::vector<int>& order)
     public:
         void RunUnit() override {}
     };
-    std::printf("Thread start and join per step (empty units, window 0 ms, 200 steps each)\n");
+    std::printf("Thread start and join per step (empty units, window 0 ms, 50 steps each)\n");
     for (const int threads : ThreadSteps(static_cast<int>(order.size()))) {
         const std::vector<int> processors(order.begin(), order.begin() + threads);
         const auto start = Clock::now();
-        for (int i = 0; i < 200; ++i) RunCopies([] { return std::make_unique<Nothing>(); }, processors, 0, SystemProcessorWait());
-        std::printf("  %3d threads: %.3f ms per step\n", threads, MsSince(start) / 200);
+        for (int i = 0; i < 50; ++i) RunCopies([] { return std::make_unique<Nothing>(); }, processors, 0, SystemProcessorWait());
+        std::printf("  %3d threads: %.3f ms per step\n", threads, MsSince(start) / 50);
     }
 }
 
@@ -221,6 +224,7 @@ int main(int argc, char** argv)
 {
     using namespace tarvok;
     using namespace tarvok::bench;
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     int precision = 3;
     bool encoder = true;
     bool subscores = false;
@@ -274,8 +278,13 @@ int main(int argc, char** argv)
             if (disturb && placement.order.size() >= 2) {
                 const int victim = placement.order[1];
                 std::printf("busy loop at nice -20 on processor %d\n", victim);
+                // The copies model only: a shared task waits for its slowest thread, and on the busy
+                // processor that thread gets about a hundredth of it, so the shared steps would
+                // keep the busy loop (and everyone else on the machine) going for minutes.
+                std::vector<ScalingWorkload> copiesOnly = workloads;
+                for (ScalingWorkload& workload : copiesOnly) workload.shared = {};
                 const BusyLoop busy(victim);
-                const CoreScaling disturbed = MeasureCoreScaling(workloads, placement, window, host, SystemProcessorWait());
+                const CoreScaling disturbed = MeasureCoreScaling(copiesOnly, placement, window, host, SystemProcessorWait());
                 PrintScaling("Mehrkern with the busy loop", disturbed);
             }
             PlainReferences(placement.order);

@@ -155,7 +155,7 @@ TEST(CoresRecord, TerminalLinesNameTheBendTheDisturbedStepAndTheOneProcessor)
     one.threadCounts = {1};
     one.disturbedSteps.clear();
     const std::vector<std::string> single = CoresLines(one, '.');
-    EXPECT_EQ(single[0], "Mehrkern-Test: 1 Prozessor (1 Kern), Schritte mit 1 Threads");
+    EXPECT_EQ(single[0], "Mehrkern-Test: 1 Prozessor (1 Kern), ein Schritt mit 1 Thread");
     EXPECT_EQ(single[1], "Das Programm darf nur einen Prozessor benutzen: es gibt nur den Schritt mit einem Thread.");
 }
 

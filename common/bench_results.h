@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "common/core_scaling.h"
 #include "common/measurement_series.h"
 #include "platform/memory_status.h"
 
@@ -72,6 +73,9 @@ struct BenchResults {
 
     // Kept beside the scores for charts; no score and no report line reads it.
     MeasurementSeries Series;
+
+    // The thread-scaling test beside the processor test; no score, rating or report line reads it.
+    CoreScaling Cores;
 };
 
 }  // namespace tarvok

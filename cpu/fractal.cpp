@@ -1,5 +1,6 @@
 #include "cpu/fractal.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "common/elapsed.h"
@@ -18,18 +19,35 @@ inline std::uint8_t Shade(int n, int part, int whole)
     return static_cast<std::uint8_t>(2 * ((2 * n * part + whole) / (2 * whole)));
 }
 
-inline std::uint8_t* CellPixel(int a, int b)
+inline std::uint8_t* CellPixel(FractalTileTable& tiles, int a, int b)
 {
-    Picture& tile = FractalTiles[static_cast<std::size_t>(a / kFractalTileSide)][static_cast<std::size_t>(b / kFractalTileSide)];
+    Picture& tile = tiles[static_cast<std::size_t>(a / kFractalTileSide)][static_cast<std::size_t>(b / kFractalTileSide)];
     return tile.ScanLine(b % kFractalTileSide) + static_cast<std::size_t>(a % kFractalTileSide) * 3;
 }
 
-inline void SetCell(int a, int b, std::uint8_t red, std::uint8_t green, std::uint8_t blue)
+inline void WriteCell(std::uint8_t* pixel, std::uint8_t red, std::uint8_t green, std::uint8_t blue)
 {
-    std::uint8_t* pixel = CellPixel(a, b);
     pixel[0] = blue;
     pixel[1] = green;
     pixel[2] = red;
+}
+
+// Every coloured cell of columns fromA..toA - 1 of the left half and its point-mirrored cell, in
+// the order the whole picture is computed; cell(a, b) gives the pixel a colour is written to.
+template <typename Cell>
+inline void ComputeColumns(int fromA, int toA, Cell&& cell)
+{
+    for (int a = fromA; a < toA; ++a) {
+        for (int b = 0; b < kFractalSide; ++b) {
+            const int n = FractalEscapeSteps(a, b);
+            if (n < kFractalColourFrom) continue;
+            const std::uint8_t rising = Shade(n, b, kLast);
+            const std::uint8_t falling = Shade(n, kLast - b, kLast);
+            WriteCell(cell(a, b), rising, Shade(n, kHalf - 1 - a, kHalf - 1), falling);
+            // The point-mirrored cell carries the same steps with the colours turned and no green.
+            WriteCell(cell(kLast - a, kLast - b), falling, 0, rising);
+        }
+    }
 }
 
 bool IsTile(const Picture& tile)
@@ -37,9 +55,9 @@ bool IsTile(const Picture& tile)
     return tile.Width() == kFractalTileSide && tile.Height() == kFractalTileSide && tile.BitsPerPixel() == 24;
 }
 
-bool TilesExist()
+bool TilesExist(const FractalTileTable& tiles)
 {
-    for (const auto& row : FractalTiles) {
+    for (const auto& row : tiles) {
         for (const Picture& tile : row) {
             if (!IsTile(tile)) return false;
         }
@@ -64,9 +82,11 @@ int FractalEscapeSteps(int a, int b)
     return n;
 }
 
-void CreateFractalTiles()
+void CreateFractalTiles() { CreateFractalTilesIn(FractalTiles); }
+
+void CreateFractalTilesIn(FractalTileTable& tiles)
 {
-    for (auto& row : FractalTiles) {
+    for (auto& row : tiles) {
         for (Picture& tile : row) {
             tile = Picture(kFractalTileSide, kFractalTileSide, 24);
             tile.Fill(0x10, 0x10, 0x20);
@@ -74,20 +94,37 @@ void CreateFractalTiles()
     }
 }
 
-void ComputeFractal()
+void ComputeFractal() { ComputeFractalColumns(FractalTiles, 0, kHalf); }
+
+void ComputeFractalColumns(FractalTileTable& tiles, int fromA, int toA)
 {
-    if (!TilesExist()) throw std::logic_error("fractal tiles not created");
-    for (int a = 0; a < kHalf; ++a) {
-        for (int b = 0; b < kFractalSide; ++b) {
-            const int n = FractalEscapeSteps(a, b);
-            if (n < kFractalColourFrom) continue;
-            const std::uint8_t rising = Shade(n, b, kLast);
-            const std::uint8_t falling = Shade(n, kLast - b, kLast);
-            SetCell(a, b, rising, Shade(n, kHalf - 1 - a, kHalf - 1), falling);
-            // The point-mirrored cell carries the same steps with the colours turned and no green.
-            SetCell(kLast - a, kLast - b, falling, 0, rising);
-        }
-    }
+    if (!TilesExist(tiles)) throw std::logic_error("fractal tiles not created");
+    if (fromA < 0 || toA > kHalf || fromA > toA) throw std::out_of_range("fractal columns outside the left half");
+    ComputeColumns(fromA, toA, [&tiles](int a, int b) { return CellPixel(tiles, a, b); });
+}
+
+FractalBand::FractalBand() : cells_(static_cast<std::size_t>(2 * kFractalBandColumns) * kFractalSide * 3) {}
+
+void FractalBand::Compute(int band)
+{
+    if (band < 0 || band >= kFractalBands) throw std::out_of_range("fractal band outside the picture");
+    const int fromA = band * kFractalBandColumns;
+    first_ = fromA;
+    // The background first, as a fresh picture has it: a band holds no cell of an earlier one.
+    for (std::size_t i = 0; i < cells_.size(); i += 3) WriteCell(cells_.data() + i, 0x10, 0x10, 0x20);
+    // Column a of the band is kept at a - fromA, its mirrored column kLast - a after the band's
+    // own columns.
+    ComputeColumns(fromA, fromA + kFractalBandColumns, [this, fromA](int a, int b) {
+        const int column = a < kHalf ? a - fromA : kFractalBandColumns + (kLast - a - fromA);
+        return cells_.data() + (static_cast<std::size_t>(column) * kFractalSide + static_cast<std::size_t>(b)) * 3;
+    });
+}
+
+FractalColour FractalBand::Colour(int a, int b) const
+{
+    const int column = a < kHalf ? a - first_ : kFractalBandColumns + (kLast - a - first_);
+    const std::uint8_t* pixel = cells_.data() + (static_cast<std::size_t>(column) * kFractalSide + static_cast<std::size_t>(b)) * 3;
+    return FractalColour{pixel[2], pixel[1], pixel[0]};
 }
 
 void FreeFractalTiles()
@@ -104,7 +141,7 @@ FractalColour FractalCellColour(int a, int b)
     if (!IsTile(FractalTiles[static_cast<std::size_t>(a / kFractalTileSide)][static_cast<std::size_t>(b / kFractalTileSide)])) {
         throw std::logic_error("fractal tiles not created");
     }
-    const std::uint8_t* pixel = CellPixel(a, b);
+    const std::uint8_t* pixel = CellPixel(FractalTiles, a, b);
     return FractalColour{pixel[2], pixel[1], pixel[0]};
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "common/bench_results.h"
 #include "common/picture.h"
@@ -18,6 +19,12 @@ constexpr int kFractalTilesPerSide = kFractalSide / kFractalTileSide;
 constexpr int kFractalLimit = 127;       // escape steps of a point that never escapes
 constexpr int kFractalColourFrom = 31;   // points that need fewer steps keep the background
 
+// Colour of a cell as red, green, blue.
+struct FractalColour {
+    std::uint8_t red, green, blue;
+    bool operator==(const FractalColour&) const = default;
+};
+
 using FractalTileTable = std::array<std::array<Picture, kFractalTilesPerSide>, kFractalTilesPerSide>;
 
 inline FractalTileTable FractalTiles;
@@ -27,9 +34,34 @@ inline bool FractalTilesReady = false;
 // The caller sets FractalTilesReady afterwards.
 void CreateFractalTiles();
 
+// The same for a table of its own (a thread's copy of the picture).
+void CreateFractalTilesIn(FractalTileTable& tiles);
+
 // Writes the fractal picture into the existing tiles (std::logic_error when they were not
 // created). Computes the half a = 0..2047 and fills the other half through the point mirror.
 void ComputeFractal();
+
+// Columns fromA..toA - 1 of the left half and their mirrored cells into the given tiles, as
+// ComputeFractal does them: threads that share one picture each take their own columns.
+void ComputeFractalColumns(FractalTileTable& tiles, int fromA, int toA);
+
+// A band of 16 columns of the left half with their mirrored columns, computed into a thread's own
+// small buffer (about 400 KB) instead of a whole picture of its own: 128 bands make the picture.
+constexpr int kFractalBandColumns = 16;
+constexpr int kFractalBands = kFractalSide / 2 / kFractalBandColumns;
+
+class FractalBand {
+public:
+    FractalBand();
+    // Fills the background, then computes band number `band` (0..127).
+    void Compute(int band);
+    // A cell of the band last computed, a in its columns or their mirrored ones.
+    FractalColour Colour(int a, int b) const;
+
+private:
+    std::vector<std::uint8_t> cells_;
+    int first_ = 0;
+};
 
 // Releases the tiles and clears FractalTilesReady.
 void FreeFractalTiles();
@@ -38,11 +70,6 @@ void FreeFractalTiles();
 // evaluated at extended precision, until a component exceeds +4000 or 127 steps are made.
 int FractalEscapeSteps(int a, int b);
 
-// Colour of a cell as red, green, blue.
-struct FractalColour {
-    std::uint8_t red, green, blue;
-    bool operator==(const FractalColour&) const = default;
-};
 FractalColour FractalCellColour(int a, int b);
 
 // The fractal workload: creates the tiles when missing (untimed), times ComputeFractal and sets

@@ -34,16 +34,22 @@ void ForEachRow(const Picture& picture, Visit visit)
 
 void BoxBlur(int horizontalRadius, int verticalRadius, const Picture& source, Picture& destination)
 {
+    BoxBlurRows(horizontalRadius, verticalRadius, source, destination, 0, source.Height());
+}
+
+void BoxBlurRows(int horizontalRadius, int verticalRadius, const Picture& source, Picture& destination, int fromRow, int toRow)
+{
     CheckSameShape(source, destination);
     if (&source == &destination) throw std::invalid_argument("BoxBlur needs a separate destination");
     if (horizontalRadius < 0 || verticalRadius < 0) throw std::invalid_argument("BoxBlur radius below 0");
+    if (fromRow < 0 || toRow > source.Height() || fromRow > toRow) throw std::invalid_argument("BoxBlur rows outside the picture");
     if (source.Empty()) return;
     const int width = source.Width();
     const int height = source.Height();
     const std::size_t stride = source.RowBytes();
     const std::uint8_t* in = source.Bits();
     std::uint8_t* out = destination.Bits();
-    for (int y = 0; y < height; ++y) {
+    for (int y = fromRow; y < toRow; ++y) {
         const int top = std::max(0, y - verticalRadius);
         const int bottom = std::min(height - 1, y + verticalRadius);
         std::uint8_t* target = out + static_cast<std::size_t>(y) * stride;

@@ -14,6 +14,9 @@ namespace tarvok {
 // clipped at the edges. The window is summed afresh for every pixel: the brute-force cost is what
 // the workload measures. Source and destination must be different pictures; radii not negative.
 void BoxBlur(int horizontalRadius, int verticalRadius, const Picture& source, Picture& destination);
+// The same for destination rows fromRow..toRow - 1 only (threads that share one picture each take
+// a band of rows); the window still reads the source rows above and below the band.
+void BoxBlurRows(int horizontalRadius, int verticalRadius, const Picture& source, Picture& destination, int fromRow, int toRow);
 
 // Blurs the source with BoxBlur(radius, radius), then per byte:
 // round((source - blurWeight x blurred) x contrast + blurWeight x 127), clamped to 0..255.

@@ -45,4 +45,16 @@ void ComputeWaveHeights(std::int32_t n, float phase);
 void ComputeWaveNormals(std::int32_t n);
 void ComputeWaveFrame(std::int32_t n, float phase);
 
+// The same computation on grids of a thread's own (the processor test uses the static ones), and
+// in bands of rows for threads that share one grid: heights rows fromRow..toRow - 1 (all of them
+// are -h..h + 1), normals rows fromRow..toRow - 1 (all of them are -h..h) once every height row
+// they read is done.
+struct WaveGrids {
+    WaveHeightGrid heights;
+    WaveNormalGrid normals;
+};
+void ComputeWaveHeightRows(std::int32_t n, float phase, WaveHeightGrid& heights, int fromRow, int toRow);
+void ComputeWaveNormalRows(std::int32_t n, const WaveHeightGrid& heights, WaveNormalGrid& normals, int fromRow, int toRow);
+void ComputeWaveFrameIn(WaveGrids& grids, std::int32_t n, float phase);
+
 }  // namespace tarvok

@@ -128,6 +128,7 @@ StoredRun RunFrom(const QSqlQuery& query)
     run.carried = text("carried");  // absent before schema version 4
     run.revisions = text("revisions");
     run.imported = value("imported").toInt() != 0;  // absent before schema version 5
+    run.coresScore = ScoreOf(value("cores_score"));  // absent before schema version 6
     return run;
 }
 
@@ -261,15 +262,15 @@ std::int64_t ResultsStore::Insert(const StoredRun& run, bool replace)
     QSqlQuery query(db);
     query.prepare(QStringLiteral(
         "INSERT INTO runs (run_time, host_name, machine_hash, cpu_name, renderer, kernel, program_version, tests, "
-        "cpu_score, gpu_score, ram_score, disk_score, overall_score, repeat_group, record, run_id, carried, revisions, imported) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (run_id) ") +
+        "cpu_score, gpu_score, ram_score, disk_score, overall_score, repeat_group, record, run_id, carried, revisions, imported, cores_score) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (run_id) ") +
                   (replace ? QStringLiteral("DO UPDATE SET run_time = excluded.run_time, host_name = excluded.host_name, "
                                             "machine_hash = excluded.machine_hash, cpu_name = excluded.cpu_name, renderer = excluded.renderer, "
                                             "kernel = excluded.kernel, program_version = excluded.program_version, tests = excluded.tests, "
                                             "cpu_score = excluded.cpu_score, gpu_score = excluded.gpu_score, ram_score = excluded.ram_score, "
                                             "disk_score = excluded.disk_score, overall_score = excluded.overall_score, "
                                             "repeat_group = excluded.repeat_group, record = excluded.record, carried = excluded.carried, "
-                                            "revisions = excluded.revisions, imported = excluded.imported WHERE runs.machine_hash = excluded.machine_hash")
+                                            "revisions = excluded.revisions, imported = excluded.imported, cores_score = excluded.cores_score WHERE runs.machine_hash = excluded.machine_hash")
                            : QStringLiteral("DO NOTHING")));
     for (const std::string* text : {&run.timeUtc, &run.hostName, &run.machineHash, &run.cpuName, &run.renderer, &run.kernel,
                                     &run.programVersion, &run.tests}) {
@@ -285,6 +286,7 @@ std::int64_t ResultsStore::Insert(const StoredRun& run, bool replace)
     query.addBindValue(QString::fromStdString(run.carried));
     query.addBindValue(QString::fromStdString(run.revisions));
     query.addBindValue(run.imported ? 1 : 0);
+    query.addBindValue(static_cast<qlonglong>(run.coresScore));
     if (!query.exec()) fail(query.lastError());
     QSqlQuery stored(db);
     stored.prepare(QStringLiteral("SELECT id FROM runs WHERE run_id = ?"));

@@ -20,7 +20,7 @@ public:
 
 // The schema version this program writes; older stores are brought up to it when opened for
 // writing. A store of a newer version is only read.
-inline constexpr int kStoreSchemaVersion = 5;
+inline constexpr int kStoreSchemaVersion = 6;
 
 // What a store is opened for. Reading creates and changes nothing: a store that is not there is an
 // error, and an older schema is read as it is.

@@ -114,6 +114,7 @@ QJsonObject FactsOf(const StoredRun& run)
     facts[QStringLiteral("ramScore")] = static_cast<qint64>(run.ramScore);
     facts[QStringLiteral("diskScore")] = static_cast<qint64>(run.diskScore);
     if (run.overallScore) facts[QStringLiteral("overallScore")] = static_cast<qint64>(*run.overallScore);
+    if (run.coresScore != 0) facts[QStringLiteral("coresScore")] = static_cast<qint64>(run.coresScore);
     facts[QStringLiteral("repeatGroup")] = QString::fromStdString(run.repeatGroup);
     facts[QStringLiteral("runId")] = QString::fromStdString(run.runId);
     facts[QStringLiteral("carried")] = QString::fromStdString(run.carried);
@@ -161,6 +162,8 @@ bool RunOf(const QJsonObject& facts, StoredRun& run)
         !score("diskScore", run.diskScore)) {
         return false;
     }
+    // Absent in runs spooled before the thread-scaling test, and in runs without it.
+    if (facts.contains(QStringLiteral("coresScore")) && !score("coresScore", run.coresScore)) return false;
     if (facts.contains(QStringLiteral("overallScore"))) {
         std::uint32_t overall = 0;
         if (!score("overallScore", overall)) return false;

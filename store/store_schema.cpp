@@ -56,6 +56,7 @@ std::vector<QStringList> Steps(bool sqlite)
          QStringLiteral("CREATE UNIQUE INDEX runs_by_run_id ON runs (run_id)")},
         CarriedAndRevisionsStep(),
         {QStringLiteral("ALTER TABLE runs ADD COLUMN imported INTEGER NOT NULL DEFAULT 0")},
+        {QStringLiteral("ALTER TABLE runs ADD COLUMN cores_score BIGINT NOT NULL DEFAULT 0")},
     };
 }
 

@@ -26,6 +26,9 @@ struct StoredRun {
     std::optional<std::uint32_t> overallScore;  // only when the run measured all four tests
     std::string carried;       // tests whose totals the record holds without this run measuring them, e.g. "cpu"
     std::string revisions;     // the procedure's revision of each measured test, e.g. "cpu=2,ram=1"; 1 where not named
+    // The thread-scaling test's own total (its Mehrkern-Punkte), 0 when it did not run; never part
+    // of the overall rating.
+    std::uint32_t coresScore = 0;
     std::string repeatGroup;   // runs of one repeated measurement share it; empty otherwise
     std::string recordJson;
     // Given once when the run finishes and kept with it in the record, the spool and the store, so

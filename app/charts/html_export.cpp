@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/charts/chart_factory.h"
+#include "app/compare/cores_text.h"
 #include "app/compare/difference_verdict.h"
 #include "app/compare/earlier_comparison.h"
 #include "app/compare/machine_ranking.h"
@@ -14,6 +15,7 @@
 #include "app/record/rating.h"
 #include "app/record/run_record.h"
 #include "app/report/chart_data.h"
+#include "app/report/cores_chart.h"
 #include "app/report/disk_device_text.h"
 #include "app/report/html_report.h"
 #include "app/report/sensor_charts.h"
@@ -114,6 +116,7 @@ std::string HtmlReportFor(const HtmlSource& source)
     // The drive's ceiling stands under the report already.
     for (auto& [test, findings] : conditions) std::erase_if(findings, [](const Finding& f) { return f.kind == "disk-ceiling"; });
     report.conditionLines = ConditionLines(conditions);
+    report.coresLines = CoresLines(source.record.results.Cores, source.decimalSeparator);
 
     std::vector<StoredRun> runs;
     std::vector<GroupRun> group;
@@ -143,6 +146,7 @@ std::string HtmlReportFor(const HtmlSource& source)
 
     std::vector<ChartData> charts = SeriesCharts(source.record.results.Series);
     AddPointsPerWattCharts(charts, source.record.results);
+    if (source.record.results.Cores.measured) charts.push_back(CoresChart(source.record.results.Cores));
     if (charts.empty()) report.chartsNote = "Zu diesem Bericht gibt es keine Messreihen.";
     if (runs.size() > 1) charts.push_back(TotalsOverTime(runs));
     if (group.size() > 1) charts.push_back(RepeatGroupChart(group));

@@ -102,8 +102,9 @@ void ReadTests(const std::string& list, CliRequest& request)
         if (name == "gpu" || name == "all") request.runGpu = true;
         if (name == "ram" || name == "all") request.runRam = true;
         if (name == "disk" || name == "all") request.runDisk = true;
-        if (name != "cpu" && name != "gpu" && name != "ram" && name != "disk" && name != "all") {
-            throw UsageError("Unbekannter Test \"" + name + "\" bei --run (erlaubt: cpu, gpu, ram, disk, all).");
+        if (name == "cores") request.runCores = true;
+        if (name != "cpu" && name != "gpu" && name != "ram" && name != "disk" && name != "all" && name != "cores") {
+            throw UsageError("Unbekannter Test \"" + name + "\" bei --run (erlaubt: cpu, gpu, ram, disk, all, cores).");
         }
     }
 }
@@ -250,9 +251,9 @@ std::optional<CliRequest> ParseCommandLine(const std::vector<std::string>& args)
         request.mode = CliMode::Ranking;
         if (has("--test")) {
             request.rankingTest = Lower(values["--test"]);
-            const std::array<const char*, 5> totals = {"cpu", "gpu", "ram", "disk", "all"};
+            const std::array<const char*, 6> totals = {"cpu", "gpu", "ram", "disk", "all", "cores"};
             if (std::find(totals.begin(), totals.end(), request.rankingTest) == totals.end()) {
-                throw UsageError("Unbekannter Test \"" + values["--test"] + "\" bei --test (erlaubt: cpu, gpu, ram, disk, all).");
+                throw UsageError("Unbekannter Test \"" + values["--test"] + "\" bei --test (erlaubt: cpu, gpu, ram, disk, all, cores).");
             }
         }
         return request;

@@ -36,6 +36,8 @@ struct CliRequest {
     bool runGpu = false;
     bool runRam = false;
     bool runDisk = false;
+    // The thread-scaling test ("Mehrkern"), only when named: never part of "all".
+    bool runCores = false;
 
     // The window's options; WorkFolder and DiskVolume stay empty unless given.
     Options options;

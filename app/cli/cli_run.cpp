@@ -19,6 +19,7 @@
 #include "app/cli/help_text.h"
 #include "app/cli/terminal_host.h"
 #include "app/cli/terminal_text.h"
+#include "app/compare/cores_text.h"
 #include "app/compare/run_history.h"
 #include "app/findings/machine_baseline.h"
 #include "app/findings/sensor_findings.h"
@@ -52,6 +53,8 @@ constexpr NamedTest kTests[] = {
     {"gpu", "Grafikkarte", &CliRequest::runGpu, &TestDrivers::gpu},
     {"ram", "RAM", &CliRequest::runRam, &TestDrivers::ram},
     {"disk", "Festplatte", &CliRequest::runDisk, &TestDrivers::disk},
+    // Beside the four, only when named.
+    {"cores", "Mehrkern", &CliRequest::runCores, &TestDrivers::cores},
 };
 
 bool WillRun(const CliRequest& request, const CliEnvironment& environment, const NamedTest& test)
@@ -233,6 +236,10 @@ std::string RunRepetition(const CliRequest& request, CliEnvironment& environment
         // A stop asked for after the test's last look at it still ends the run.
         StopIfRequested();
         finished += (finished.empty() ? "" : ",") + std::string(test.name);
+        if (test.driver == &TestDrivers::cores) {
+            for (const std::string& line : CoresLines(results.Cores, environment.decimalSeparator)) PrintText(*environment.err, line + "\n");
+            continue;
+        }
         std::vector<Finding> reference = SpeedReferenceFindings(test.name, results.Series);
         if (baselineRuns) {
             const auto earlier = BaselineSeries(test.name, *baselineRuns, environment.machine.machineHash, ProgramVersion());
@@ -274,7 +281,8 @@ int RunTests(const CliRequest& given, CliEnvironment& environment)
     }
 
     std::optional<ScratchFolder> scratch;
-    if (WillRun(request, environment, kTests[0]) && request.options.WorkFolder.empty()) {
+    // The processor test and the thread-scaling test unpack the same data files.
+    if ((WillRun(request, environment, kTests[0]) || WillRun(request, environment, kTests[4])) && request.options.WorkFolder.empty()) {
         scratch.emplace();
         request.options.WorkFolder = scratch->path().empty() ? QDir::tempPath().toStdString() : scratch->path();
     }

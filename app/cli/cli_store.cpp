@@ -7,15 +7,16 @@
 #include <numeric>
 #include <optional>
 
-#include "common/column_text.h"
+#include "app/compare/cores_text.h"
 #include "app/compare/difference_verdict.h"
 #include "app/compare/machine_ranking.h"
-#include "app/record/measured_tests.h"
-#include "app/record/results_json.h"
 #include "app/compare/run_history.h"
 #include "app/compare/score_comparison.h"
 #include "app/compare/score_list.h"
 #include "app/findings/speed_reference_findings.h"
+#include "app/record/measured_tests.h"
+#include "app/record/results_json.h"
+#include "common/column_text.h"
 #include "store/results_store.h"
 
 namespace tarvok {
@@ -124,6 +125,8 @@ int RunCompare(const CliRequest& request, CliEnvironment& environment)
     const char separator = environment.decimalSeparator;
     std::vector<ComparedScore> rows = CompareScores(SideOf(first.record), SideOf(second.record), separator);
     AddStoredVerdicts(rows, first, second, store, *location, separator);
+    // The thread-scaling test's totals below the four tests, when either run has them.
+    for (ComparedScore& row : CompareCores(first.record.results, second.record.results, separator)) rows.push_back(std::move(row));
     // 80 columns; the value columns hold "nicht gemessen".
     std::string text = "A: " + first.label + "\nB: " + second.label + "\n\n" + ColumnText("", 30, false) + ColumnText("A", 15, true) +
                        ColumnText("B", 15, true) + ColumnText("Differenz", 10, true) + ColumnText("Prozent", 10, true) + "\n";

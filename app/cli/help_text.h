@@ -31,6 +31,8 @@ inline constexpr const char* kHelpText =
     "  ram    RAM\n"
     "  disk   Festplatte\n"
     "  all    alle vier\n"
+    "  cores  Mehrkern: die Workloads des Prozessor-Tests mit 1, 2, 4 ... Threads bis zu allen\n"
+    "         Prozessoren, die das Programm benutzen darf (nicht Teil von all und \"Gesamt\")\n"
     "Die Tests laufen wie bei \"Gesamt\" in der Reihenfolge cpu, gpu, ram, disk. Vorher wird der\n"
     "Rechner wie beim Programmstart vermessen (Speicher, Takt, OpenGL), damit der Block \"Sonstiges\"\n"
     "derselbe ist wie im Fenster.\n"

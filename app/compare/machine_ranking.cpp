@@ -19,6 +19,7 @@ std::uint32_t TotalOf(const StoredRun& run, RankedTotal total)
     case RankedTotal::Gpu: return run.gpuScore;
     case RankedTotal::Ram: return run.ramScore;
     case RankedTotal::Disk: return run.diskScore;
+    case RankedTotal::Cores: return run.coresScore;
     case RankedTotal::Overall: break;
     }
     return run.overallScore.value_or(0);
@@ -51,6 +52,7 @@ std::optional<std::uint32_t> MeasuredTotal(const BenchResults& r, RankedTotal to
     case RankedTotal::Gpu: value = r.GpuScore; break;
     case RankedTotal::Ram: value = r.RamScore; break;
     case RankedTotal::Disk: value = r.DiskScore; break;
+    case RankedTotal::Cores: value = r.Cores.measured ? r.Cores.multiCorePoints : 0; break;
     case RankedTotal::Overall:
         if (const auto rating = ComputeOverallRating(r)) return rating->OverallScore;
         return std::nullopt;
@@ -65,6 +67,7 @@ std::optional<RankedTotal> RankedTotalNamed(const std::string& name)
     if (name == "ram") return RankedTotal::Ram;
     if (name == "disk") return RankedTotal::Disk;
     if (name == "all") return RankedTotal::Overall;
+    if (name == "cores") return RankedTotal::Cores;
     return std::nullopt;
 }
 
@@ -75,6 +78,7 @@ std::string RankedTotalCaption(RankedTotal total)
     case RankedTotal::Gpu: return "Grafikkarte";
     case RankedTotal::Ram: return "RAM";
     case RankedTotal::Disk: return "Festplatte";
+    case RankedTotal::Cores: return "Mehrkern-Punkte";
     case RankedTotal::Overall: break;
     }
     return "Gesamt-Leistung";

@@ -9,14 +9,16 @@
 
 namespace tarvok {
 
-// The total machines are ranked by: one of the four group totals or the overall rating.
-enum class RankedTotal { Cpu, Gpu, Ram, Disk, Overall };
+// The total machines are ranked by: one of the four group totals or the overall rating, or the
+// thread-scaling test's own total beside them (never part of the overall rating).
+enum class RankedTotal { Cpu, Gpu, Ram, Disk, Overall, Cores };
 
 // The total as a record holds it, when its test was measured: a group total that is not 0, or the
 // overall rating when all four exist.
 std::optional<std::uint32_t> MeasuredTotal(const BenchResults& results, RankedTotal total);
 
-// The total named as --ranking's --test takes it: cpu, gpu, ram, disk or all (the overall rating).
+// The total named as --ranking's --test takes it: cpu, gpu, ram, disk, all (the overall rating) or
+// cores (the Mehrkern-Punkte).
 std::optional<RankedTotal> RankedTotalNamed(const std::string& name);
 
 // The total's name as the report prints it: "Prozessor", ..., "Gesamt-Leistung".

@@ -31,6 +31,7 @@
 #include "app/report/chart_data.h"
 #include "app/report/sensor_charts.h"
 #include "app/gui/child_widget.h"
+#include "app/report/cores_chart.h"
 #include "app/gui/window_fonts.h"
 #include "platform/locale_info.h"
 
@@ -129,7 +130,8 @@ HistoryPage::HistoryPage(QWidget* parent) : QWidget(parent)
     status_ = MakeCaption(QStringLiteral("HistoryStatus"), this);
     runsTable_ = MakeTable(QStringLiteral("HistoryRuns"),
                            {QStringLiteral("Nr."), QStringLiteral("Datum"), QStringLiteral("Rechner"), QStringLiteral("Prozessor"),
-                            QStringLiteral("Grafik"), QStringLiteral("RAM"), QStringLiteral("Festplatte"), QStringLiteral("Gesamt")},
+                            QStringLiteral("Grafik"), QStringLiteral("RAM"), QStringLiteral("Festplatte"), QStringLiteral("Gesamt"),
+                            QStringLiteral("Mehrkern")},
                            this);
     runsTable_->setSelectionBehavior(QAbstractItemView::SelectRows);
     runsTable_->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -170,7 +172,8 @@ HistoryPage::HistoryPage(QWidget* parent) : QWidget(parent)
 
     rankingChoice_ = MakeChild<QComboBox>(this);
     rankingChoice_->setObjectName(QStringLiteral("HistoryRankingTotal"));
-    for (const RankedTotal total : {RankedTotal::Overall, RankedTotal::Cpu, RankedTotal::Gpu, RankedTotal::Ram, RankedTotal::Disk}) {
+    for (const RankedTotal total :
+         {RankedTotal::Overall, RankedTotal::Cpu, RankedTotal::Gpu, RankedTotal::Ram, RankedTotal::Disk, RankedTotal::Cores}) {
         rankingChoice_->addItem(QString::fromStdString("Rangliste nach " + RankedTotalCaption(total)), static_cast<int>(total));
     }
     rankingChoice_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
@@ -274,8 +277,9 @@ void HistoryPage::ShowRuns(std::int64_t chosenId, const std::string& machineHash
         const std::string cells[] = {std::to_string(run.id),         ShownTime(run),
                                      MachineLabel(run) + (run.imported ? " importiert" : ""), total("cpu", run.cpuScore),
                                      total("gpu", run.gpuScore),     total("ram", run.ramScore),
-                                     total("disk", run.diskScore),   ScoreText(run.overallScore)};
-        for (int column = 0; column < 8; ++column) {
+                                     total("disk", run.diskScore),   ScoreText(run.overallScore),
+                                     run.coresScore != 0 ? std::to_string(run.coresScore) : "-"};
+        for (int column = 0; column < 9; ++column) {
             runsTable_->setItem(row, column, Cell(cells[column], column != 1 && column != 2));
             if (cells[column] == kCarried) {
                 runsTable_->item(row, column)->setToolTip(QStringLiteral("Aus einem früheren Test übernommen, in diesem Lauf nicht gemessen."));
@@ -406,6 +410,7 @@ void HistoryPage::ShowCharts(const StoredRun& run)
         std::vector<ChartData> series = SeriesCharts(results.Series);
         AddPointsPerWattCharts(series, results);
         shown.insert(shown.end(), series.begin(), series.end());
+        if (results.Cores.measured) shown.push_back(CoresChart(results.Cores));
         if (series.empty()) note = "Zu " + RunCaption(run) + " gibt es keine Messreihen.";
         if (const std::vector<GroupRun> group = RepeatGroupOf(runs_, run); group.size() > 1) shown.push_back(RepeatGroupChart(group));
     } catch (const std::exception& e) {

@@ -25,6 +25,7 @@
 #include "app/report/score_bar.h"
 #include "app/run/test_on_record.h"
 #include "app/gui/child_widget.h"
+#include "app/gui/cores_page.h"
 #include "app/gui/gradient_button.h"
 #include "app/gui/history_page.h"
 #include "app/gui/message_boxes.h"
@@ -44,6 +45,7 @@ int ClientHeightForPage(int page)
     case 1: return 650;
     case 3: return 428;
     case 4: return kHistoryClientHeight;
+    case 5: return kCoresClientHeight;
     default: return 437;
     }
 }
@@ -88,6 +90,9 @@ MainWindow::MainWindow(BenchResults& results, TestDrivers drivers)
     // Beside the four pages: the stored runs, their comparison and their charts.
     historyPage_ = MakeChild<HistoryPage>(TabbedNotebook1);
     TabbedNotebook1->addTab(historyPage_, QStringLiteral("Verlauf"));
+    // The thread-scaling test beside the four tests, on a page of its own.
+    coresPage_ = MakeChild<CoresPage>(TabbedNotebook1);
+    TabbedNotebook1->addTab(coresPage_, QStringLiteral("Mehrkern"));
     BuildConditionsLine();
 
     SaveDialog1 = MakeChild<QFileDialog>(this);
@@ -128,6 +133,12 @@ void MainWindow::ConnectHandlers()
     connect(GradientButton2000X3, &QAbstractButton::clicked, this, [this] { StartTestClick(drivers_.ram, "ram"); });
     connect(GradientButton2000X4, &QAbstractButton::clicked, this, [this] { StartTestClick(drivers_.disk, "disk"); });
     connect(GradientButton2000X5, &QAbstractButton::clicked, this, &MainWindow::GradientButton2000X5Click);
+    connect(coresPage_->StartButton(), &QAbstractButton::clicked, this, [this] {
+        RunGuarded([this] {
+            BeginPress();  // a run of its own, not the last press's
+            RunCoresTest();
+        });
+    });
 
     connect(GradientButton2000X11, &QAbstractButton::clicked, this, [this] { RunGuarded([this] { CopyReport(); }); });
     connect(GradientButton2000X12, &QAbstractButton::clicked, this, [this] { RunGuarded([this] { SaveReport(); }); });
@@ -401,6 +412,20 @@ void MainWindow::RunTest(const TestDriver& driver, const char* testName)
     NoteConditionsAfter(testName);
     KeepRun(testName);
     // Clicks given during the last stretch of the test are dropped, not run afterwards.
+    FlushPendingInput();
+}
+
+void MainWindow::RunCoresTest()
+{
+    if (!drivers_.cores) {
+        ShowMessage("Dieser Test ist in dieser Version nicht verfügbar.");
+        return;
+    }
+    StopIfRequested();
+    drivers_.cores(results_, *this, CurrentOptions());
+    StopIfRequested();
+    KeepRun("cores");
+    coresPage_->Show(results_.Cores);
     FlushPendingInput();
 }
 

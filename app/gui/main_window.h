@@ -29,6 +29,7 @@ class QTabWidget;
 namespace tarvok::gui {
 
 class ConditionsLine;
+class CoresPage;
 class GradientButton;
 class HistoryPage;
 class Panel;
@@ -40,7 +41,7 @@ inline constexpr int kClientWidth = 729;
 inline constexpr int kTopPanelHeight = 218;
 
 // Client height of the main window for each notebook page: "Optionen", "Benchmark-Details",
-// "Extras", "Info", "Verlauf".
+// "Extras", "Info", "Verlauf", "Mehrkern".
 int ClientHeightForPage(int page);
 
 // True when the report lines no longer fit the memo (17 pixels a line): it then gets a vertical
@@ -132,6 +133,9 @@ private:
     // One test through its driver; throws what the driver throws.
     void RunTest(const TestDriver& driver, const char* testName);
     void StartTestClick(const TestDriver& driver, const char* testName);
+    // The thread-scaling test from its page: kept like a test, shown on the page; no part of
+    // run-all, and no conditions line (that names the four tests' buttons).
+    void RunCoresTest();
     // Asks the running test to stop and closes the window once it has (closing, session end).
     void StopTestAndClose();
     // A press of a start button or of "Gesamt" begins one run: a new run id, no test finished yet.
@@ -182,6 +186,7 @@ private:
     ConditionCheck conditionCheck_;
     ConditionsByTest conditions_;
     ConditionsLine* conditionsLine_ = nullptr;
+    CoresPage* coresPage_ = nullptr;
 
     Panel* Panel2 = nullptr;
     Panel* Panel1 = nullptr;

@@ -23,7 +23,7 @@ int RevisionOf(const std::map<std::string, int>& revisions, const std::string& t
 std::string RevisionsText(const std::map<std::string, int>& revisions)
 {
     std::string text;
-    for (const char* test : kTestNames) {
+    for (const char* test : kRunTestNames) {
         const auto found = revisions.find(test);
         if (found != revisions.end()) text += (text.empty() ? "" : ",") + std::string(test) + "=" + std::to_string(found->second);
     }
@@ -44,7 +44,7 @@ std::map<std::string, int> RevisionsFromText(const std::string& text)
         int revision = 0;
         const auto [ptr, error] = std::from_chars(part.data() + equals + 1, part.data() + part.size(), revision);
         if (error != std::errc() || ptr != part.data() + part.size() || revision < 1) continue;
-        if (std::find(kTestNames.begin(), kTestNames.end(), test) != kTestNames.end()) revisions[test] = revision;
+        if (std::find(kRunTestNames.begin(), kRunTestNames.end(), test) != kRunTestNames.end()) revisions[test] = revision;
     }
     return revisions;
 }
@@ -59,7 +59,7 @@ std::vector<std::string> TestList(const std::string& text)
         at = end + 1;
     }
     std::vector<std::string> tests;
-    for (const char* test : kTestNames) {
+    for (const char* test : kRunTestNames) {
         if (std::find(named.begin(), named.end(), test) != named.end()) tests.emplace_back(test);
     }
     return tests;
@@ -68,7 +68,7 @@ std::vector<std::string> TestList(const std::string& text)
 std::string TestListText(const std::vector<std::string>& tests)
 {
     std::string text;
-    for (const char* test : kTestNames) {
+    for (const char* test : kRunTestNames) {
         if (Names(tests, test)) text += (text.empty() ? "" : ",") + std::string(test);
     }
     return text;
@@ -86,6 +86,7 @@ std::vector<std::string> TestsWithTotals(const BenchResults& r)
     for (std::size_t i = 0; i < kTestNames.size(); ++i) {
         if (totals[i] != 0) tests.emplace_back(kTestNames[i]);
     }
+    if (r.Cores.measured) tests.emplace_back(kCoresTest);
     return tests;
 }
 
@@ -102,6 +103,7 @@ std::vector<std::string> MeasuredTests(const StoredRun& run)
     for (std::size_t i = 0; i < kTestNames.size(); ++i) {
         if (totals[i] != 0) tests.emplace_back(kTestNames[i]);
     }
+    if (run.coresScore != 0) tests.emplace_back(kCoresTest);
     return tests;
 }
 
@@ -115,7 +117,7 @@ SavedRecord RecordOfRun(const StoredRun& run)
 
 std::string OtherProcedureText(const StoredRun& run)
 {
-    static const std::map<std::string, std::string> kCaptions = {{"cpu", "Prozessor"}, {"gpu", "Grafik"}, {"ram", "RAM"}, {"disk", "Festplatten"}};
+    static const std::map<std::string, std::string> kCaptions = {{"cpu", "Prozessor"}, {"gpu", "Grafik"}, {"ram", "RAM"}, {"disk", "Festplatten"}, {"cores", "Mehrkern"}};
     const std::map<std::string, int> revisions = RevisionsFromText(run.revisions);
     std::string text;
     for (const std::string& test : MeasuredTests(run)) {

@@ -12,6 +12,10 @@ namespace tarvok {
 
 // The four tests by the names runs and records carry, in the order "Gesamt" runs them.
 inline constexpr std::array<const char*, 4> kTestNames = {"cpu", "gpu", "ram", "disk"};
+// Every test a run may name: the four and the thread-scaling test beside them, which "Gesamt"
+// does not run and the overall rating does not use.
+inline constexpr const char* kCoresTest = "cores";
+inline constexpr std::array<const char*, 5> kRunTestNames = {"cpu", "gpu", "ram", "disk", kCoresTest};
 
 // The revision of a test's procedure in this program. It is raised when a procedure changes so
 // that its scores no longer match earlier ones: since revision 2 the processor test's wave demo
@@ -30,12 +34,13 @@ int RevisionOf(const std::map<std::string, int>& revisions, const std::string& t
 std::string RevisionsText(const std::map<std::string, int>& revisions);
 std::map<std::string, int> RevisionsFromText(const std::string& text);
 
-// The known test names of a list such as "cpu,ram", in the order of kTestNames, and back.
+// The known test names of a list such as "cpu,ram", in the order of kRunTestNames, and back.
 std::vector<std::string> TestList(const std::string& text);
 std::string TestListText(const std::vector<std::string>& tests);
 bool Names(const std::vector<std::string>& tests, const std::string& test);
 
-// The tests whose totals the record holds (not 0), measured or carried.
+// The tests whose totals the record holds (not 0; the thread-scaling test's when it has run),
+// measured or carried.
 std::vector<std::string> TestsWithTotals(const BenchResults& results);
 
 // The tests a record measured: those it names, or for a record that names none (written before

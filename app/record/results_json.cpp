@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "app/record/conditions_json.h"
+#include "app/record/cores_json.h"
 #include "app/record/json_keys.h"
 #include "app/record/record_values.h"
 #include "app/record/series_json.h"
@@ -318,6 +319,7 @@ std::string ResultsToJson(const SavedRecord& record)
         object.insert(Key("Revisions"), revisions);
     }
     if (!record.results.Series.Empty()) object.insert(Key("Series"), SeriesToJson(record.results.Series));
+    if (record.results.Cores.measured) object.insert(Key("Cores"), CoresToJson(record.results.Cores));
     return QJsonDocument(object).toJson(QJsonDocument::Indented).toStdString();
 }
 
@@ -353,6 +355,7 @@ SavedRecord ResultsFromJson(std::string_view json)
     ReadTestsAndRevisions(object, record);
     record.conditions = ConditionsFromJson(object.value(Key("Conditions")));
     record.results.Series = SeriesFromJson(object.value(Key("Series")));
+    record.results.Cores = CoresFromJson(object.value(Key("Cores")));
     return record;
 }
 

@@ -1,5 +1,7 @@
 #include "app/record/run_record.h"
 
+#include <algorithm>
+
 #include "app/record/measured_tests.h"
 #include "app/record/rating.h"
 
@@ -37,7 +39,9 @@ StoredRun StoredRunOfKept(const SavedRecord& given, const std::string& tests)
     run.gpuScore = measuredOnly("gpu", r.GpuScore);
     run.ramScore = measuredOnly("ram", r.RamScore);
     run.diskScore = measuredOnly("disk", r.DiskScore);
-    if (const auto rating = ComputeOverallRating(r); rating && measured.size() == kTestNames.size()) run.overallScore = rating->OverallScore;
+    run.coresScore = Names(measured, kCoresTest) && r.Cores.measured ? r.Cores.multiCorePoints : 0;
+    const bool allFour = std::all_of(kTestNames.begin(), kTestNames.end(), [&](const char* test) { return Names(measured, test); });
+    if (const auto rating = ComputeOverallRating(r); rating && allFour) run.overallScore = rating->OverallScore;
     std::vector<std::string> carried;
     for (const std::string& test : TestsWithTotals(r)) {
         if (!Names(measured, test)) carried.push_back(test);

@@ -106,6 +106,12 @@ std::string HtmlReportText(const HtmlReport& report)
     for (const std::string& note : report.reportNotes) html += "<p>" + HtmlEscape(note) + "</p>\n";
     html += "</section>\n";
 
+    if (!report.coresLines.empty()) {
+        html += "<section>\n<h2>Mehrkern</h2>\n<pre>";
+        for (std::size_t i = 0; i < report.coresLines.size(); ++i) html += (i > 0 ? "\n" : "") + HtmlEscape(report.coresLines[i]);
+        html += "</pre>\n</section>\n";
+    }
+
     if (!report.conditionLines.empty()) {
         html += "<section>\n<h2>Messbedingungen</h2>\n<ul>\n";
         for (const std::string& line : report.conditionLines) html += "<li>" + HtmlEscape(line) + "</li>\n";

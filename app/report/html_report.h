@@ -46,6 +46,8 @@ struct HtmlReport {
     // The findings on the measuring conditions, a line each ("RAM: Warnung: ..."); none leaves
     // the part out.
     std::vector<std::string> conditionLines;
+    // The thread-scaling test beside the report, as the terminal prints it; none leaves it out.
+    std::vector<std::string> coresLines;
     std::optional<HtmlRepeatGroup> repeatGroup;
     std::optional<HtmlComparison> comparison;
     std::string comparisonNote;

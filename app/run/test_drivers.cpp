@@ -1,7 +1,7 @@
 #include "app/run/test_drivers.h"
 
 #include "app/run/sensor_drivers.h"
-
+#include "cpu/cores_test.h"
 #include "cpu/cpu_benchmark.h"
 #include "gfx/gpu_benchmark.h"
 #include "memdisk/disk_benchmark.h"
@@ -16,6 +16,7 @@ TestDrivers AvailableDrivers()
     drivers.gpu = WithSensors("gpu", RunGpuBenchmark);
     drivers.ram = WithSensors("ram", RunRamBenchmark);
     drivers.disk = WithSensors("disk", RunDiskBenchmark);
+    drivers.cores = RunCoresTest;
     return drivers;
 }
 

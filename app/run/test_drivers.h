@@ -16,6 +16,7 @@ struct TestDrivers {
     TestDriver gpu;
     TestDriver ram;
     TestDriver disk;
+    TestDriver cores;  // the thread-scaling test beside the four; no part of run-all
 };
 
 // The drivers of this build; the one place that names them.

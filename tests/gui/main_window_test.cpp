@@ -77,11 +77,13 @@ TEST_F(MainWindowTest, CaptionsColoursAndFonts)
     EXPECT_EQ(Child<QPushButton>("Button2")->text(), QStringLiteral("Grafik-Optionen ändern..."));
 
     auto* tabs = Child<QTabWidget>("TabbedNotebook1");
-    ASSERT_EQ(tabs->count(), 5);
+    // The four pages, "Verlauf" and "Mehrkern" beside them.
+    ASSERT_EQ(tabs->count(), 6);
     EXPECT_EQ(tabs->tabText(0), QStringLiteral("Optionen"));
     EXPECT_EQ(tabs->tabText(1), QStringLiteral("Benchmark-Details"));
     EXPECT_EQ(tabs->tabText(3), QStringLiteral("Info"));
     EXPECT_EQ(tabs->tabText(4), QStringLiteral("Verlauf"));
+    EXPECT_EQ(tabs->tabText(5), QStringLiteral("Mehrkern"));
     EXPECT_EQ(tabs->currentIndex(), 0);
 
     // The report needs a monospaced font to line up its columns.

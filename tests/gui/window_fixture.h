@@ -45,7 +45,8 @@ protected:
         return {StandIn("cpu", &BenchResults::CpuScore, 800, ResultButton::Cpu),
                 StandIn("gpu", &BenchResults::GpuScore, 1200, ResultButton::Gpu),
                 StandIn("ram", &BenchResults::RamScore, 900, ResultButton::Ram),
-                StandIn("disk", &BenchResults::DiskScore, 600, ResultButton::Disk)};
+                StandIn("disk", &BenchResults::DiskScore, 600, ResultButton::Disk),
+                {}};  // no thread-scaling test unless a test puts one in
     }
 
     TestDriver StandIn(const std::string& name, std::uint32_t BenchResults::*total, std::uint32_t score, ResultButton button)

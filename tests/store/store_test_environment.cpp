@@ -78,6 +78,7 @@ StoredRun SampleRun(const std::string& host, std::uint32_t cpuScore)
     run.ramScore = 3;
     run.diskScore = 4;
     run.overallScore = 5;
+    run.coresScore = 6;
     run.repeatGroup = "gruppe-1";
     run.recordJson = "{\"CpuScore\": " + std::to_string(cpuScore) + ", \"CpuName\": \"Prüf-CPU\"}";
     run.runId = NewRunId();

@@ -1,0 +1,113 @@
+#include "app/compare/cores_text.h"
+
+#include <cstdio>
+
+namespace tarvok {
+namespace {
+
+std::string Fixed(double value, int decimals, char decimalSeparator)
+{
+    char text[48];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    std::string result = text;
+    for (char& c : result) {
+        if (c == '.') c = decimalSeparator;
+    }
+    return result;
+}
+
+std::string RightAligned(const std::string& text, std::size_t width)
+{
+    return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+}
+
+// Pads by characters, not bytes: the workload names hold umlauts in other languages' hands.
+std::string LeftAligned(const std::string& text, std::size_t width)
+{
+    std::size_t characters = 0;
+    for (const char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+    return characters >= width ? text : text + std::string(width - characters, ' ');
+}
+
+std::string ThreadList(const std::vector<int>& counts)
+{
+    std::string list;
+    for (const int count : counts) list += (list.empty() ? "" : ", ") + std::to_string(count);
+    return list;
+}
+
+}  // namespace
+
+std::vector<ComparedScore> CompareCores(const BenchResults& a, const BenchResults& b, char decimalSeparator)
+{
+    if (!a.Cores.measured && !b.Cores.measured) return {};
+    std::vector<ComparedScore> rows;
+    const auto row = [&](const char* name, bool total, std::uint32_t CoreScaling::*figure) {
+        ComparedScore compared;
+        compared.name = name;
+        compared.groupTotal = total;
+        if (a.Cores.measured) compared.a = a.Cores.*figure;
+        if (b.Cores.measured) compared.b = b.Cores.*figure;
+        compared.aText = a.Cores.measured ? ScoreText(compared.a) : kNotMeasured;
+        compared.bText = b.Cores.measured ? ScoreText(compared.b) : kNotMeasured;
+        compared.changeText = "-";
+        compared.percentText = "-";
+        if (compared.a && compared.b) {
+            compared.change = static_cast<double>(*compared.b) - static_cast<double>(*compared.a);
+            compared.changeText = DecimalText(*compared.change, 0, decimalSeparator, true);
+            if (*compared.a != 0) compared.percentText = DecimalText(100 * *compared.change / *compared.a, 1, decimalSeparator, true) + " %";
+        }
+        rows.push_back(std::move(compared));
+    };
+    row("Mehrkern-Punkte", true, &CoreScaling::multiCorePoints);
+    row("Einzel-Thread-Punkte (Mehrkern)", false, &CoreScaling::singleThreadPoints);
+    return rows;
+}
+
+const char* CoreModelName(CoreModel model) { return model == CoreModel::Copies ? "Kopien" : "Geteilt"; }
+
+std::vector<std::string> CoresLines(const CoreScaling& scaling, char decimalSeparator)
+{
+    if (!scaling.measured) return {};
+    std::vector<std::string> lines;
+    lines.push_back("Mehrkern-Test: " + std::to_string(scaling.processors) + (scaling.processors == 1 ? " Prozessor" : " Prozessoren") +
+                    " (" + std::to_string(scaling.cores) + (scaling.cores == 1 ? " Kern" : " Kerne") +
+                    (scaling.threadCounts.size() == 1 ? "), ein Schritt mit 1 Thread"
+                                                      : "), Schritte mit " + ThreadList(scaling.threadCounts) + " Threads"));
+    if (scaling.processors == 1) {
+        lines.push_back("Das Programm darf nur einen Prozessor benutzen: es gibt nur den Schritt mit einem Thread.");
+    }
+    lines.push_back(LeftAligned("Workload", 20) + LeftAligned("Modell", 9) + RightAligned("Threads", 7) + RightAligned("Einheiten/s", 13) +
+                    RightAligned("Speed-up", 10) + RightAligned("Effizienz", 11) + RightAligned("Warten", 8) + RightAligned("Referenz µs", 21));
+    for (const CoreCurve& curve : scaling.curves) {
+        for (const CoreStepFigures& step : curve.steps) {
+            const std::string wait = step.waitShare < 0 ? "–" : Fixed(step.waitShare * 100, 0, decimalSeparator) + " %";
+            const std::string reference = step.referenceBeforeUs > 0 ? Fixed(step.referenceBeforeUs, 0, decimalSeparator) + " / " +
+                                                                           Fixed(step.referenceAfterUs, 0, decimalSeparator)
+                                                                     : "–";
+            lines.push_back(LeftAligned(curve.workload, 20) + LeftAligned(CoreModelName(curve.model), 9) +
+                            RightAligned(std::to_string(step.threads), 7) + RightAligned(Fixed(step.unitsPerSecond, step.unitsPerSecond < 10 ? 3 : 1, decimalSeparator), 13) +
+                            RightAligned(Fixed(step.speedUp, 2, decimalSeparator), 10) +
+                            RightAligned(Fixed(step.efficiency * 100, 0, decimalSeparator) + " %", 11) + RightAligned(wait, 8) +
+                            RightAligned(reference, 20) + (step.disturbed ? "  gestört" : ""));
+        }
+    }
+    if (scaling.slowerCoresFrom > 0) {
+        lines.push_back("Ab " + std::to_string(scaling.slowerCoresFrom) + " Threads laufen Threads auf den langsameren Kernen.");
+    }
+    if (scaling.secondThreadsFrom > 0) {
+        lines.push_back("Ab " + std::to_string(scaling.secondThreadsFrom) + " Threads laufen Threads als zweite Threads eines Kerns.");
+    }
+    lines.push_back("Einzel-Thread-Punkte: " + std::to_string(scaling.singleThreadPoints) +
+                    ", Mehrkern-Punkte: " + std::to_string(scaling.multiCorePoints) +
+                    ", Verhältnis Mehrkern/Einzel: " + Fixed(scaling.multiToSingle, 2, decimalSeparator));
+    if (!scaling.disturbedSteps.empty()) {
+        const bool one = scaling.disturbedSteps.size() == 1;
+        lines.push_back(std::string("Gestört: ") + (one ? "Beim Schritt mit " : "Bei den Schritten mit ") +
+                        ThreadList(scaling.disturbedSteps) + " Threads warteten die Threads auf einen Prozessor (andere Programme); " +
+                        (one ? "dieser Schritt zeigt" : "diese Schritte zeigen") + " weniger, als der Prozessor kann.");
+    }
+    return lines;
+}
+
+}  // namespace tarvok

@@ -1,0 +1,220 @@
+#include "cpu/cores_workloads.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "common/bench_results.h"
+#include "cpu/cpu_scores.h"
+#include "cpu/fractal.h"
+#include "cpu/image_filters.h"
+#include "cpu/mp3_workload.h"
+#include "cpu/mystic_wave.h"
+#include "cpu/quicksort.h"
+#include "cpu/wave_loop.h"
+#include "cpu/zip_workload.h"
+
+namespace tarvok {
+namespace {
+
+constexpr int kBlurRadius = 8;
+constexpr int kBlurBandRows = 16;
+constexpr int kWaveBandRows = 20;
+
+// The milliseconds `units` take at the given rate, as the processor test's clock would count them.
+std::uint32_t MsFor(double units, double unitsPerSecond)
+{
+    if (unitsPerSecond <= 0) return 0;
+    const double ms = std::round(units * 1000.0 / unitsPerSecond);
+    return static_cast<std::uint32_t>(std::clamp(ms, 5.0, 4.0e9));
+}
+
+class QuicksortCopy final : public CopyWork {
+public:
+    explicit QuicksortCopy(const QuicksortData& source) : source_(source) {}
+    void RunUnit() override
+    {
+        for (int sort = 0; sort < kScalingSortsPerUnit; ++sort) {
+            work_ = source_;
+            QuickSortRange(work_.data(), 0, kQuicksortValues - 1);
+            if (!std::is_sorted(work_.begin(), work_.end())) throw std::runtime_error("Quicksort: Die Werte sind nach dem Sortieren nicht geordnet.");
+        }
+    }
+
+private:
+    const QuicksortData source_;
+    QuicksortData work_{};
+};
+
+class ZipCopy final : public CopyWork {
+public:
+    explicit ZipCopy(const std::vector<std::uint8_t>& sample) : sample_(sample), working_(sample) {}
+    void RunUnit() override
+    {
+        working_ = ZipCycle(working_);
+        if (working_ != sample_) throw std::runtime_error("ZIP: Der entpackte Block weicht vom gepackten ab.");
+    }
+
+private:
+    const std::vector<std::uint8_t> sample_;
+    std::vector<std::uint8_t> working_;
+};
+
+class BlurCopy final : public CopyWork {
+public:
+    explicit BlurCopy(const Picture& source) : source_(source), work_(source.Width(), source.Height(), 24) {}
+    void RunUnit() override { BoxBlur(kBlurRadius, kBlurRadius, source_, work_); }
+
+private:
+    const Picture source_;
+    Picture work_;
+};
+
+class BlurShared final : public SharedWork {
+public:
+    explicit BlurShared(const Picture& source) : source_(source), work_(source.Width(), source.Height(), 24) {}
+    int Parts(int) const override { return (source_.Height() + kBlurBandRows - 1) / kBlurBandRows; }
+    void RunPart(int, int part) override
+    {
+        const int from = part * kBlurBandRows;
+        BoxBlurRows(kBlurRadius, kBlurRadius, source_, work_, from, std::min(from + kBlurBandRows, source_.Height()));
+    }
+
+private:
+    const Picture source_;
+    Picture work_;
+};
+
+class FractalCopy final : public CopyWork {
+public:
+    void RunUnit() override
+    {
+        band_.Compute(next_);
+        next_ = (next_ + 1) % kFractalBands;
+    }
+
+private:
+    FractalBand band_;
+    int next_ = 0;
+};
+
+class FractalShared final : public SharedWork {
+public:
+    FractalShared() : tiles_(std::make_unique<FractalTileTable>()) { CreateFractalTilesIn(*tiles_); }
+    int Parts(int) const override { return kFractalBands; }
+    void RunPart(int, int part) override
+    {
+        ComputeFractalColumns(*tiles_, part * kFractalBandColumns, (part + 1) * kFractalBandColumns);
+    }
+
+private:
+    std::unique_ptr<FractalTileTable> tiles_;
+};
+
+constexpr int kWaveHalf = kScalingWaveSize / 2;
+constexpr int kWaveHeightRows = kScalingWaveSize + 2;  // -h..h + 1
+constexpr int kWaveNormalRows = kScalingWaveSize + 1;  // -h..h
+
+float WavePhase(std::uint64_t frame) { return static_cast<float>(frame % 1000) * 0.04f; }
+
+class WaveCopy final : public CopyWork {
+public:
+    WaveCopy() : grids_(std::make_unique<WaveGrids>()) {}
+    void RunUnit() override { ComputeWaveFrameIn(*grids_, kScalingWaveSize, WavePhase(frame_++)); }
+
+private:
+    std::unique_ptr<WaveGrids> grids_;
+    std::uint64_t frame_ = 0;
+};
+
+class WaveShared final : public SharedWork {
+public:
+    WaveShared() : grids_(std::make_unique<WaveGrids>()) {}
+    int Stages() const override { return 2; }
+    int Parts(int stage) const override
+    {
+        const int rows = stage == 0 ? kWaveHeightRows : kWaveNormalRows;
+        return (rows + kWaveBandRows - 1) / kWaveBandRows;
+    }
+    void RunPart(int stage, int part) override
+    {
+        const int from = -kWaveHalf + part * kWaveBandRows;
+        if (stage == 0) {
+            // One phase for every frame: the threads' bands of a frame must agree on it, and the
+            // phase does not change the work.
+            ComputeWaveHeightRows(kScalingWaveSize, 1.0f, grids_->heights, from,
+                                  std::min(from + kWaveBandRows, -kWaveHalf + kWaveHeightRows));
+        } else {
+            ComputeWaveNormalRows(kScalingWaveSize, grids_->heights, grids_->normals, from,
+                                  std::min(from + kWaveBandRows, -kWaveHalf + kWaveNormalRows));
+        }
+    }
+
+private:
+    std::unique_ptr<WaveGrids> grids_;
+};
+
+class EncoderCopy final : public CopyWork {
+public:
+    explicit EncoderCopy(std::vector<std::string> command) : command_(std::move(command)) {}
+    void RunUnit() override
+    {
+        // The processor test's own run of the encoder, with its messages for an encoder that fails.
+        BenchResults ignored;
+        RunMp3WorkloadWith(ignored, command_);
+    }
+
+private:
+    const std::vector<std::string> command_;
+};
+
+}  // namespace
+
+std::vector<ScalingWorkload> StandardScalingWorkloads(const Picture& testPicture, const std::vector<std::string>& encoderCommand)
+{
+    // The data every copy starts from is made here, on one thread: the generator that makes it is
+    // the program's one shared seed.
+    const QuicksortData sortSource = BuildQuicksortSource();
+    const std::vector<std::uint8_t> zipSample = BuildZipSample();
+    std::vector<ScalingWorkload> workloads;
+    workloads.push_back({"Quicksort", 10, [sortSource] { return std::make_unique<QuicksortCopy>(sortSource); }, {},
+                         [](double rate) {
+                             const std::uint32_t ms = MsFor(static_cast<double>(kQuicksortRepeats) / kScalingSortsPerUnit, rate);
+                             return ms == 0 ? 0u : QuicksortScoreFor(ms);
+                         }});
+    workloads.push_back({"ZIP", 15, [zipSample] { return std::make_unique<ZipCopy>(zipSample); }, {},
+                         [](double rate) { return ZipScoreFor(static_cast<std::uint32_t>(rate * kZipWindowMs / 1000.0)); }});
+    workloads.push_back({"Bildverarbeitung", 15, [testPicture] { return std::make_unique<BlurCopy>(testPicture); },
+                         [testPicture] { return std::make_unique<BlurShared>(testPicture); },
+                         [](double rate) {
+                             const std::uint32_t ms = MsFor(1, rate);
+                             return ms == 0 ? 0u : HighPassScoreFor(ms);
+                         }});
+    workloads.push_back({"Fraktal-Berechnung", 10, [] { return std::make_unique<FractalCopy>(); },
+                         [] { return std::make_unique<FractalShared>(); },
+                         [](double rate) {
+                             const std::uint32_t ms = MsFor(kFractalBands, rate);
+                             return ms == 0 ? 0u : FractalScoreFor(ms);
+                         }});
+    workloads.push_back({"Wellen-Berechnung", 20, [] { return std::make_unique<WaveCopy>(); },
+                         [] { return std::make_unique<WaveShared>(); },
+                         [](double rate) {
+                             if (rate <= 0) return 0u;
+                             // The computation grows with the square of the size; the demo grows the
+                             // grid while a frame's computation takes under 50 ms.
+                             const double frameMs = 1000.0 / rate;
+                             double size = kScalingWaveSize * std::sqrt(kWaveGrowBelowMs / frameMs);
+                             size = std::clamp(std::floor(size / kWaveSizeStep) * kWaveSizeStep, double{kWaveStartSize},
+                                               double{kWaveMaxSize});
+                             return MysticWaveScoreFor(static_cast<std::int32_t>(size));
+                         }});
+    workloads.push_back({"MP3-Encoding", 30, [encoderCommand] { return std::make_unique<EncoderCopy>(encoderCommand); }, {},
+                         [](double rate) {
+                             const std::uint32_t ms = MsFor(1, rate);
+                             return ms == 0 ? 0u : Mp3ScoreFor(ms);
+                         },
+                         false});
+    return workloads;
+}
+
+}  // namespace tarvok

@@ -111,7 +111,7 @@ int main(int argc, char** argv)
 
     // The window as the program starts it (start-up raises the priorities for both hosts).
     BenchResults windowRecord;
-    tarvok::gui::MainWindow window(windowRecord, tarvok::TestDrivers{driver, {}, {}, {}});
+    tarvok::gui::MainWindow window(windowRecord, tarvok::TestDrivers{driver, {}, {}, {}, {}});
     window.FormCreate();
     window.findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QString::fromStdString(folder));
     window.show();

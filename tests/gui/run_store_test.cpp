@@ -1,3 +1,4 @@
+#include <QAbstractButton>
 #include <QDir>
 #include <QTemporaryDir>
 #include <fstream>
@@ -36,6 +37,40 @@ TEST_F(RunStoreTest, EachPressOfAStartButtonIsOneRunOfItsTest)
     EXPECT_EQ(runs[1].diskScore, 0u);
     EXPECT_EQ(runs[1].hostName, "fenster-test");
     EXPECT_EQ(runs[1].revisions, "ram=1");
+}
+
+// A press of "Mehrkern" after a press of "RAM": a run of its own naming only the thread-scaling
+// test; the next press of "RAM" does not count the Mehrkern total it carries as measured.
+TEST_F(RunStoreTest, APressOfMehrkernIsARunOfItsOwn)
+{
+    TestDrivers drivers = Drivers();
+    drivers.cores = [this](BenchResults& r, Host&, const Options&) {
+        ran.push_back("cores");
+        r.Cores.measured = true;
+        r.Cores.multiCorePoints = 1234;
+    };
+    window = std::make_unique<MainWindow>(results, drivers);
+    QTemporaryDir folder;
+    const StoreLocation location = ParseStoreAddress("", folder.path().toStdString());
+    RunKeeper keeper(location);
+    window->KeepRunsIn(&keeper, {"fenster-test", "00112233aabbccdd", "Linux"});
+    Button("GradientButton2000X3")->click();
+    Child<QAbstractButton>("CoresStart")->click();
+    Button("GradientButton2000X3")->click();
+
+    EXPECT_EQ(ran, (std::vector<std::string>{"ram", "cores", "ram"}));
+    const std::vector<StoredRun> runs = ResultsStore(location).History({20, ""});
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[2].tests, "ram");
+    EXPECT_EQ(runs[2].coresScore, 0u);
+    EXPECT_EQ(runs[1].tests, "cores");
+    EXPECT_EQ(runs[1].coresScore, 1234u);
+    EXPECT_EQ(runs[1].ramScore, 0u);
+    EXPECT_EQ(runs[1].carried, "ram");
+    EXPECT_EQ(runs[0].tests, "ram");
+    EXPECT_EQ(runs[0].coresScore, 0u);
+    EXPECT_EQ(runs[0].carried, "cores");
+    EXPECT_NE(runs[0].runId, runs[1].runId);
 }
 
 // "Gesamt" with the graphics test failing: one run naming the three tests it measured, kept as soon
@@ -113,7 +148,7 @@ TEST_F(RunStoreTest, AFailedTestLeavesItsTotalAsItWas)
                                                                    r.RamLatencyScore = 1;
                                                                    throw std::runtime_error("Speicherfehler");
                                                                },
-                                                               drivers.disk});
+                                                               drivers.disk, drivers.cores});
     window->KeepRunsIn(&keeper, {"fenster-test", "00112233aabbccdd", "Linux"});
     window->show();
     Child<GradientButton>("GradientButton2000X3")->click();

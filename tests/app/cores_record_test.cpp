@@ -92,10 +92,21 @@ TEST(CoresRecord, NeitherTheReportNorTheRatingNorTheGroupTotalsSeeIt)
     ASSERT_TRUE(ComputeOverallRating(withCores).has_value());
     EXPECT_EQ(ComputeOverallRating(plain)->OverallScore, ComputeOverallRating(withCores)->OverallScore);
     // The store keeps its total in a column of its own.
-    const StoredRun stored = StoredRunOfKept(SavedRecord{withCores, "Prüf-CPU"}, "cores");
+    const StoredRun stored = StoredRunOfKept(SavedRecord{withCores, "Prüf-CPU"}, "cpu,cores");
     EXPECT_EQ(stored.coresScore, 3036u);
     EXPECT_EQ(stored.cpuScore, 700u);
+    EXPECT_EQ(stored.tests, "cpu,cores");
     EXPECT_EQ(StoredRunOfKept(SavedRecord{plain, "Prüf-CPU"}, "cpu").coresScore, 0u);
+    // A run of the thread-scaling test alone measured none of the four: their totals are carried.
+    const StoredRun alone = StoredRunOfKept(SavedRecord{withCores, "Prüf-CPU"}, "cores");
+    EXPECT_EQ(alone.coresScore, 3036u);
+    EXPECT_EQ(alone.cpuScore, 0u);
+    EXPECT_EQ(alone.carried, "cpu,gpu,ram,disk");
+    EXPECT_EQ(alone.overallScore, std::nullopt);
+    // A later run of the processor test carries the thread-scaling total; it is not its measurement.
+    const StoredRun later = StoredRunOfKept(SavedRecord{withCores, "Prüf-CPU"}, "cpu");
+    EXPECT_EQ(later.coresScore, 0u);
+    EXPECT_EQ(later.carried, "gpu,ram,disk,cores");
 }
 
 TEST(CoresRecord, RunOnlyWhenNamedAndRankedByItsOwnTotal)

@@ -55,7 +55,7 @@ protected:
                        const std::string& group = "", bool firstProcedure = false)
     {
         SavedRecord record = testing::ConsistentRecord(cpu, 0, 0, 0, host, hash, "2026-12-0" + std::to_string(files_.size() + 1) + "T10:00:00Z");
-        if (!firstProcedure) record.revisions = {{"cpu", 2}};
+        if (firstProcedure) record.revisions.clear();  // written before records named their revisions
         record.cpuName = "Prüf-CPU " + host;
         record.runId = NewRunId();
         record.origin.repeatGroup = group;

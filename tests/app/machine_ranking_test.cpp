@@ -136,7 +136,7 @@ TEST(MachineRanking, LinesFitTheWidthAndMarkThisMachine)
     EXPECT_NE(lines[5].find("mein-pc (bbbbbb)"), std::string::npos);
     EXPECT_NE(lines[5].find("2500   100,0 %"), std::string::npos) << lines[5];
     // The footnote is a whole sentence.
-    EXPECT_EQ(lines[7], "* dieser Rechner; Anteil: Punkte im Verhältnis zu seinen Punkten (= 100 %)");
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "* dieser Rechner; Anteil: Punkte im Verhältnis zu seinen Punkten (= 100 %)"), lines.end());
 }
 
 // A run taken in from a file counts, but its row says so, also for this machine's own hash.

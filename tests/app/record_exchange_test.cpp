@@ -151,9 +151,15 @@ TEST_F(RecordExchange, HistoryAndCompareKeepTheirColumnsForEveryValueTheyAccept)
 
     ASSERT_EQ(Run({"--compare", "1", "2", "--db", store}), 0) << err_.str();
     const std::vector<std::string> compared = LinesOf(out_.str());
-    // The table below the two runs' names.
-    for (std::size_t i = 2; i < compared.size(); ++i) EXPECT_LE(ShownWidth(compared[i]), 80u) << out_.str();
-    EXPECT_NE(out_.str().find("\nProzessor                                   1        2000000  +1999999 > +9999 %\n"), std::string::npos)
+    // The table below the two runs' names; a total's verdict stands after its columns.
+    for (std::size_t i = 2; i < compared.size(); ++i) {
+        std::string table = compared[i];
+        for (const char* verdict : {"  Streuung unbekannt", "  im Rahmen der Streuung", "  gesichert"}) {
+            if (const std::size_t at = table.find(verdict); at != std::string::npos) table.resize(at);
+        }
+        EXPECT_LE(ShownWidth(table), 80u) << out_.str();
+    }
+    EXPECT_NE(out_.str().find("\nProzessor                                   1        2000000  +1999999 > +9999 %  "), std::string::npos)
         << out_.str();
 }
 

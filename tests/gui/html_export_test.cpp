@@ -68,6 +68,7 @@ TEST(HtmlExport, TheRankingChartNamesEveryMachineOnItsAxis)
         run.machineHash = std::string(6, digit) + "0000000000";
         run.timeUtc = "2026-12-01T10:00:00Z";
         run.cpuScore = static_cast<std::uint32_t>(1000 * (digit - '0'));
+        run.revisions = "cpu=2";  // this program's processor test
         runs.push_back(run);
     }
     const MachineRanking ranking = RankMachines(runs, RankedTotal::Cpu, "1111110000000000");

@@ -76,9 +76,10 @@ double WaitShareOfBusyThreadsOnOneProcessor(int threads)
         });
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    stop = true;
-    // Read while the workers still exist, so their counts are in the sum.
+    // Read before they are told to stop: a thread that has ended is gone from /proc at once, and
+    // its counts with it.
     const std::optional<ProcessorWait> after = SystemProcessorWait().ReadProcess();
+    stop = true;
     for (std::thread& worker : workers) worker.join();
     if (!before || !after) return -1.0;
     return (*after - *before).WaitShare();

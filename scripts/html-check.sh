@@ -55,11 +55,18 @@ check() {
 check mit 6 200
 check ohne 0 10
 
-# The same record beside the runs of two other machines taken into the store: the four totals it
-# measured are ranked among them, each as a table and a chart.
+# The same record beside the runs of two other machines taken into the store (records as this
+# program writes them: totals that follow from their parts, this program's procedures): the four
+# totals it measured are ranked among them, each as a table and a chart.
 for machine in 1 2; do
   cat > "$work/labor-$machine.json" <<JSON
-{"CpuScore": ${machine}000, "GpuScore": 1100, "RamScore": 950, "DiskScore": 700, "CpuName": "Labor-CPU",
+{"CpuScore": ${machine}000, "QuicksortScore": ${machine}000, "ZipScore": ${machine}000, "ImageScore": ${machine}000,
+ "ImageFilterScores": [${machine}000, ${machine}000, ${machine}000, ${machine}000], "FractalScore": ${machine}000,
+ "MysticWaveScore": ${machine}000, "Mp3Score": ${machine}000,
+ "GpuScore": 1100, "RadialBlurScore": 1100, "MirrorballScore": 1100, "StdModeScores": [1100, 1100, 1100],
+ "RamScore": 950, "RamThroughputScore": 950, "RamLatencyScore": 950,
+ "DiskScore": 700, "DiskWriteScore": 700, "DiskReadScore": 700, "DiskThroughputScore": 700, "DiskAccessScore": 700,
+ "CpuName": "Labor-CPU", "Revisions": {"cpu": 2, "gpu": 1, "ram": 1, "disk": 1},
  "RunId": "labor-lauf-$machine", "RunTime": "2026-12-0${machine}T10:00:00Z",
  "Machine": {"HostName": "labor-$machine", "MachineHash": "${machine}${machine}${machine}${machine}000000000000",
              "Kernel": "Linux 6.1", "ProgramVersion": "9.4"}}

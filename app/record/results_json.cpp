@@ -19,6 +19,7 @@
 #include "app/record/conditions_json.h"
 #include "app/record/cores_json.h"
 #include "app/record/json_keys.h"
+#include "app/record/measured_tests.h"
 #include "app/record/record_values.h"
 #include "app/record/series_json.h"
 #include "platform/whole_file.h"
@@ -258,10 +259,10 @@ std::runtime_error ReadError(const std::string& path, int error)
 
 bool KnownTest(const QString& name)
 {
-    return name == QLatin1String("cpu") || name == QLatin1String("gpu") || name == QLatin1String("ram") || name == QLatin1String("disk");
+    return std::any_of(kRunTestNames.begin(), kRunTestNames.end(), [&](const char* test) { return name == QLatin1String(test); });
 }
 
-// "Tests": a list of the four test names, each at most once; "Revisions": test name to a revision
+// "Tests": a list of the test names (the four and "cores"), each at most once; "Revisions": test name to a revision
 // from 1 to 1000.
 void ReadTestsAndRevisions(const QJsonObject& object, SavedRecord& record)
 {
@@ -269,7 +270,7 @@ void ReadTestsAndRevisions(const QJsonObject& object, SavedRecord& record)
     if (!tests.isUndefined()) {
         if (!tests.isArray()) Reject("Tests", "Liste von Testnamen erwartet");
         for (const QJsonValue& test : tests.toArray()) {
-            if (!test.isString() || !KnownTest(test.toString())) Reject("Tests", "nur cpu, gpu, ram und disk erwartet");
+            if (!test.isString() || !KnownTest(test.toString())) Reject("Tests", "nur cpu, gpu, ram, disk und cores erwartet");
             const std::string name = test.toString().toStdString();
             if (std::find(record.tests.begin(), record.tests.end(), name) != record.tests.end()) Reject("Tests", name + " doppelt");
             record.tests.push_back(name);
@@ -280,7 +281,7 @@ void ReadTestsAndRevisions(const QJsonObject& object, SavedRecord& record)
     if (!revisions.isObject()) Reject("Revisions", "Objekt erwartet");
     const QJsonObject byTest = revisions.toObject();
     for (auto it = byTest.begin(); it != byTest.end(); ++it) {
-        if (!KnownTest(it.key())) Reject("Revisions", "nur cpu, gpu, ram und disk erwartet");
+        if (!KnownTest(it.key())) Reject("Revisions", "nur cpu, gpu, ram, disk und cores erwartet");
         const std::string name = "Revisions." + it.key().toStdString();
         const int revision = ReadInteger<std::int32_t>(it.value(), name);
         if (revision < 1 || revision > 1000) Reject(name, "Revision von 1 bis 1000 erwartet");

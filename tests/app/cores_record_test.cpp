@@ -99,6 +99,10 @@ TEST(CoresRecord, NeitherTheReportNorTheRatingNorTheGroupTotalsSeeIt)
     EXPECT_EQ(StoredRunOfKept(SavedRecord{plain, "Prüf-CPU"}, "cpu").coresScore, 0u);
     // A run of the thread-scaling test alone measured none of the four: their totals are carried.
     const StoredRun alone = StoredRunOfKept(SavedRecord{withCores, "Prüf-CPU"}, "cores");
+    // Its record names the test and reads back as it was written.
+    const SavedRecord back = ResultsFromJson(alone.recordJson);
+    EXPECT_EQ(back.tests, (std::vector<std::string>{"cores"}));
+    EXPECT_TRUE(back.results.Cores.measured);
     EXPECT_EQ(alone.coresScore, 3036u);
     EXPECT_EQ(alone.cpuScore, 0u);
     EXPECT_EQ(alone.carried, "cpu,gpu,ram,disk");

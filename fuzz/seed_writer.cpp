@@ -171,9 +171,23 @@ void WriteRecordSeeds(const fs::path& root)
 void WriteStoredRunSeeds(const fs::path& root)
 {
     const SeedFolder seeds(root, "stored_run");
-    tarvok::StoredRun run{0, "2026-12-15T20:10:05Z", "labor-3", "0123456789abcdef", "Test CPU @ 3 GHz", "llvmpipe",
-                          "6.1.0", "0.9.0", "cpu,gpu,ram,disk", 1200, 340, 5600, 780, 2100, "", tarvok::ResultsToJson(FullRecord()),
-                          "0b7e4f2a-3c1d-4e5f-8a9b-1c2d3e4f5a6b"};
+    tarvok::StoredRun run;
+    run.timeUtc = "2026-12-15T20:10:05Z";
+    run.hostName = "labor-3";
+    run.machineHash = "0123456789abcdef";
+    run.cpuName = "Test CPU @ 3 GHz";
+    run.renderer = "llvmpipe";
+    run.kernel = "6.1.0";
+    run.programVersion = "0.9.0";
+    run.tests = "cpu,gpu,ram,disk";
+    run.cpuScore = 1200;
+    run.gpuScore = 340;
+    run.ramScore = 5600;
+    run.diskScore = 780;
+    run.overallScore = 2100;
+    run.revisions = "cpu=2,gpu=1,ram=1,disk=1";
+    run.recordJson = tarvok::ResultsToJson(FullRecord());
+    run.runId = "0b7e4f2a-3c1d-4e5f-8a9b-1c2d3e4f5a6b";
     for (const bool complete : {true, false}) {
         if (!complete) {
             run.tests = "cpu";

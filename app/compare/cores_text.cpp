@@ -55,7 +55,7 @@ std::vector<ComparedScore> CompareCores(const BenchResults& a, const BenchResult
         if (compared.a && compared.b) {
             compared.change = static_cast<double>(*compared.b) - static_cast<double>(*compared.a);
             compared.changeText = DecimalText(*compared.change, 0, decimalSeparator, true);
-            if (*compared.a != 0) compared.percentText = DecimalText(100 * *compared.change / *compared.a, 1, decimalSeparator, true) + " %";
+            if (*compared.a != 0) compared.percentText = PercentText(100 * *compared.change / *compared.a, decimalSeparator);
         }
         rows.push_back(std::move(compared));
     };

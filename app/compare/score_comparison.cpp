@@ -19,18 +19,12 @@ std::string DecimalText(double value, int digits, char decimalSeparator, bool si
     return text;
 }
 
-namespace {
-
-// Beyond +9999,9 % a change is shown as "> +9999 %", so the percentage keeps to its column (a
-// change can only fall to -100 %).
 std::string PercentText(double percent, char decimalSeparator)
 {
     constexpr double kMostShownPercent = 9999.9;
     if (percent > kMostShownPercent) return "> +9999 %";
     return DecimalText(percent, 1, decimalSeparator, true) + " %";
 }
-
-}  // namespace
 
 std::size_t ScoreGroupOf(std::size_t scoreIndex)
 {

@@ -52,6 +52,10 @@ struct ComparedSide {
 // A record as one side: the tests it names as measured (all totals it holds when it names none).
 ComparedSide SideOf(const SavedRecord& record);
 
+// A change in per cent with its sign; beyond +9999,9 % "> +9999 %", so the percentage keeps to its
+// column (a change can only fall to -100 %).
+std::string PercentText(double percent, char decimalSeparator);
+
 // Every score of ScoresOf, in its order, of run a and run b. Only scores both runs measured with
 // the same revision of their test's procedure are compared; a group total of different revisions
 // says so in its note.

@@ -104,7 +104,8 @@ void AppendWorkloadWait(std::vector<double>& waits, const std::optional<Processo
     if (!before || !after) return;
     const ProcessorWait during = *after - *before;
     waits.insert(waits.end(), {static_cast<double>(during.runNs) / 1e6, static_cast<double>(during.waitNs) / 1e6,
-                               static_cast<double>(during.involuntarySwitches), static_cast<double>(during.stealTicks)});
+                               static_cast<double>(during.involuntarySwitches), static_cast<double>(during.stealTicks),
+                               static_cast<double>(during.busyTicks)});
 }
 
 SpeedReference* InstalledSpeedReference() { return installed; }

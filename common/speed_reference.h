@@ -67,10 +67,11 @@ private:
     SpeedReference* previous_;
 };
 
-// What a workload did on the processors, as four values in a series: milliseconds running,
+// What a workload did on the processors, as five values in a series: milliseconds running,
 // milliseconds waiting for a processor while ready to run, involuntary context switches, the
-// machine's steal time in the kernel's ticks. Nothing is appended when either reading is missing.
-inline constexpr std::size_t kWaitValuesPerWorkload = 4;
+// machine's steal time and the machine's busy time (all processors, every program), both in the
+// kernel's ticks. Nothing is appended when either reading is missing.
+inline constexpr std::size_t kWaitValuesPerWorkload = 5;
 void AppendWorkloadWait(std::vector<double>& waits, const std::optional<ProcessorWait>& before,
                         const std::optional<ProcessorWait>& after);
 

@@ -46,6 +46,7 @@ ProcessorWait operator-(const ProcessorWait& after, const ProcessorWait& before)
     delta.waitNs = Difference(after.waitNs, before.waitNs);
     delta.involuntarySwitches = Difference(after.involuntarySwitches, before.involuntarySwitches);
     delta.stealTicks = Difference(after.stealTicks, before.stealTicks);
+    delta.busyTicks = Difference(after.busyTicks, before.busyTicks);
     return delta;
 }
 
@@ -55,6 +56,7 @@ ProcessorWait& operator+=(ProcessorWait& sum, const ProcessorWait& more)
     sum.waitNs += more.waitNs;
     sum.involuntarySwitches += more.involuntarySwitches;
     sum.stealTicks += more.stealTicks;
+    sum.busyTicks += more.busyTicks;
     return sum;
 }
 
@@ -84,20 +86,20 @@ std::optional<ProcessorWait> ProcessorWaitReader::ReadThreadsOf(const std::strin
     return sum;
 }
 
-std::uint64_t ProcessorWaitReader::ReadSteal() const
+void ProcessorWaitReader::ReadMachineTicks(ProcessorWait& reading) const
 {
-    // First line: "cpu  user nice system idle iowait irq softirq steal ..."
+    // First line: "cpu  user nice system idle iowait irq softirq steal guest guest_nice"; the guest
+    // columns are already part of user and nice.
     const std::optional<std::string> stat = files_.Read("/proc/stat");
-    if (!stat) return 0;
+    if (!stat) return;
     std::istringstream line(stat->substr(0, stat->find('\n')));
     std::string label;
-    std::uint64_t value = 0;
     line >> label;
-    if (label != "cpu") return 0;
-    for (int field = 0; field < 8; ++field) {
-        if (!(line >> value)) return 0;
-    }
-    return value;
+    if (label != "cpu") return;
+    std::uint64_t user = 0, nice = 0, system = 0, idle = 0, iowait = 0, irq = 0, softirq = 0, steal = 0;
+    if (!(line >> user >> nice >> system >> idle >> iowait >> irq >> softirq >> steal)) return;
+    reading.busyTicks = user + nice + system + irq + softirq;
+    reading.stealTicks = steal;
 }
 
 std::optional<ProcessorWait> ProcessorWaitReader::ReadProcess(const std::vector<pid_t>& children) const
@@ -107,14 +109,14 @@ std::optional<ProcessorWait> ProcessorWaitReader::ReadProcess(const std::vector<
     for (const pid_t child : children) {
         if (const std::optional<ProcessorWait> more = ReadThreadsOf(std::to_string(child))) *reading += *more;
     }
-    reading->stealTicks = ReadSteal();
+    ReadMachineTicks(*reading);
     return reading;
 }
 
 std::optional<ProcessorWait> ProcessorWaitReader::ReadThisThread() const
 {
     std::optional<ProcessorWait> reading = ReadTask("thread-self");
-    if (reading) reading->stealTicks = ReadSteal();
+    if (reading) ReadMachineTicks(*reading);
     return reading;
 }
 

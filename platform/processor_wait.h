@@ -12,7 +12,8 @@ namespace tarvok {
 // How much of their time threads spent waiting for a processor: the kernel's scheduler statistics
 // (/proc/<pid>/task/<tid>/schedstat: time on a processor, time runnable but waiting, in
 // nanoseconds), the involuntary context switches of /proc/.../status, and the machine's steal time
-// (/proc/stat, time a hypervisor gave this machine's processors to another guest). Read outside
+// (/proc/stat, time a hypervisor gave this machine's processors to another guest) and its busy time.
+// Read outside
 // every timed loop; a reading costs a few file reads per thread.
 struct ProcessorWait {
     std::uint64_t runNs = 0;
@@ -20,6 +21,10 @@ struct ProcessorWait {
     std::uint64_t involuntarySwitches = 0;
     // Steal of all processors together, in the kernel's clock ticks (USER_HZ, 100 a second).
     std::uint64_t stealTicks = 0;
+    // What all processors of the machine spent running anything (user, nice, system, interrupts), in
+    // the same ticks. Less this process's own running time, it is what other programs ran: a wait
+    // they cannot account for was this process's threads waiting for each other.
+    std::uint64_t busyTicks = 0;
 
     // The share of the time the threads wanted a processor that they had to wait for it, 0..1.
     double WaitShare() const;
@@ -45,7 +50,8 @@ public:
 
 private:
     std::optional<ProcessorWait> ReadThreadsOf(const std::string& procFolder) const;
-    std::uint64_t ReadSteal() const;
+    // Fills in the machine's steal and busy ticks.
+    void ReadMachineTicks(ProcessorWait& reading) const;
 
     const SystemFiles& files_;
 };

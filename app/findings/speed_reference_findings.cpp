@@ -37,23 +37,35 @@ std::optional<double> Variation(const std::vector<double>& readings)
 
 std::string Percent(double share) { return std::to_string(std::lround(share * 100)) + " %"; }
 
-// A workload that waited for a processor longer than this share of the time it wanted one ran
-// time-shared with other work: its clock ran on while it did nothing.
+// A workload that waited for a processor longer than this share of the time it wanted one, because
+// other work ran, ran time-shared with it: its clock ran on while it did nothing.
 constexpr double kWaitTolerance = 0.05;
-// The kernel's ticks of steal time are hundredths of a second.
-constexpr double kMsPerStealTick = 10;
+// The kernel's ticks of steal and busy time are hundredths of a second.
+constexpr double kMsPerTick = 10;
 
-// One finding for each workload that waited too long, in the order they ran.
+// The part of a workload's wait that other work can account for: what other programs ran on the
+// machine (its busy time less the workload's own running time) and what the host gave to other
+// guests. The rest was the program's threads waiting for each other (a software renderer's helpers
+// beside the drawing thread on a machine with few processors), which every run of it does alike.
+double WaitCausedByOthersMs(double runMs, double waitMs, double stealMs, double busyMs)
+{
+    const double othersRanMs = std::max(0.0, busyMs - runMs);
+    return std::min(waitMs, othersRanMs + stealMs);
+}
+
+// One finding for each workload that waited too long for other work, in the order they ran.
 void AddWaitFindings(const ReferencedTest& test, const MeasurementSeries& series, std::vector<Finding>& findings)
 {
     const std::vector<double>& waits = series.*test.waits;
     for (std::size_t w = 0; w < test.workloads.size() && (w + 1) * kWaitValuesPerWorkload <= waits.size(); ++w) {
-        const double runMs = waits[w * kWaitValuesPerWorkload];
-        const double waitMs = waits[w * kWaitValuesPerWorkload + 1];
-        const double stealMs = waits[w * kWaitValuesPerWorkload + 3] * kMsPerStealTick;
+        const double* values = &waits[w * kWaitValuesPerWorkload];
+        const double runMs = values[0];
+        const double waitMs = values[1];
+        const double stealMs = values[3] * kMsPerTick;
         const double wantedMs = runMs + waitMs;
-        if (wantedMs <= 0 || waitMs / wantedMs <= kWaitTolerance) continue;
-        std::string text = test.workloads[w] + " wartete " + Percent(waitMs / wantedMs) +
+        const double othersMs = WaitCausedByOthersMs(runMs, waitMs, stealMs, values[4] * kMsPerTick);
+        if (wantedMs <= 0 || othersMs / wantedMs <= kWaitTolerance) continue;
+        std::string text = test.workloads[w] + " wartete " + Percent(othersMs / wantedMs) +
                            " der Zeit auf einen Prozessor, weil andere Programme zugleich rechneten: Die " + test.points +
                            " sind unsicher.";
         if (stealMs > kWaitTolerance * wantedMs) {

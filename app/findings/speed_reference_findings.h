@@ -31,7 +31,7 @@ struct ReferencedTest {
     const char* points;  // whose points are unsure: "Prozessor-Punkte"
     std::vector<double> MeasurementSeries::*readings;  // the speed reference, before and after each
     std::vector<std::string> workloads;                // as the report names them, in order
-    std::vector<double> MeasurementSeries::*waits;     // four values per workload
+    std::vector<double> MeasurementSeries::*waits;     // five values per workload
     std::vector<double> MeasurementSeries::*kindReadings;  // the kind reference, before and after each
     std::vector<ReferenceKind> kinds;
 };

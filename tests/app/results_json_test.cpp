@@ -92,9 +92,9 @@ TEST(ResultsJson, SeriesRoundTripAndStayOutOfTheReport)
     series.SpeedReferenceProcessorsUs = {3990, 4005, 5600};
     series.SpeedReferenceRamUs = {4000, 4001, 4002, 4003};
     series.SpeedReferenceGpuUs = {4100, 4200};
-    series.ProcessorWaitCpu = {290.5, 12.25, 3, 0};
-    series.ProcessorWaitRam = {5000, 1, 2, 0, 4000, 0, 0, 1};
-    series.ProcessorWaitGpu = {9000, 4000, 1200, 7};
+    series.ProcessorWaitCpu = {290.5, 12.25, 3, 0, 40};
+    series.ProcessorWaitRam = {5000, 1, 2, 0, 510, 4000, 0, 0, 1, 402};
+    series.ProcessorWaitGpu = {9000, 4000, 1200, 7, 1800};
     const std::string json = ResultsToJson(saved);
     const SavedRecord back = ResultsFromJson(json);
     EXPECT_EQ(back.results.Series, series);

@@ -74,7 +74,7 @@ Finding Waited(const std::string& workload, const std::string& percent, const st
 struct WaitCase {
     const char* name;
     const char* test;
-    std::vector<double> waits;  // ran ms, waited ms, involuntary switches, steal ticks for each workload
+    std::vector<double> waits;  // ran ms, waited ms, involuntary switches, steal ticks, machine's busy ticks per workload
     std::vector<Finding> expected;
 };
 
@@ -94,20 +94,26 @@ TEST_P(ProcessorWaitFindingsTest, NamesEachWorkloadThatWaitedMoreThanFivePerCent
 INSTANTIATE_TEST_SUITE_P(
     Cases, ProcessorWaitFindingsTest,
     ::testing::Values(
-        // Busy loops from ZIP on: every workload after Quicksort shared its processor.
-        WaitCase{"SharedFromZipOn", "cpu", {900, 10, 3, 0, 620, 380, 900, 0, 500, 500, 700, 0, 400, 100, 300, 0, 620, 380, 950, 0, 600, 400, 1000, 0},
+        // Busy loops from ZIP on: every workload after Quicksort shared its processor with them.
+        WaitCase{"SharedFromZipOn", "cpu",
+                 {900, 10, 3, 0, 90, 620, 380, 900, 0, 200, 500, 500, 700, 0, 150, 400, 100, 300, 0, 100, 620, 380, 950, 0, 200,
+                  600, 400, 1000, 0, 200},
                  {Waited("ZIP", "38 %", "Prozessor-Punkte"), Waited("Bildverarbeitung", "50 %", "Prozessor-Punkte"),
                   Waited("Fraktal-Berechnung", "20 %", "Prozessor-Punkte"), Waited("Revuze-Dovu-Demo", "38 %", "Prozessor-Punkte"),
                   Waited("MP3-Encoding", "40 %", "Prozessor-Punkte")}},
-        WaitCase{"FivePerCentIsStillAlone", "ram", {950, 50, 9, 0, 951, 49, 0, 0}, {}},
-        WaitCase{"JustOverFivePerCent", "ram", {949, 51, 9, 0, 1000, 0, 0, 0}, {Waited("Durchsatz", "5 %", "RAM-Punkte")}},
+        WaitCase{"FivePerCentIsStillAlone", "ram", {950, 50, 9, 0, 200, 951, 49, 0, 0, 200}, {}},
+        WaitCase{"JustOverFivePerCent", "ram", {949, 51, 9, 0, 200, 1000, 0, 0, 0, 100}, {Waited("Durchsatz", "5 %", "RAM-Punkte")}},
         // A virtual machine's host that gave the processors to other guests says so.
-        WaitCase{"StolenByTheHost", "gpu", {1000, 0, 0, 0, 700, 300, 0, 30},
+        WaitCase{"StolenByTheHost", "gpu", {1000, 0, 0, 0, 100, 700, 300, 0, 30, 70},
                  {Waited("Mirrorball", "30 %", "Grafikkarten-Punkte",
                          " Der Host des virtuellen Rechners gab dessen Prozessoren dabei 300 ms lang anderen Gästen.")}},
-        // An incomplete set of four is not read; a workload that never ran is not named.
-        WaitCase{"IncompleteAndEmpty", "ram", {0, 0, 0, 0, 500, 500}, {}},
-        WaitCase{"DiskHasNoWait", "disk", {500, 500, 0, 0}, {}}),
+        // The program's own threads waiting for each other, with nothing else running, is no
+        // disturbance; only what other programs ran can be counted against a workload.
+        WaitCase{"OwnThreadsWaitedForEachOther", "gpu", {2900, 400, 150, 0, 300, 2900, 400, 150, 0, 320},
+                 {Waited("Mirrorball", "9 %", "Grafikkarten-Punkte")}},
+        // An incomplete set of five is not read; a workload that never ran is not named.
+        WaitCase{"IncompleteAndEmpty", "ram", {0, 0, 0, 0, 0, 500, 500, 0, 0}, {}},
+        WaitCase{"DiskHasNoWait", "disk", {500, 500, 0, 0, 100}, {}}),
     [](const ::testing::TestParamInfo<WaitCase>& param) { return std::string(param.param.name); });
 
 // The reference of a workload's kind read before and after it: more than 15 % apart names it.

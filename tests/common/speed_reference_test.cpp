@@ -127,9 +127,9 @@ TEST(SpeedReference, WorkloadsRunBetweenTwoReadingsOfTheInstalledReference)
     EXPECT_EQ(order, (std::vector<std::string>{"work", "read", "work", "read"}));
 }
 
-ProcessorWait Wait(std::uint64_t runNs, std::uint64_t waitNs, std::uint64_t switches, std::uint64_t steal)
+ProcessorWait Wait(std::uint64_t runNs, std::uint64_t waitNs, std::uint64_t switches, std::uint64_t steal, std::uint64_t busy)
 {
-    return {.runNs = runNs, .waitNs = waitNs, .involuntarySwitches = switches, .stealTicks = steal};
+    return {.runNs = runNs, .waitNs = waitNs, .involuntarySwitches = switches, .stealTicks = steal, .busyTicks = busy};
 }
 
 // The wait is read inside the reference readings and outside the workload, and a program the
@@ -137,7 +137,7 @@ ProcessorWait Wait(std::uint64_t runNs, std::uint64_t waitNs, std::uint64_t swit
 TEST(SpeedReference, TheWaitIsReadAroundTheWorkloadWithItsEndedChildrenStillThere)
 {
     ScriptedSpeedReference scripted({1000, 1010});
-    scripted.waits = {Wait(5'000'000, 1'000'000, 10, 7), Wait(905'000'000, 401'000'000, 52, 9)};
+    scripted.waits = {Wait(5'000'000, 1'000'000, 10, 7, 500), Wait(905'000'000, 401'000'000, 52, 9, 690)};
     std::vector<std::string> order;
     pid_t child = 0;
     bool childReadable = false;
@@ -158,7 +158,7 @@ TEST(SpeedReference, TheWaitIsReadAroundTheWorkloadWithItsEndedChildrenStillTher
     });
     EXPECT_EQ(order, (std::vector<std::string>{"read", "wait of 0 children", "work", "wait of 1 children", "read"}));
     EXPECT_EQ(readings, (std::vector<double>{1000, 1010}));
-    EXPECT_EQ(waits, (std::vector<double>{900, 400, 42, 2}));
+    EXPECT_EQ(waits, (std::vector<double>{900, 400, 42, 2, 190}));
     EXPECT_TRUE(childReadable);
     errno = 0;
     EXPECT_TRUE(child > 0 && waitpid(child, nullptr, WNOHANG) < 0 && errno == ECHILD) << "reaped afterwards";
@@ -199,6 +199,8 @@ TEST(SpeedReference, AChildsProcessorTimeCountsForItsWorkload)
     ASSERT_EQ(waits.size(), kWaitValuesPerWorkload);
     ASSERT_GT(childMs, 100.0);
     EXPECT_GT(waits[0], 0.8 * childMs) << "ran " << waits[0] << " ms, the child used " << childMs << " ms";
+    // The machine's busy time (sampled each tick) holds the child's running too.
+    EXPECT_GT(waits[4] * 10, 0.5 * childMs) << "busy " << waits[4] << " ticks, the child used " << childMs << " ms";
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ void Write(const std::filesystem::path& file, const std::string& text)
     std::ofstream(file) << text;
 }
 
-TEST(ProcessorWait, AddsEveryThreadOfTheProcessAndItsChildrenAndTheMachinesSteal)
+TEST(ProcessorWait, AddsEveryThreadOfTheProcessAndItsChildrenAndTheMachinesStealAndBusyTime)
 {
     const testing::ScratchFolder root("procwait");
     Write(root / "proc/self/schedstat", "999 999 9\n");  // the first thread only: not counted twice
@@ -39,6 +39,7 @@ TEST(ProcessorWait, AddsEveryThreadOfTheProcessAndItsChildrenAndTheMachinesSteal
     EXPECT_EQ(reading->waitNs, 1500u);
     EXPECT_EQ(reading->involuntarySwitches, 7u);
     EXPECT_EQ(reading->stealTicks, 42u);
+    EXPECT_EQ(reading->busyTicks, 1u + 2 + 3 + 6 + 7) << "user, nice, system, irq, softirq; not idle or iowait";
     EXPECT_DOUBLE_EQ(reading->WaitShare(), 0.25);
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "common/column_text.h"
+
 namespace tarvok {
 namespace {
 
@@ -16,18 +18,10 @@ std::string Fixed(double value, int decimals, char decimalSeparator)
     return result;
 }
 
-std::string RightAligned(const std::string& text, std::size_t width)
-{
-    return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
-}
+// Padded by characters, not bytes: "–", "µ" and umlauts are more than one byte each.
+std::string RightAligned(const std::string& text, std::size_t width) { return ColumnText(text, width, true); }
 
-// Pads by characters, not bytes: the workload names hold umlauts in other languages' hands.
-std::string LeftAligned(const std::string& text, std::size_t width)
-{
-    std::size_t characters = 0;
-    for (const char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
-    return characters >= width ? text : text + std::string(width - characters, ' ');
-}
+std::string LeftAligned(const std::string& text, std::size_t width) { return ColumnText(text, width, false); }
 
 std::string ThreadList(const std::vector<int>& counts)
 {
@@ -78,7 +72,7 @@ std::vector<std::string> CoresLines(const CoreScaling& scaling, char decimalSepa
         lines.push_back("Das Programm darf nur einen Prozessor benutzen: es gibt nur den Schritt mit einem Thread.");
     }
     lines.push_back(LeftAligned("Workload", 20) + LeftAligned("Modell", 9) + RightAligned("Threads", 7) + RightAligned("Einheiten/s", 13) +
-                    RightAligned("Speed-up", 10) + RightAligned("Effizienz", 11) + RightAligned("Warten", 8) + RightAligned("Referenz µs", 21));
+                    RightAligned("Speed-up", 10) + RightAligned("Effizienz", 11) + RightAligned("Warten", 8) + RightAligned("Referenz µs", 20));
     for (const CoreCurve& curve : scaling.curves) {
         for (const CoreStepFigures& step : curve.steps) {
             const std::string wait = step.waitShare < 0 ? "–" : Fixed(step.waitShare * 100, 0, decimalSeparator) + " %";

@@ -59,9 +59,12 @@ void PrintScaling(const char* title, const CoreScaling& scaling)
     std::printf("  %-20s %-8s %7s %12s %9s %8s\n", "workload", "model", "threads", "units/s", "speed-up", "wait");
     for (const CoreCurve& curve : scaling.curves) {
         for (const CoreStepFigures& step : curve.steps) {
-            std::printf("  %-20s %-8s %7d %12.1f %9.2f %7.0f%%%s\n", curve.workload.c_str(),
-                        curve.model == CoreModel::Copies ? "Kopien" : "Geteilt", step.threads, step.unitsPerSecond, step.speedUp,
-                        step.waitShare * 100, step.disturbed ? "  disturbed" : "");
+            // The encoder's steps have no wait (negative): its work runs in child processes.
+            char wait[16] = "       -";
+            if (step.waitShare >= 0) std::snprintf(wait, sizeof wait, "%7.0f%%", step.waitShare * 100);
+            std::printf("  %-20s %-8s %7d %12.3f %9.2f %s%s\n", curve.workload.c_str(),
+                        curve.model == CoreModel::Copies ? "Kopien" : "Geteilt", step.threads, step.unitsPerSecond, step.speedUp, wait,
+                        step.disturbed ? "  disturbed" : "");
         }
     }
     std::printf("  single-thread points %u, multi-core points %u, ratio %.2f; disturbed steps:", scaling.singleThreadPoints,
@@ -280,9 +283,15 @@ int main(int argc, char** argv)
                 std::printf("busy loop at nice -20 on processor %d\n", victim);
                 // The copies model only: a shared task waits for its slowest thread, and on the busy
                 // processor that thread gets about a hundredth of it, so the shared steps would
-                // keep the busy loop (and everyone else on the machine) going for minutes.
-                std::vector<ScalingWorkload> copiesOnly = workloads;
-                for (ScalingWorkload& workload : copiesOnly) workload.shared = {};
+                // keep the busy loop (and everyone else on the machine) going for minutes. The
+                // encoder is left out for the same reason: its copy on the busy processor runs at
+                // this bench's priority, below the loop's, and would take half an hour.
+                std::vector<ScalingWorkload> copiesOnly;
+                for (const ScalingWorkload& workload : workloads) {
+                    if (workload.name == "MP3-Encoding") continue;
+                    copiesOnly.push_back(workload);
+                    copiesOnly.back().shared = {};
+                }
                 const BusyLoop busy(victim);
                 const CoreScaling disturbed = MeasureCoreScaling(copiesOnly, placement, window, host, SystemProcessorWait());
                 PrintScaling("Mehrkern with the busy loop", disturbed);

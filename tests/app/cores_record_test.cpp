@@ -8,6 +8,7 @@
 #include "app/record/rating.h"
 #include "app/report/report.h"
 #include "app/record/results_json.h"
+#include "common/column_text.h"
 #include "app/record/run_record.h"
 
 namespace tarvok {
@@ -162,6 +163,15 @@ TEST(CoresRecord, TerminalLinesNameTheBendTheDisturbedStepAndTheOneProcessor)
     EXPECT_TRUE(has("2,46"));
     EXPECT_FALSE(has("nur einen Prozessor"));
     EXPECT_TRUE(CoresLines(CoreScaling{}, ',').empty());
+
+    // The table's columns line up in characters, also where a cell holds "–" or "µ".
+    ASSERT_GT(lines.size(), 8u);
+    ASSERT_EQ(lines[1].rfind("Workload", 0), 0u);
+    for (std::size_t i = 2; i < 8; ++i) {
+        std::string row = lines[i];
+        if (row.ends_with("  gestört")) row.resize(row.size() - std::string("  gestört").size());
+        EXPECT_EQ(ShownWidth(row), ShownWidth(lines[1])) << row;
+    }
 
     CoreScaling one = Sample();
     one.processors = 1;

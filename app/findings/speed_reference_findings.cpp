@@ -37,6 +37,26 @@ std::optional<double> Variation(const std::vector<double>& readings)
 
 std::string Percent(double share) { return std::to_string(std::lround(share * 100)) + " %"; }
 
+// The speed reference mixes integer and floating-point work; the reference of a workload's own
+// kind tells whether that kind of work changed speed too. It stayed even when both its readings
+// around the workload lie within the tolerance of the fastest reading of that kind in the test.
+// Without readings of its kind nothing is known, and the speed reference decides alone.
+bool KindReferenceStayedEven(const ReferencedTest& test, const MeasurementSeries& series, std::size_t workload)
+{
+    const std::vector<double>& readings = series.*test.kindReadings;
+    if (2 * workload + 1 >= readings.size() || workload >= test.kinds.size()) return false;
+    double fastest = 0;
+    for (std::size_t w = 0; w < test.kinds.size() && 2 * w + 1 < readings.size(); ++w) {
+        if (test.kinds[w] != test.kinds[workload]) continue;
+        for (const double reading : {readings[2 * w], readings[2 * w + 1]}) {
+            if (reading > 0 && (fastest == 0 || reading < fastest)) fastest = reading;
+        }
+    }
+    if (fastest <= 0) return false;
+    const double slower = std::max(readings[2 * workload], readings[2 * workload + 1]);
+    return slower <= fastest * (1 + kReferenceTolerance);
+}
+
 // A workload that waited for a processor longer than this share of the time it wanted one, because
 // other work ran, ran time-shared with it: its clock ran on while it did nothing.
 constexpr double kWaitTolerance = 0.05;
@@ -121,12 +141,20 @@ std::vector<Finding> SpeedReferenceFindings(std::string_view test, const Measure
         // Readings come in pairs, before and after each workload.
         for (std::size_t i = 0; i < readings.size() && i / 2 < known->workloads.size(); i += 2) {
             const double slower = std::max(readings[i], i + 1 < readings.size() ? readings[i + 1] : 0.0);
-            if (slower > limit) touched.push_back(known->workloads[i / 2]);
+            if (slower > limit && !KindReferenceStayedEven(*known, series, i / 2)) touched.push_back(known->workloads[i / 2]);
         }
-        findings.push_back({kReferenceKind, Severity::Warning,
-                            "Der Prozessor lief während des Tests nicht gleich schnell (die Referenz schwankte um " +
-                                Percent(*variation) + "): Die " + known->points + " sind unsicher. Betroffen: " +
-                                ListedWithUnd(touched) + "."});
+        if (!touched.empty()) {
+            findings.push_back({kReferenceKind, Severity::Warning,
+                                "Der Prozessor lief während des Tests nicht gleich schnell (die Referenz schwankte um " +
+                                    Percent(*variation) + "): Die " + known->points + " sind unsicher. Betroffen: " +
+                                    ListedWithUnd(touched) + "."});
+        } else {
+            findings.push_back({kReferenceKind, Severity::Hint,
+                                "Der Prozessor lief während des Tests nicht gleich schnell (die Referenz schwankte um " +
+                                    Percent(*variation) + "), die Referenzen gleicher Art wie die Teilwerte aber nicht: Kein Teilwert "
+                                                          "der " +
+                                    known->points + " ist erkennbar betroffen."});
+        }
     }
     if (known->readings == &MeasurementSeries::SpeedReferenceCpuUs) {
         const auto variation = Variation(series.SpeedReferenceProcessorsUs);
@@ -156,6 +184,8 @@ bool FlaggedBySpeedReference(const ConditionsByTest& conditions)
 {
     for (const auto& [test, findings] : conditions) {
         for (const Finding& finding : findings) {
+            // A hint says the readings moved without touching a score.
+            if (finding.severity != Severity::Warning) continue;
             if (finding.kind == kReferenceKind || finding.kind == kReferenceProcessorsKind || finding.kind == kProcessorWaitKind ||
                 finding.kind == kKindReferenceKind || finding.kind == kBaselineSlowerKind) {
                 return true;

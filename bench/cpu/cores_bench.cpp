@@ -6,13 +6,13 @@
 //   - sysbench cpu with --threads=1 and --threads=2 (events per second, their ratio), when
 //     installed;
 //   - the cost of starting and joining the threads of a step;
-//   - with --subscores, the processor test's own Quicksort, ZIP and fractal sub-scores against the
-//     single-thread figures of the copies model;
+//   - with --subscores N, the processor test's own Quicksort, ZIP and fractal sub-scores against the
+//     single-thread figures of the copies model, in N rounds taken in turns, and the median ratio;
 //   - with --disturb, the same measurement again while a busy loop at nice -20 runs pinned to the
 //     last processor: the 2-thread step should fall and be named as disturbed.
 // The machine may be shared: the load average is printed before and after.
 //
-//   tarvok_cores_bench [--precision N] [--skip-encoder] [--only NAME,NAME] [--subscores] [--disturb]
+//   tarvok_cores_bench [--precision N] [--skip-encoder] [--only NAME,NAME] [--subscores ROUNDS] [--disturb]
 //
 // A step lasts until each thread's first unit that ends after the step's time: under a busy loop
 // at nice -20 a unit on its processor takes about a hundred times as long, and so does the step.
@@ -34,6 +34,7 @@
 
 #include "archive/folder_tree.h"
 #include "bench/support/machine_load.h"
+#include "bench/support/median.h"
 #include "bench/support/null_host.h"
 #include "bench/support/tool_output.h"
 #include "common/bench_results.h"
@@ -167,28 +168,55 @@ void StartJoinCost(const std::vector<int>& order)
     }
 }
 
-void SubScores(const std::vector<ScalingWorkload>& workloads, const CoreScaling& scaling)
+// The processor test's Quicksort, ZIP and fractal sub-scores against the single-thread figures of
+// the copies model, measured in turns (test first, then Mehrkern; the other way round the next
+// round) so that a machine whose speed changes for minutes at a time moves both alike.
+void SubScores(const std::vector<ScalingWorkload>& workloads, const ThreadPlacement& placement, std::uint32_t window, int rounds)
 {
-    std::printf("The processor test's sub-scores against the copies model's single-thread figures\n");
-    const auto single = [&](const std::string& name) -> std::uint32_t {
-        for (std::size_t i = 0, copies = 0; i < scaling.curves.size(); ++i) {
-            if (scaling.curves[i].model != CoreModel::Copies) continue;
-            if (scaling.curves[i].workload == name) return workloads[copies].score(scaling.curves[i].steps.front().unitsPerSecond);
-            ++copies;
+    static const std::vector<std::string> kCompared = {"Quicksort", "ZIP", "Fraktal-Berechnung"};
+    std::vector<ScalingWorkload> singles;
+    for (const ScalingWorkload& workload : workloads) {
+        if (std::find(kCompared.begin(), kCompared.end(), workload.name) == kCompared.end()) continue;
+        singles.push_back(workload);
+        singles.back().shared = {};
+    }
+    ThreadPlacement one;
+    one.order = {placement.order.front()};
+    one.cores = 1;
+    NullHost host;
+    std::printf("The processor test's sub-scores against the copies model's single-thread figures, %d rounds in turns\n", rounds);
+    std::vector<std::vector<double>> ratios(kCompared.size());
+    for (int round = 0; round < rounds; ++round) {
+        BenchResults test;
+        CoreScaling cores;
+        const auto runTest = [&] {
+            RunQuicksortWorkload(test);
+            RunZipWorkload(test);
+            RunFractalWorkload(test);
+        };
+        const auto runCores = [&] { cores = MeasureCoreScaling(singles, one, window, host, SystemProcessorWait()); };
+        if (round % 2 == 0) {
+            runTest();
+            runCores();
+        } else {
+            runCores();
+            runTest();
         }
-        return 0;
-    };
-    BenchResults results;
-    RunQuicksortWorkload(results);
-    RunFractalWorkload(results);
-    RunZipWorkload(results);
-    const auto row = [](const char* name, std::uint32_t test, std::uint32_t cores) {
-        std::printf("  %-20s processor test %6u, one thread of Mehrkern %6u, %+.1f %%\n", name, test, cores,
-                    test > 0 ? 100.0 * (static_cast<double>(cores) - test) / test : 0.0);
-    };
-    row("Quicksort", results.QuicksortScore, single("Quicksort"));
-    row("ZIP", results.ZipScore, single("ZIP"));
-    row("Fraktal-Berechnung", results.FractalScore, single("Fraktal-Berechnung"));
+        const std::uint32_t testScores[] = {test.QuicksortScore, test.ZipScore, test.FractalScore};
+        for (std::size_t i = 0; i < kCompared.size(); ++i) {
+            std::uint32_t single = 0;
+            for (std::size_t c = 0; c < cores.curves.size(); ++c) {
+                if (cores.curves[c].workload == kCompared[i]) single = singles[c].score(cores.curves[c].steps.front().unitsPerSecond);
+            }
+            const double ratio = testScores[i] > 0 ? static_cast<double>(single) / testScores[i] : 0;
+            ratios[i].push_back(ratio);
+            std::printf("  round %d  %-20s processor test %6u, one thread of Mehrkern %6u, %+.1f %%\n", round + 1, kCompared[i].c_str(),
+                        testScores[i], single, 100 * (ratio - 1));
+        }
+    }
+    for (std::size_t i = 0; i < kCompared.size(); ++i) {
+        std::printf("  %-20s median of the rounds' ratios %+.1f %%\n", kCompared[i].c_str(), 100 * (Median(ratios[i]) - 1));
+    }
 }
 
 // A busy loop in a child process at nice -20 on one processor, ended when the object goes.
@@ -230,7 +258,7 @@ int main(int argc, char** argv)
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     int precision = 3;
     bool encoder = true;
-    bool subscores = false;
+    int subscores = 0;
     bool disturb = false;
     std::string only;
     for (int i = 1; i < argc; ++i) {
@@ -241,12 +269,12 @@ int main(int argc, char** argv)
             encoder = false;
         } else if (arg == "--only" && i + 1 < argc) {
             only = std::string(",") + argv[++i] + ",";
-        } else if (arg == "--subscores") {
-            subscores = true;
+        } else if (arg == "--subscores" && i + 1 < argc) {
+            subscores = std::clamp(std::atoi(argv[++i]), 1, 50);
         } else if (arg == "--disturb") {
             disturb = true;
         } else {
-            std::fprintf(stderr, "usage: %s [--precision N] [--skip-encoder] [--only NAME,NAME] [--subscores] [--disturb]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--precision N] [--skip-encoder] [--only NAME,NAME] [--subscores ROUNDS] [--disturb]\n", argv[0]);
             return 2;
         }
     }
@@ -299,7 +327,7 @@ int main(int argc, char** argv)
             PlainReferences(placement.order);
             Sysbench();
             StartJoinCost(placement.order);
-            if (subscores) SubScores(workloads, idle);
+            if (subscores > 0) SubScores(workloads, placement, window, subscores);
         } catch (const std::exception& error) {
             std::printf("failed: %s\n", error.what());
             status = 1;

@@ -50,7 +50,8 @@ def named_workloads(findings):
     """The workloads a list of findings names, with the kinds of finding that named each."""
     named = {}
     for finding in findings:
-        if finding.get("Kind") not in FLAG_KINDS:
+        # A hint ("Hinweis") says readings moved without touching a score: it flags nothing.
+        if finding.get("Kind") not in FLAG_KINDS or finding.get("Severity") != "Warnung":
             continue
         text = finding.get("Text", "")
         for _, workload in WORKLOADS:

@@ -85,16 +85,24 @@ private:
     Picture work_;
 };
 
+// A picture of the thread's own, tiled as the processor test's and computed 16 columns a unit by
+// the same code, so a copy writes its cells as that test does (48 MB).
 class FractalCopy final : public CopyWork {
 public:
+    FractalCopy() : tiles_(std::make_unique<FractalTileTable>()) { CreateFractalTilesIn(*tiles_); }
+
     void RunUnit() override
     {
-        band_.Compute(next_);
-        next_ = (next_ + 1) % kFractalBands;
+        ComputeFractalColumns(*tiles_, next_ * kFractalBandColumns, (next_ + 1) * kFractalBandColumns);
+        // Columns near the set cost many times those at the edge, and a step ends within its first
+        // picture: taken in order, the cheap left edge made one thread 9 % faster than the whole
+        // picture. A stride prime to the 128 bands spreads any run of units over the picture.
+        next_ = (next_ + kBandStride) % kFractalBands;
     }
 
 private:
-    FractalBand band_;
+    static constexpr int kBandStride = 45;
+    std::unique_ptr<FractalTileTable> tiles_;
     int next_ = 0;
 };
 

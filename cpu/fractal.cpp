@@ -103,30 +103,6 @@ void ComputeFractalColumns(FractalTileTable& tiles, int fromA, int toA)
     ComputeColumns(fromA, toA, [&tiles](int a, int b) { return CellPixel(tiles, a, b); });
 }
 
-FractalBand::FractalBand() : cells_(static_cast<std::size_t>(2 * kFractalBandColumns) * kFractalSide * 3) {}
-
-void FractalBand::Compute(int band)
-{
-    if (band < 0 || band >= kFractalBands) throw std::out_of_range("fractal band outside the picture");
-    const int fromA = band * kFractalBandColumns;
-    first_ = fromA;
-    // The background first, as a fresh picture has it: a band holds no cell of an earlier one.
-    for (std::size_t i = 0; i < cells_.size(); i += 3) WriteCell(cells_.data() + i, 0x10, 0x10, 0x20);
-    // Column a of the band is kept at a - fromA, its mirrored column kLast - a after the band's
-    // own columns.
-    ComputeColumns(fromA, fromA + kFractalBandColumns, [this, fromA](int a, int b) {
-        const int column = a < kHalf ? a - fromA : kFractalBandColumns + (kLast - a - fromA);
-        return cells_.data() + (static_cast<std::size_t>(column) * kFractalSide + static_cast<std::size_t>(b)) * 3;
-    });
-}
-
-FractalColour FractalBand::Colour(int a, int b) const
-{
-    const int column = a < kHalf ? a - first_ : kFractalBandColumns + (kLast - a - first_);
-    const std::uint8_t* pixel = cells_.data() + (static_cast<std::size_t>(column) * kFractalSide + static_cast<std::size_t>(b)) * 3;
-    return FractalColour{pixel[2], pixel[1], pixel[0]};
-}
-
 void FreeFractalTiles()
 {
     for (auto& row : FractalTiles) {

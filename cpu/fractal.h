@@ -45,23 +45,10 @@ void ComputeFractal();
 // ComputeFractal does them: threads that share one picture each take their own columns.
 void ComputeFractalColumns(FractalTileTable& tiles, int fromA, int toA);
 
-// A band of 16 columns of the left half with their mirrored columns, computed into a thread's own
-// small buffer (about 400 KB) instead of a whole picture of its own: 128 bands make the picture.
+// The Mehrkern test's unit of fractal work: 16 columns of the left half with their mirrored
+// columns; 128 of them make the picture.
 constexpr int kFractalBandColumns = 16;
 constexpr int kFractalBands = kFractalSide / 2 / kFractalBandColumns;
-
-class FractalBand {
-public:
-    FractalBand();
-    // Fills the background, then computes band number `band` (0..127).
-    void Compute(int band);
-    // A cell of the band last computed, a in its columns or their mirrored ones.
-    FractalColour Colour(int a, int b) const;
-
-private:
-    std::vector<std::uint8_t> cells_;
-    int first_ = 0;
-};
 
 // Releases the tiles and clears FractalTilesReady.
 void FreeFractalTiles();

@@ -208,6 +208,7 @@ void SubScores(const std::vector<ScalingWorkload>& workloads, const ThreadPlacem
             for (std::size_t c = 0; c < cores.curves.size(); ++c) {
                 if (cores.curves[c].workload == kCompared[i]) single = singles[c].score(cores.curves[c].steps.front().unitsPerSecond);
             }
+            if (single == 0) continue;  // left out with --only
             const double ratio = testScores[i] > 0 ? static_cast<double>(single) / testScores[i] : 0;
             ratios[i].push_back(ratio);
             std::printf("  round %d  %-20s processor test %6u, one thread of Mehrkern %6u, %+.1f %%\n", round + 1, kCompared[i].c_str(),
@@ -215,6 +216,7 @@ void SubScores(const std::vector<ScalingWorkload>& workloads, const ThreadPlacem
         }
     }
     for (std::size_t i = 0; i < kCompared.size(); ++i) {
+        if (ratios[i].empty()) continue;
         std::printf("  %-20s median of the rounds' ratios %+.1f %%\n", kCompared[i].c_str(), 100 * (Median(ratios[i]) - 1));
     }
 }

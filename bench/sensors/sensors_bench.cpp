@@ -8,6 +8,8 @@
 // Xvfb: LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -s "-screen 0 1280x1024x24").
 
 #include <QGuiApplication>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -32,6 +34,7 @@
 #include "platform/system_files.h"
 #include "platform/system_root.h"
 #include "sensors/sensor_recording.h"
+#include "sensors/sensor_sample.h"
 
 namespace tarvok::bench {
 namespace {
@@ -79,6 +82,25 @@ Scores RunPass(bool sensors, bool graphics, const SystemFiles& files)
     return scores;
 }
 
+// What one sample costs the processor, timed directly: the sampler takes one a second, so this is
+// also its share of one processor, the most it can take from a test's thread sharing that
+// processor. A bound that holds on a machine whose speed changes too much between passes to show
+// a difference of half a per cent in scores.
+void SampleCost(const SystemFiles& files, const SensorMap& map)
+{
+    constexpr int kSamples = 200;
+    std::vector<double> us;
+    for (int i = 0; i < kSamples; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        const SensorSample sample = ReadSensors(files, map);
+        us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        asm volatile("" : : "r"(&sample) : "memory");
+    }
+    const double median = Median(us);
+    std::printf("one sample: median %.1f us, slowest %.1f us of %d; at one sample a second %.4f %% of one processor\n", median,
+                *std::max_element(us.begin(), us.end()), kSamples, median / 1e6 * 100);
+}
+
 void PrintScores(const char* label, int round, const Scores& scores)
 {
     std::printf("  %2d %-4s", round, label);
@@ -113,6 +135,7 @@ int main(int argc, char** argv)
                     map.clockPaths.size(), map.clockFromCpuinfo ? " (from /proc/cpuinfo)" : "", map.temperatures.size(),
                     map.powers.size(), map.energy.size());
         for (const std::string& note : map.notes) std::printf("  %s\n", note.c_str());
+        SampleCost(files, map);
     }
     if (graphics) {
         CreateFractalTiles();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <stdexcept>
 #include <thread>
@@ -28,24 +29,21 @@ using testing::ThreadFakeClock;
 
 // ---- each thread's own state computes what the single-thread test computes ----
 
-TEST(CoresStateTest, AFractalBandOfItsOwnEqualsThoseColumnsOfThePicture)
+// A copy computes into a picture of its own: it needs none of the single-thread test's tiles and
+// leaves them as they are.
+TEST(CoresStateTest, AFractalCopyDrawsIntoAPictureOfItsOwn)
 {
-    auto tiles = std::make_unique<FractalTileTable>();
-    CreateFractalTilesIn(*tiles);
-    constexpr int kBand = 37;  // columns 592..607 and their mirrors 3488..3503
-    ComputeFractalColumns(*tiles, kBand * kFractalBandColumns, (kBand + 1) * kFractalBandColumns);
-    FractalBand band;
-    band.Compute(kBand + 1);  // a band computed before must leave nothing behind
-    band.Compute(kBand);
-    for (int a = kBand * kFractalBandColumns; a < (kBand + 1) * kFractalBandColumns; ++a) {
-        for (int b = 0; b < kFractalSide; b += 7) {
-            for (const auto& [column, row] : {std::pair{a, b}, std::pair{kFractalSide - 1 - a, kFractalSide - 1 - b}}) {
-                const Picture& tile = (*tiles)[static_cast<std::size_t>(column / kFractalTileSide)][static_cast<std::size_t>(row / kFractalTileSide)];
-                const std::uint8_t* pixel = tile.ScanLine(row % kFractalTileSide) + static_cast<std::size_t>(column % kFractalTileSide) * 3;
-                ASSERT_EQ(band.Colour(column, row), (FractalColour{pixel[2], pixel[1], pixel[0]})) << column << "," << row;
-            }
-        }
-    }
+    FreeFractalTiles();
+    const std::vector<ScalingWorkload> workloads = StandardScalingWorkloads(Picture(8, 8, 24), {"true"});
+    const auto fractal = std::find_if(workloads.begin(), workloads.end(), [](const ScalingWorkload& w) { return w.name == "Fraktal-Berechnung"; });
+    ASSERT_NE(fractal, workloads.end());
+    std::unique_ptr<CopyWork> one = fractal->copies();
+    std::unique_ptr<CopyWork> two = fractal->copies();
+    std::thread other([&] { two->RunUnit(); });
+    one->RunUnit();
+    other.join();
+    EXPECT_FALSE(FractalTilesReady);
+    EXPECT_THROW(FractalCellColour(0, 0), std::logic_error) << "the test's own tiles stay uncreated";
 }
 
 TEST(CoresStateTest, WaveGridsOfTheirOwnAndInBandsEqualTheStaticOnes)

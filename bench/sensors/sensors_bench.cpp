@@ -3,7 +3,7 @@
 // readings around each workload as the program runs them, once without, the order swapped every
 // round (on-off, off-on, ...). Prints each round's scores and, per score, the median of the
 // rounds' on/off ratios and the ratio of the medians. The goal is within 0.5 %.
-//   tarvok_sensors_bench [rounds] [--no-gfx]
+//   tarvok_sensors_bench [rounds] [--no-gfx | --quick]
 // Sensors are read below TARVOK_SYS_ROOT, else "/". The graphics scenes need a display (under
 // Xvfb: LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -s "-screen 0 1280x1024x24").
 
@@ -43,7 +43,14 @@ using Scores = std::map<std::string, double>;
 
 // One pass over the workloads; with sensors, the recording runs beside it and its marks are
 // installed, as around a test of the program.
-Scores RunPass(bool sensors, bool graphics, const SystemFiles& files)
+struct PassKind {
+    bool graphics = true;
+    // Quicksort and the fractal alone (3 s a pass): many short turns, so that a machine whose
+    // speed changes for minutes at a time moves the passes with and without the sampler alike.
+    bool quick = false;
+};
+
+Scores RunPass(bool sensors, PassKind kind, const SystemFiles& files)
 {
     std::optional<SensorRecording> recording;
     std::optional<ScopedWorkloadMarks> marks;
@@ -56,15 +63,19 @@ Scores RunPass(bool sensors, bool graphics, const SystemFiles& files)
     NullHost host;
     std::vector<double> readings;
     BetweenReferenceReadings(readings, [&] { RunQuicksortWorkload(r); });
-    BetweenReferenceReadings(readings, [&] { RunZipWorkload(r); });
-    BetweenReferenceReadings(readings, [&] { RunFractalWorkload(r); });
     scores["Quicksort"] = r.QuicksortScore;
-    scores["ZIP"] = r.ZipScore;
+    if (!kind.quick) {
+        BetweenReferenceReadings(readings, [&] { RunZipWorkload(r); });
+        scores["ZIP"] = r.ZipScore;
+    }
+    BetweenReferenceReadings(readings, [&] { RunFractalWorkload(r); });
     scores["Fraktal"] = r.FractalScore;
-    RunRamBenchmark(r, host, Options{});
-    scores["RAM-Durchsatz"] = r.RamThroughputScore;
-    scores["RAM-Zugriffszeit"] = r.RamLatencyScore;
-    if (graphics) {
+    if (!kind.quick) {
+        RunRamBenchmark(r, host, Options{});
+        scores["RAM-Durchsatz"] = r.RamThroughputScore;
+        scores["RAM-Zugriffszeit"] = r.RamLatencyScore;
+    }
+    if (kind.graphics && !kind.quick) {
         PerSecondCounter blur;
         PerSecondCounter mirror;
         std::uint32_t blurFrames = 0;
@@ -117,10 +128,13 @@ int main(int argc, char** argv)
     using namespace tarvok;
     using namespace tarvok::bench;
     int rounds = 4;
-    bool graphics = true;
+    PassKind kind;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--no-gfx") == 0) {
-            graphics = false;
+            kind.graphics = false;
+        } else if (std::strcmp(argv[i], "--quick") == 0) {
+            kind.quick = true;
+            kind.graphics = false;
         } else {
             rounds = std::max(1, std::atoi(argv[i]));
         }
@@ -137,7 +151,7 @@ int main(int argc, char** argv)
         for (const std::string& note : map.notes) std::printf("  %s\n", note.c_str());
         SampleCost(files, map);
     }
-    if (graphics) {
+    if (kind.graphics) {
         CreateFractalTiles();
         ComputeFractal();
         FractalTilesReady = true;
@@ -155,11 +169,11 @@ int main(int argc, char** argv)
         Scores withSampler;
         Scores without;
         if (round % 2 == 1) {
-            withSampler = RunPass(true, graphics, files);
-            without = RunPass(false, graphics, files);
+            withSampler = RunPass(true, kind, files);
+            without = RunPass(false, kind, files);
         } else {
-            without = RunPass(false, graphics, files);
-            withSampler = RunPass(true, graphics, files);
+            without = RunPass(false, kind, files);
+            withSampler = RunPass(true, kind, files);
         }
         PrintScores("an", round, withSampler);
         PrintScores("aus", round, without);
@@ -169,7 +183,7 @@ int main(int argc, char** argv)
             if (value > 0) ratios[name].push_back(withSampler[name] / value);
         }
     }
-    if (graphics) CloseGlWindow();
+    if (kind.graphics) CloseGlWindow();
     std::printf("%-18s %10s %10s %14s %16s\n", "score", "median an", "median aus", "an/aus median", "Median der Runden");
     for (const auto& [name, values] : off) {
         const double offMedian = Median(values);

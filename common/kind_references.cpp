@@ -72,8 +72,9 @@ std::uint64_t CompressionKernel()
                                          "steigen ", "mit ", "jedem ", "Lauf ", "im ", "Test ", "Speicher "};
     // The block and the tables are made once for each thread and kept: the chain table alone is
     // 128 KiB, as large as the allocator hands out as fresh pages of the system each time, and a
-    // reading would time the page faults (tenfold slower readings on a loaded machine).
-    thread_local const std::vector<std::uint8_t> text = [] {
+    // reading would time the page faults (tenfold slower readings on a loaded machine). Plain
+    // pointers to them for the loop: each use of a thread_local with an initialiser checks it.
+    thread_local const std::vector<std::uint8_t> kept = [] {
         std::vector<std::uint8_t> block(kTextBytes);
         std::uint32_t seed = 88675123u;
         for (std::size_t at = 0; at < kTextBytes;) {
@@ -82,11 +83,14 @@ std::uint64_t CompressionKernel()
         }
         return block;
     }();
-    thread_local std::vector<std::int32_t> heads(kHashHeads);
-    thread_local std::vector<std::int32_t> previous(kTextBytes);
+    thread_local std::vector<std::int32_t> keptHeads(kHashHeads);
+    thread_local std::vector<std::int32_t> keptPrevious(kTextBytes);
+    const std::uint8_t* const text = kept.data();
+    std::int32_t* const heads = keptHeads.data();
+    std::int32_t* const previous = keptPrevious.data();
     std::uint64_t coded = 0;
     for (int round = 0; round < kCompressionRounds; ++round) {
-        std::fill(heads.begin(), heads.end(), -1);
+        std::fill(heads, heads + kHashHeads, -1);
         std::size_t at = 0;
         while (at + 3 < kTextBytes) {
             const std::size_t hash = static_cast<std::size_t>((text[at] << 8) ^ (text[at + 1] << 4) ^ text[at + 2]) & (kHashHeads - 1);

@@ -5,6 +5,8 @@
 
 #include "common/column_text.h"
 #include "app/compare/difference_verdict.h"
+#include "app/compare/repeat_spread.h"
+#include "app/findings/speed_reference_findings.h"
 #include "app/record/measured_tests.h"
 #include "app/record/rating.h"
 #include "app/compare/score_comparison.h"
@@ -34,6 +36,21 @@ bool OfThisProcedure(const StoredRun& run, RankedTotal total)
         if (RevisionOf(revisions, kTestNames[test]) != ProgramRevision(kTestNames[test])) return false;
     }
     return true;
+}
+
+// Whether the speed reference flagged the run's measurement of the total: the findings of the
+// total's own test, of every test the run measured for the overall rating.
+bool FlaggedForTotal(const StoredRun& run, RankedTotal total)
+{
+    if (total == RankedTotal::Overall) return StoredRunFlagged(run);
+    const std::string test = total == RankedTotal::Cores ? "cores" : kTestNames[static_cast<std::size_t>(total)];
+    try {
+        const SavedRecord record = RecordOfRun(run);
+        const auto found = record.conditions.find(test);
+        return found != record.conditions.end() && FlaggedBySpeedReference({{test, found->second}});
+    } catch (const RecordFormatError&) {
+        return false;
+    }
 }
 
 std::uint32_t LowerMedian(std::vector<std::uint32_t> values)
@@ -90,9 +107,13 @@ MachineRanking RankMachines(const std::vector<StoredRun>& runs, RankedTotal tota
         std::string label;
         std::string labelTime;
         std::vector<std::pair<std::uint32_t, bool>> single;  // runs of their own, each with whether it was imported
+        std::vector<const StoredRun*> singleRuns;            // the same runs
         std::map<std::string, std::vector<std::uint32_t>> groups;  // repeated measurements
+        std::map<std::string, std::vector<const StoredRun*>> groupRuns;
         std::map<std::string, bool> importedGroups;  // a run of the repeated measurement was imported
     };
+    // The runs each machine's best comes from, for the verdicts.
+    std::map<std::string, std::vector<const StoredRun*>> bestRuns;
     std::map<std::string, Machine> machines;
     std::size_t otherRevisionRuns = 0;
     for (const StoredRun& run : runs) {
@@ -109,8 +130,10 @@ MachineRanking RankMachines(const std::vector<StoredRun>& runs, RankedTotal tota
         }
         if (run.repeatGroup.empty()) {
             machine.single.emplace_back(value, run.imported);
+            machine.singleRuns.push_back(&run);
         } else {
             machine.groups[run.repeatGroup].push_back(value);
+            machine.groupRuns[run.repeatGroup].push_back(&run);
             machine.importedGroups[run.repeatGroup] = machine.importedGroups[run.repeatGroup] || run.imported;
         }
     }
@@ -130,6 +153,7 @@ MachineRanking RankMachines(const std::vector<StoredRun>& runs, RankedTotal tota
             row.best = best->first;
             row.imported = best->second;
             row.bestValues = {static_cast<double>(row.best)};
+            bestRuns[hash] = {machine.singleRuns[static_cast<std::size_t>(best - machine.single.begin())]};
         }
         for (const auto& group : machine.groups) {
             const std::uint32_t median = LowerMedian(group.second);
@@ -138,6 +162,7 @@ MachineRanking RankMachines(const std::vector<StoredRun>& runs, RankedTotal tota
                 row.fromRepeatGroup = true;
                 row.bestValues.assign(group.second.begin(), group.second.end());
                 row.imported = machine.importedGroups.at(group.first);
+                bestRuns[hash] = machine.groupRuns.at(group.first);
             }
         }
         row.thisMachine = hash == thisMachineHash;
@@ -157,7 +182,20 @@ MachineRanking RankMachines(const std::vector<StoredRun>& runs, RankedTotal tota
         const RankingRow& mine = *self;
         for (RankingRow& row : ranking.rows) {
             if (row.thisMachine || (!row.fromRepeatGroup && !mine.fromRepeatGroup)) continue;
-            const Verdict verdict = JudgeDifference({mine.bestValues, row.bestValues, {}, {}});
+            // Runs the speed reference flagged are left out: they never decide a verdict alone.
+            VerdictInput input;
+            const auto side = [&](const RankingRow& of, std::vector<double>& values) {
+                for (const StoredRun* run : bestRuns[of.machineHash]) {
+                    if (FlaggedForTotal(*run, total)) {
+                        input.flagged.push_back("Lauf " + std::to_string(run->id));
+                    } else {
+                        values.push_back(TotalOf(*run, total));
+                    }
+                }
+            };
+            side(mine, input.a);
+            side(row, input.b);
+            const Verdict verdict = JudgeDifference(input);
             row.verdict = verdict.kind == Verdict::Kind::Faster   ? kFasterForSure
                           : verdict.kind == Verdict::Kind::Slower ? kSlowerForSure
                           : verdict.kind == Verdict::Kind::WithinSpread ? kWithinSpread

@@ -119,6 +119,23 @@ def main():
     print(f"mehr als 15 % unter dem Median: {low[1]} von {low[0]} markiert")
     print(f"innerhalb von 5 % um den Median: {near[1]} von {near[0]} markiert")
 
+    # The same against the median of the idle runs alone: with half the runs disturbed, the median
+    # of all of them lies between the two clusters, and a disturbed run "near" it is one that moved.
+    idle = [r for r in runs if r[1] == "idle"]
+    if idle:
+        counts = {"low": [0, 0], "near": [0, 0]}
+        for key, workload in WORKLOADS:
+            median = statistics.median(r[2][key] for r in idle)
+            for index, mode, data in runs:
+                distance = data[key] / median - 1 if median else 0
+                group = "low" if distance < -0.15 else "near" if abs(distance) <= 0.05 else None
+                if group:
+                    counts[group][0] += 1
+                    counts[group][1] += workload in named_workloads(data.get("Conditions", {}).get("cpu", []))
+        low, near = counts["low"], counts["near"]
+        print(f"gegen den Median der ungestörten Läufe: mehr als 15 % darunter {low[1]} von {low[0]} markiert, "
+              f"innerhalb von 5 % {near[1]} von {near[0]} markiert")
+
 
 if __name__ == "__main__":
     main()

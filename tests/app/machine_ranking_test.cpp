@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/record/results_json.h"
 #include "common/column_text.h"
 
 namespace tarvok {
@@ -104,13 +105,29 @@ TEST(MachineRanking, RepeatedMeasurementsGetAVerdictAgainstThisMachine)
         Stored("unter-last", "ffffff0000000000", "2026-12-05T10:02:00Z", 1790, 0, "l"),
         Stored("einzeln", "aaaaaa0000000000", "2026-12-06T10:00:00Z", 2000, 0),
     };
-    const MachineRanking ranking = RankMachines(runs, RankedTotal::Cpu, "bbbbbb0000000000");
-    const auto verdictOf = [&](const std::string& label) {
+    // The same group under load once more, each run flagged by the speed reference: flagged runs
+    // never decide a verdict alone.
+    std::vector<StoredRun> withFlagged = runs;
+    for (std::int64_t i = 0; i < 3; ++i) {
+        StoredRun run = Stored("markiert", "999999aaaaaaaaaa", "2026-12-07T10:00:00Z", 1800 + static_cast<std::uint32_t>(i) * 20, 0, "m");
+        run.id = 40 + i;
+        SavedRecord record;
+        record.results.CpuScore = run.cpuScore;
+        record.conditions["cpu"].push_back(Finding{"processor-wait", Severity::Warning, "ZIP wartete 38 % der Zeit auf einen Prozessor"});
+        run.recordJson = ResultsToJson(record);
+        withFlagged.push_back(run);
+    }
+    const auto verdictIn = [](const MachineRanking& ranking, const std::string& label) {
         for (const RankingRow& row : ranking.rows) {
             if (row.label == label) return row.verdict;
         }
         return std::string("?");
     };
+    const MachineRanking flagged = RankMachines(withFlagged, RankedTotal::Cpu, "bbbbbb0000000000");
+    EXPECT_EQ(verdictIn(flagged, "markiert (999999)"), "Streuung unbekannt");
+    EXPECT_EQ(verdictIn(flagged, "unter-last (ffffff)"), "gesichert langsamer (95 %)");
+    const MachineRanking ranking = RankMachines(runs, RankedTotal::Cpu, "bbbbbb0000000000");
+    const auto verdictOf = [&](const std::string& label) { return verdictIn(ranking, label); };
     EXPECT_EQ(verdictOf("gleich (eeeeee)"), "im Rahmen der Streuung");
     EXPECT_EQ(verdictOf("unter-last (ffffff)"), "gesichert langsamer (95 %)");
     EXPECT_EQ(verdictOf("einzeln (aaaaaa)"), "Streuung unbekannt");

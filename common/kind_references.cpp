@@ -72,8 +72,8 @@ std::uint64_t CompressionKernel()
                                          "steigen ", "mit ", "jedem ", "Lauf ", "im ", "Test ", "Speicher "};
     // The block and the tables are made once for each thread and kept: the chain table alone is
     // 128 KiB, as large as the allocator hands out as fresh pages of the system each time, and a
-    // reading would time the page faults (tenfold slower readings on a loaded machine). Plain
-    // pointers to them for the loop: each use of a thread_local with an initialiser checks it.
+    // reading would time their page faults beside the search. Plain pointers to them for the loop:
+    // each use of a thread_local with an initialiser checks it.
     thread_local const std::vector<std::uint8_t> kept = [] {
         std::vector<std::uint8_t> block(kTextBytes);
         std::uint32_t seed = 88675123u;

@@ -18,9 +18,11 @@ std::uint32_t NextXorShift(std::uint32_t& state)
     return state;
 }
 
-// 4096 values (16 KiB, in the first-level cache) sorted 6 times from the same random order.
-constexpr int kSortValues = 4096;
-constexpr int kSortRounds = 6;
+// 100 values sorted 800 times from the same random order, as the Quicksort workload sorts its 100
+// values again and again: the branch predictor learns them alike. A sort of 4096 values, too many
+// to learn, swung by 40 % with the speed of a virtual machine's host while Quicksort stayed even.
+constexpr int kSortValues = 100;
+constexpr int kSortRounds = 800;
 
 // The Quicksort workload's partitioning; a copy of its own here, since the workload's code is
 // timed and stays as it is, and this layer lies below the processor test's.
@@ -54,7 +56,7 @@ std::uint64_t SortKernel()
     for (int round = 0; round < kSortRounds; ++round) {
         work = source;
         SortRange(work.data(), 0, kSortValues - 1);
-        sum += static_cast<std::uint32_t>(work[static_cast<std::size_t>(round * 97)]);
+        sum += static_cast<std::uint32_t>(work[static_cast<std::size_t>(round % kSortValues)]);
     }
     return sum;
 }

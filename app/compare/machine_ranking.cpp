@@ -179,22 +179,26 @@ MachineRanking RankMachines(const std::vector<StoredRun>& runs, RankedTotal tota
     // spread between sessions says nothing of another's.
     const auto self = std::find_if(ranking.rows.begin(), ranking.rows.end(), [](const RankingRow& row) { return row.thisMachine; });
     if (self != ranking.rows.end()) {
+        // Runs the speed reference flagged are left out and named: they never decide a verdict
+        // alone. This machine's side is read once for all rows.
+        const auto sideOf = [&](const RankingRow& of) {
+            VerdictInput side;
+            for (const StoredRun* run : bestRuns[of.machineHash]) {
+                if (FlaggedForTotal(*run, total)) {
+                    side.flagged.push_back("Lauf " + std::to_string(run->id));
+                } else {
+                    side.a.push_back(TotalOf(*run, total));
+                }
+            }
+            return side;
+        };
         const RankingRow& mine = *self;
+        const VerdictInput mySide = sideOf(mine);
         for (RankingRow& row : ranking.rows) {
             if (row.thisMachine || (!row.fromRepeatGroup && !mine.fromRepeatGroup)) continue;
-            // Runs the speed reference flagged are left out: they never decide a verdict alone.
-            VerdictInput input;
-            const auto side = [&](const RankingRow& of, std::vector<double>& values) {
-                for (const StoredRun* run : bestRuns[of.machineHash]) {
-                    if (FlaggedForTotal(*run, total)) {
-                        input.flagged.push_back("Lauf " + std::to_string(run->id));
-                    } else {
-                        values.push_back(TotalOf(*run, total));
-                    }
-                }
-            };
-            side(mine, input.a);
-            side(row, input.b);
+            const VerdictInput theirs = sideOf(row);
+            VerdictInput input{mySide.a, theirs.a, {}, mySide.flagged};
+            input.flagged.insert(input.flagged.end(), theirs.flagged.begin(), theirs.flagged.end());
             const Verdict verdict = JudgeDifference(input);
             row.verdict = verdict.kind == Verdict::Kind::Faster   ? kFasterForSure
                           : verdict.kind == Verdict::Kind::Slower ? kSlowerForSure

@@ -85,15 +85,22 @@ private:
     Picture work_;
 };
 
-// A picture of the thread's own, tiled as the processor test's and computed 16 columns a unit by
-// the same code, so a copy writes its cells as that test does (48 MB).
+// A fractal picture of its own, tiled as the processor test's and computed 16 columns a band by
+// that test's code, so its cells are written as that test writes them (48 MB).
+class OwnFractalPicture {
+public:
+    OwnFractalPicture() : tiles_(std::make_unique<FractalTileTable>()) { CreateFractalTilesIn(*tiles_); }
+    void ComputeBand(int band) { ComputeFractalColumns(*tiles_, band * kFractalBandColumns, (band + 1) * kFractalBandColumns); }
+
+private:
+    std::unique_ptr<FractalTileTable> tiles_;
+};
+
 class FractalCopy final : public CopyWork {
 public:
-    FractalCopy() : tiles_(std::make_unique<FractalTileTable>()) { CreateFractalTilesIn(*tiles_); }
-
     void RunUnit() override
     {
-        ComputeFractalColumns(*tiles_, next_ * kFractalBandColumns, (next_ + 1) * kFractalBandColumns);
+        picture_.ComputeBand(next_);
         // Columns near the set cost many times those at the edge, and a step ends within its first
         // picture: taken in order, the cheap left edge made one thread 9 % faster than the whole
         // picture. A stride prime to the 128 bands spreads any run of units over the picture.
@@ -102,21 +109,17 @@ public:
 
 private:
     static constexpr int kBandStride = 45;
-    std::unique_ptr<FractalTileTable> tiles_;
+    OwnFractalPicture picture_;
     int next_ = 0;
 };
 
 class FractalShared final : public SharedWork {
 public:
-    FractalShared() : tiles_(std::make_unique<FractalTileTable>()) { CreateFractalTilesIn(*tiles_); }
     int Parts(int) const override { return kFractalBands; }
-    void RunPart(int, int part) override
-    {
-        ComputeFractalColumns(*tiles_, part * kFractalBandColumns, (part + 1) * kFractalBandColumns);
-    }
+    void RunPart(int, int part) override { picture_.ComputeBand(part); }
 
 private:
-    std::unique_ptr<FractalTileTable> tiles_;
+    OwnFractalPicture picture_;
 };
 
 constexpr int kWaveHalf = kScalingWaveSize / 2;

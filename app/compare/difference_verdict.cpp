@@ -118,12 +118,7 @@ bool TotalVerdicts::Flagged(const StoredRun& run, std::size_t group)
         found = conditions_.emplace(run.id, std::move(conditions)).first;
     }
     // The findings of the total's own test; for the overall rating, of every test the run measured.
-    const std::vector<std::string> measured = MeasuredTests(run);
-    ConditionsByTest own;
-    for (const auto& [test, findings] : found->second) {
-        if (group < kTestNames.size() ? test == kTestNames[group] : Names(measured, test)) own.emplace(test, findings);
-    }
-    return FlaggedBySpeedReference(own);
+    return FlaggedForTest(found->second, MeasuredTests(run), group < kTestNames.size() ? kTestNames[group] : "");
 }
 
 std::string TotalVerdicts::On(const StoredRun& a, const std::optional<StoredRun>& b, std::optional<double> bValue, std::size_t group)

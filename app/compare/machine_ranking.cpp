@@ -5,7 +5,6 @@
 
 #include "common/column_text.h"
 #include "app/compare/difference_verdict.h"
-#include "app/compare/repeat_spread.h"
 #include "app/findings/speed_reference_findings.h"
 #include "app/record/measured_tests.h"
 #include "app/record/rating.h"
@@ -42,12 +41,12 @@ bool OfThisProcedure(const StoredRun& run, RankedTotal total)
 // total's own test, of every test the run measured for the overall rating.
 bool FlaggedForTotal(const StoredRun& run, RankedTotal total)
 {
-    if (total == RankedTotal::Overall) return StoredRunFlagged(run);
-    const std::string test = total == RankedTotal::Cores ? "cores" : kTestNames[static_cast<std::size_t>(total)];
+    const char* test = total == RankedTotal::Overall ? ""
+                       : total == RankedTotal::Cores ? "cores"
+                                                     : kTestNames[static_cast<std::size_t>(total)];
     try {
         const SavedRecord record = RecordOfRun(run);
-        const auto found = record.conditions.find(test);
-        return found != record.conditions.end() && FlaggedBySpeedReference({{test, found->second}});
+        return FlaggedForTest(record.conditions, record.tests, test);
     } catch (const RecordFormatError&) {
         return false;
     }
@@ -106,19 +105,15 @@ MachineRanking RankMachines(const std::vector<StoredRun>& runs, RankedTotal tota
     struct Machine {
         std::string label;
         std::string labelTime;
-        std::vector<std::pair<std::uint32_t, bool>> single;  // runs of their own, each with whether it was imported
-        std::vector<const StoredRun*> singleRuns;            // the same runs
-        std::map<std::string, std::vector<std::uint32_t>> groups;  // repeated measurements
-        std::map<std::string, std::vector<const StoredRun*>> groupRuns;
-        std::map<std::string, bool> importedGroups;  // a run of the repeated measurement was imported
+        std::vector<const StoredRun*> single;                        // runs of their own
+        std::map<std::string, std::vector<const StoredRun*>> groups;  // repeated measurements
     };
     // The runs each machine's best comes from, for the verdicts.
     std::map<std::string, std::vector<const StoredRun*>> bestRuns;
     std::map<std::string, Machine> machines;
     std::size_t otherRevisionRuns = 0;
     for (const StoredRun& run : runs) {
-        const std::uint32_t value = TotalOf(run, total);
-        if (value == 0) continue;
+        if (TotalOf(run, total) == 0) continue;
         if (!OfThisProcedure(run, total)) {
             ++otherRevisionRuns;
             continue;
@@ -129,12 +124,9 @@ MachineRanking RankMachines(const std::vector<StoredRun>& runs, RankedTotal tota
             machine.labelTime = run.timeUtc;
         }
         if (run.repeatGroup.empty()) {
-            machine.single.emplace_back(value, run.imported);
-            machine.singleRuns.push_back(&run);
+            machine.single.push_back(&run);
         } else {
-            machine.groups[run.repeatGroup].push_back(value);
-            machine.groupRuns[run.repeatGroup].push_back(&run);
-            machine.importedGroups[run.repeatGroup] = machine.importedGroups[run.repeatGroup] || run.imported;
+            machine.groups[run.repeatGroup].push_back(&run);
         }
     }
 
@@ -147,22 +139,24 @@ MachineRanking RankMachines(const std::vector<StoredRun>& runs, RankedTotal tota
         row.label = machine.label;
         if (!machine.single.empty()) {
             // The highest value; of equal ones a run of this store's own before an imported one.
-            const auto best = std::max_element(machine.single.begin(), machine.single.end(), [](const auto& a, const auto& b) {
-                return a.first != b.first ? a.first < b.first : a.second && !b.second;
+            const auto best = std::max_element(machine.single.begin(), machine.single.end(), [total](const StoredRun* a, const StoredRun* b) {
+                const std::uint32_t valueA = TotalOf(*a, total);
+                const std::uint32_t valueB = TotalOf(*b, total);
+                return valueA != valueB ? valueA < valueB : a->imported && !b->imported;
             });
-            row.best = best->first;
-            row.imported = best->second;
-            row.bestValues = {static_cast<double>(row.best)};
-            bestRuns[hash] = {machine.singleRuns[static_cast<std::size_t>(best - machine.single.begin())]};
+            row.best = TotalOf(**best, total);
+            row.imported = (*best)->imported;
+            bestRuns[hash] = {*best};
         }
-        for (const auto& group : machine.groups) {
-            const std::uint32_t median = LowerMedian(group.second);
+        for (const auto& [name, group] : machine.groups) {
+            std::vector<std::uint32_t> values;
+            for (const StoredRun* run : group) values.push_back(TotalOf(*run, total));
+            const std::uint32_t median = LowerMedian(values);
             if (median > row.best) {
                 row.best = median;
                 row.fromRepeatGroup = true;
-                row.bestValues.assign(group.second.begin(), group.second.end());
-                row.imported = machine.importedGroups.at(group.first);
-                bestRuns[hash] = machine.groupRuns.at(group.first);
+                row.imported = std::any_of(group.begin(), group.end(), [](const StoredRun* run) { return run->imported; });
+                bestRuns[hash] = group;
             }
         }
         row.thisMachine = hash == thisMachineHash;

@@ -32,7 +32,6 @@ struct RankingRow {
     bool imported = false;         // the best comes from a run taken in from a record file (of it)
     bool thisMachine = false;
     std::optional<double> percentOfThis;  // best / this machine's best · 100, when this machine has one
-    std::vector<double> bestValues;  // the values the best comes from: one, or its repeated measurement's
     // Against this machine's best, when either comes from a repeated measurement: whether the
     // difference is real by the repetitions' own spread ("gesichert schneller (95 %)", ...).
     std::string verdict;

@@ -137,11 +137,7 @@ bool StoredRunFlagged(const StoredRun& run)
         // Only the findings of the tests the run measured: a finding of the processor test that a
         // record carries from an earlier press marks no later run.
         const SavedRecord record = RecordOfRun(run);
-        ConditionsByTest measured;
-        for (const auto& [test, findings] : record.conditions) {
-            if (Names(record.tests, test)) measured.emplace(test, findings);
-        }
-        return FlaggedBySpeedReference(measured);
+        return FlaggedForTest(record.conditions, record.tests);
     } catch (const RecordFormatError&) {
         return false;
     }

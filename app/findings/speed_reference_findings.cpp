@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/record/measured_tests.h"
 #include "common/speed_reference.h"
 
 namespace tarvok {
@@ -143,17 +144,14 @@ std::vector<Finding> SpeedReferenceFindings(std::string_view test, const Measure
             const double slower = std::max(readings[i], i + 1 < readings.size() ? readings[i + 1] : 0.0);
             if (slower > limit && !KindReferenceStayedEven(*known, series, i / 2)) touched.push_back(known->workloads[i / 2]);
         }
+        const std::string swing = "Der Prozessor lief während des Tests nicht gleich schnell (die Referenz schwankte um " + Percent(*variation) + ")";
         if (!touched.empty()) {
             findings.push_back({kReferenceKind, Severity::Warning,
-                                "Der Prozessor lief während des Tests nicht gleich schnell (die Referenz schwankte um " +
-                                    Percent(*variation) + "): Die " + known->points + " sind unsicher. Betroffen: " +
-                                    ListedWithUnd(touched) + "."});
+                                swing + ": Die " + known->points + " sind unsicher. Betroffen: " + ListedWithUnd(touched) + "."});
         } else {
             findings.push_back({kReferenceKind, Severity::Hint,
-                                "Der Prozessor lief während des Tests nicht gleich schnell (die Referenz schwankte um " +
-                                    Percent(*variation) + "), die Referenzen gleicher Art wie die Teilwerte aber nicht: Kein Teilwert "
-                                                          "der " +
-                                    known->points + " ist erkennbar betroffen."});
+                                swing + ", die Referenzen gleicher Art wie die Teilwerte aber nicht: Kein Teilwert der " + known->points +
+                                    " ist erkennbar betroffen."});
         }
     }
     if (known->readings == &MeasurementSeries::SpeedReferenceCpuUs) {
@@ -193,6 +191,15 @@ bool FlaggedBySpeedReference(const ConditionsByTest& conditions)
         }
     }
     return false;
+}
+
+bool FlaggedForTest(const ConditionsByTest& conditions, const std::vector<std::string>& measured, std::string_view test)
+{
+    ConditionsByTest own;
+    for (const auto& [name, findings] : conditions) {
+        if (test.empty() ? Names(measured, name) : name == test) own.emplace(name, findings);
+    }
+    return FlaggedBySpeedReference(own);
 }
 
 std::string SpeedReferenceText(const std::string& testCaption, const std::vector<Finding>& findings)

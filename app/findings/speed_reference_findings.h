@@ -55,6 +55,11 @@ std::vector<Finding> SpeedReferenceFindings(std::string_view test, const Measure
 // Whether a test's findings hold one of the speed reference's: its figures are unsure.
 bool FlaggedBySpeedReference(const ConditionsByTest& conditions);
 
+// Whether the speed reference flagged a run's measurement of one test ("cpu", "cores", ...), or
+// with no test named, of any test the run measured: a finding of a test whose total the record
+// only carries from an earlier press marks nothing.
+bool FlaggedForTest(const ConditionsByTest& conditions, const std::vector<std::string>& measured, std::string_view test = {});
+
 // "A", "A und B", "A, B und C".
 std::string ListedWithUnd(const std::vector<std::string>& names);
 

@@ -168,18 +168,28 @@ void StartJoinCost(const std::vector<int>& order)
     }
 }
 
+// The copies model alone of the workloads whose names keep accepts.
+template <typename Keep>
+std::vector<ScalingWorkload> CopiesOnly(const std::vector<ScalingWorkload>& workloads, Keep&& keep)
+{
+    std::vector<ScalingWorkload> copies;
+    for (const ScalingWorkload& workload : workloads) {
+        if (!keep(workload.name)) continue;
+        copies.push_back(workload);
+        copies.back().shared = {};
+    }
+    return copies;
+}
+
 // The processor test's Quicksort, ZIP and fractal sub-scores against the single-thread figures of
 // the copies model, measured in turns (test first, then Mehrkern; the other way round the next
 // round) so that a machine whose speed changes for minutes at a time moves both alike.
 void SubScores(const std::vector<ScalingWorkload>& workloads, const ThreadPlacement& placement, std::uint32_t window, int rounds)
 {
     static const std::vector<std::string> kCompared = {"Quicksort", "ZIP", "Fraktal-Berechnung"};
-    std::vector<ScalingWorkload> singles;
-    for (const ScalingWorkload& workload : workloads) {
-        if (std::find(kCompared.begin(), kCompared.end(), workload.name) == kCompared.end()) continue;
-        singles.push_back(workload);
-        singles.back().shared = {};
-    }
+    const std::vector<ScalingWorkload> singles = CopiesOnly(workloads, [](const std::string& name) {
+        return std::find(kCompared.begin(), kCompared.end(), name) != kCompared.end();
+    });
     ThreadPlacement one;
     one.order = {placement.order.front()};
     one.cores = 1;
@@ -316,12 +326,8 @@ int main(int argc, char** argv)
                 // keep the busy loop (and everyone else on the machine) going for minutes. The
                 // encoder is left out for the same reason: its copy on the busy processor runs at
                 // this bench's priority, below the loop's, and would take half an hour.
-                std::vector<ScalingWorkload> copiesOnly;
-                for (const ScalingWorkload& workload : workloads) {
-                    if (workload.name == "MP3-Encoding") continue;
-                    copiesOnly.push_back(workload);
-                    copiesOnly.back().shared = {};
-                }
+                const std::vector<ScalingWorkload> copiesOnly =
+                    CopiesOnly(workloads, [](const std::string& name) { return name != "MP3-Encoding"; });
                 const BusyLoop busy(victim);
                 const CoreScaling disturbed = MeasureCoreScaling(copiesOnly, placement, window, host, SystemProcessorWait());
                 PrintScaling("Mehrkern with the busy loop", disturbed);

@@ -41,8 +41,6 @@ namespace {
 
 using Scores = std::map<std::string, double>;
 
-// One pass over the workloads; with sensors, the recording runs beside it and its marks are
-// installed, as around a test of the program.
 struct PassKind {
     bool graphics = true;
     // Quicksort and the fractal alone (3 s a pass): many short turns, so that a machine whose
@@ -50,6 +48,8 @@ struct PassKind {
     bool quick = false;
 };
 
+// One pass over the workloads; with sensors, the recording runs beside it and its marks are
+// installed, as around a test of the program.
 Scores RunPass(bool sensors, PassKind kind, const SystemFiles& files)
 {
     std::optional<SensorRecording> recording;
@@ -75,7 +75,7 @@ Scores RunPass(bool sensors, PassKind kind, const SystemFiles& files)
         scores["RAM-Durchsatz"] = r.RamThroughputScore;
         scores["RAM-Zugriffszeit"] = r.RamLatencyScore;
     }
-    if (kind.graphics && !kind.quick) {
+    if (kind.graphics) {
         PerSecondCounter blur;
         PerSecondCounter mirror;
         std::uint32_t blurFrames = 0;

@@ -29,10 +29,12 @@ struct MeasurementSeries {
     std::vector<double> SpeedReferenceProcessorsUs;
     std::vector<double> SpeedReferenceRamUs;
     std::vector<double> SpeedReferenceGpuUs;
-    // What each of those workloads did on the processors, read beside the speed reference, four
+    // What each of those workloads did on the processors, read beside the speed reference, six
     // values per workload in the same order: milliseconds its threads (and the encoder's process)
     // ran, milliseconds they were ready but waited for a processor, involuntary context switches,
-    // and the machine's steal time in the kernel's ticks (1/100 s, all processors together).
+    // the machine's steal and busy time in the kernel's ticks (1/100 s, all processors together)
+    // and the milliseconds the display server ran. Records of earlier versions hold five values
+    // (no display server) or four (no busy time) per workload.
     std::vector<double> ProcessorWaitCpu;
     std::vector<double> ProcessorWaitRam;
     std::vector<double> ProcessorWaitGpu;

@@ -95,7 +95,7 @@ std::vector<double> KernelSpeedReference::ReadEachProcessorUs()
 
 std::optional<ProcessorWait> KernelSpeedReference::ReadProcessorWait(const std::vector<pid_t>& children)
 {
-    return SystemProcessorWait().ReadProcess(children);
+    return SystemProcessorWait().ReadProcess(children, DisplayServerProcess());
 }
 
 void AppendWorkloadWait(std::vector<double>& waits, const std::optional<ProcessorWait>& before,
@@ -105,7 +105,7 @@ void AppendWorkloadWait(std::vector<double>& waits, const std::optional<Processo
     const ProcessorWait during = *after - *before;
     waits.insert(waits.end(), {static_cast<double>(during.runNs) / 1e6, static_cast<double>(during.waitNs) / 1e6,
                                static_cast<double>(during.involuntarySwitches), static_cast<double>(during.stealTicks),
-                               static_cast<double>(during.busyTicks)});
+                               static_cast<double>(during.busyTicks), static_cast<double>(during.displayNs) / 1e6});
 }
 
 SpeedReference* InstalledSpeedReference() { return installed; }

@@ -47,6 +47,7 @@ ProcessorWait operator-(const ProcessorWait& after, const ProcessorWait& before)
     delta.involuntarySwitches = Difference(after.involuntarySwitches, before.involuntarySwitches);
     delta.stealTicks = Difference(after.stealTicks, before.stealTicks);
     delta.busyTicks = Difference(after.busyTicks, before.busyTicks);
+    delta.displayNs = Difference(after.displayNs, before.displayNs);
     return delta;
 }
 
@@ -57,6 +58,7 @@ ProcessorWait& operator+=(ProcessorWait& sum, const ProcessorWait& more)
     sum.involuntarySwitches += more.involuntarySwitches;
     sum.stealTicks += more.stealTicks;
     sum.busyTicks += more.busyTicks;
+    sum.displayNs += more.displayNs;
     return sum;
 }
 
@@ -102,12 +104,16 @@ void ProcessorWaitReader::ReadMachineTicks(ProcessorWait& reading) const
     reading.stealTicks = steal;
 }
 
-std::optional<ProcessorWait> ProcessorWaitReader::ReadProcess(const std::vector<pid_t>& children) const
+std::optional<ProcessorWait> ProcessorWaitReader::ReadProcess(const std::vector<pid_t>& children,
+                                                              std::optional<pid_t> displayServer) const
 {
     std::optional<ProcessorWait> reading = ReadThreadsOf("self");
     if (!reading) return std::nullopt;
     for (const pid_t child : children) {
         if (const std::optional<ProcessorWait> more = ReadThreadsOf(std::to_string(child))) *reading += *more;
+    }
+    if (displayServer) {
+        if (const std::optional<ProcessorWait> server = ReadThreadsOf(std::to_string(*displayServer))) reading->displayNs = server->runNs;
     }
     ReadMachineTicks(*reading);
     return reading;
@@ -126,5 +132,13 @@ const ProcessorWaitReader& SystemProcessorWait()
     static const ProcessorWaitReader reader(files);
     return reader;
 }
+
+namespace {
+std::optional<pid_t> displayServerProcess;
+}  // namespace
+
+void SetDisplayServerProcess(std::optional<pid_t> pid) { displayServerProcess = pid; }
+
+std::optional<pid_t> DisplayServerProcess() { return displayServerProcess; }
 
 }  // namespace tarvok

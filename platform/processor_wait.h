@@ -13,8 +13,7 @@ namespace tarvok {
 // (/proc/<pid>/task/<tid>/schedstat: time on a processor, time runnable but waiting, in
 // nanoseconds), the involuntary context switches of /proc/.../status, and the machine's steal time
 // (/proc/stat, time a hypervisor gave this machine's processors to another guest) and its busy time.
-// Read outside
-// every timed loop; a reading costs a few file reads per thread.
+// Read outside every timed loop; a reading costs a few file reads per thread.
 struct ProcessorWait {
     std::uint64_t runNs = 0;
     std::uint64_t waitNs = 0;
@@ -25,6 +24,9 @@ struct ProcessorWait {
     // the same ticks. Less this process's own running time, it is what other programs ran: a wait
     // they cannot account for was this process's threads waiting for each other.
     std::uint64_t busyTicks = 0;
+    // What the display server's threads ran: drawing the pictures this process showed is part of
+    // the busy time but not other programs' work.
+    std::uint64_t displayNs = 0;
 
     // The share of the time the threads wanted a processor that they had to wait for it, 0..1.
     double WaitShare() const;
@@ -41,8 +43,10 @@ public:
     explicit ProcessorWaitReader(const SystemFiles& files);
 
     // Every thread of this process and of the given child processes (for example the encoder
-    // while it runs). Nothing when the kernel keeps no scheduler statistics (schedstat missing).
-    std::optional<ProcessorWait> ReadProcess(const std::vector<pid_t>& children = {}) const;
+    // while it runs), and the running time of the display server's threads when one is given.
+    // Nothing when the kernel keeps no scheduler statistics (schedstat missing).
+    std::optional<ProcessorWait> ReadProcess(const std::vector<pid_t>& children = {},
+                                             std::optional<pid_t> displayServer = std::nullopt) const;
     // The calling thread alone (/proc/thread-self), for a worker thread that reads its own wait.
     std::optional<ProcessorWait> ReadThisThread() const;
     // One process or thread by its folder under /proc ("self", "1234", "self/task/1235").
@@ -58,5 +62,10 @@ private:
 
 // The running system's reader.
 const ProcessorWaitReader& SystemProcessorWait();
+
+// The display server the program's windows go through, noted once at start when there is one
+// (DisplayServerPid); none by default.
+void SetDisplayServerProcess(std::optional<pid_t> pid);
+std::optional<pid_t> DisplayServerProcess();
 
 }  // namespace tarvok

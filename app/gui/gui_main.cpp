@@ -13,6 +13,8 @@
 #include "common/bench_results.h"
 #include "gl/gl_messages.h"
 #include "app/run/store_choice.h"
+#include "platform/display_server.h"
+#include "platform/processor_wait.h"
 #include "platform/stop_request.h"
 #include "store/machine_identity.h"
 #include "store/run_keeper.h"
@@ -38,10 +40,13 @@ void gui::SetUpApplicationLook()
     QApplication::setFont(WindowFont(FontFace::MsSansSerif, 11));
 }
 
+void gui::NoteDisplayServer() { SetDisplayServerProcess(DisplayServerPid(QGuiApplication::platformName().toStdString())); }
+
 int RunGui(int argc, char** argv)
 {
     QApplication application(argc, argv);
     gui::SetUpApplicationLook();
+    gui::NoteDisplayServer();
     // SIGINT, SIGTERM and SIGHUP during the disk test end it at its next block with its file deleted.
     const StopSignalsHandled stopSignals;
 

@@ -11,6 +11,10 @@ namespace gui {
 // application object.
 void SetUpApplicationLook();
 
+// Notes the display server the windows go through, so that the wait readings keep its drawing
+// apart from other programs' work. Needs the application object.
+void NoteDisplayServer();
+
 }  // namespace gui
 
 }  // namespace tarvok

@@ -27,6 +27,7 @@ std::unique_ptr<QCoreApplication> MakeTerminalApplication(int& argc, char** argv
 {
     auto application = std::make_unique<QApplication>(argc, argv);
     SetUpApplicationLook();
+    NoteDisplayServer();
     return application;
 }
 

@@ -127,9 +127,10 @@ TEST(SpeedReference, WorkloadsRunBetweenTwoReadingsOfTheInstalledReference)
     EXPECT_EQ(order, (std::vector<std::string>{"work", "read", "work", "read"}));
 }
 
-ProcessorWait Wait(std::uint64_t runNs, std::uint64_t waitNs, std::uint64_t switches, std::uint64_t steal, std::uint64_t busy)
+ProcessorWait Wait(std::uint64_t runNs, std::uint64_t waitNs, std::uint64_t switches, std::uint64_t steal, std::uint64_t busy,
+                   std::uint64_t displayNs)
 {
-    return {.runNs = runNs, .waitNs = waitNs, .involuntarySwitches = switches, .stealTicks = steal, .busyTicks = busy};
+    return {.runNs = runNs, .waitNs = waitNs, .involuntarySwitches = switches, .stealTicks = steal, .busyTicks = busy, .displayNs = displayNs};
 }
 
 // The wait is read inside the reference readings and outside the workload, and a program the
@@ -137,7 +138,7 @@ ProcessorWait Wait(std::uint64_t runNs, std::uint64_t waitNs, std::uint64_t swit
 TEST(SpeedReference, TheWaitIsReadAroundTheWorkloadWithItsEndedChildrenStillThere)
 {
     ScriptedSpeedReference scripted({1000, 1010});
-    scripted.waits = {Wait(5'000'000, 1'000'000, 10, 7, 500), Wait(905'000'000, 401'000'000, 52, 9, 690)};
+    scripted.waits = {Wait(5'000'000, 1'000'000, 10, 7, 500, 3'000'000), Wait(905'000'000, 401'000'000, 52, 9, 690, 153'000'000)};
     std::vector<std::string> order;
     pid_t child = 0;
     bool childReadable = false;
@@ -158,7 +159,7 @@ TEST(SpeedReference, TheWaitIsReadAroundTheWorkloadWithItsEndedChildrenStillTher
     });
     EXPECT_EQ(order, (std::vector<std::string>{"read", "wait of 0 children", "work", "wait of 1 children", "read"}));
     EXPECT_EQ(readings, (std::vector<double>{1000, 1010}));
-    EXPECT_EQ(waits, (std::vector<double>{900, 400, 42, 2, 190}));
+    EXPECT_EQ(waits, (std::vector<double>{900, 400, 42, 2, 190, 150}));
     EXPECT_TRUE(childReadable);
     errno = 0;
     EXPECT_TRUE(child > 0 && waitpid(child, nullptr, WNOHANG) < 0 && errno == ECHILD) << "reaped afterwards";

@@ -20,7 +20,7 @@ void Write(const std::filesystem::path& file, const std::string& text)
     std::ofstream(file) << text;
 }
 
-TEST(ProcessorWait, AddsEveryThreadOfTheProcessAndItsChildrenAndTheMachinesStealAndBusyTime)
+TEST(ProcessorWait, AddsEveryThreadOfTheProcessAndItsChildrenAndTheMachinesStealAndBusyTimeAndKeepsTheDisplayServerApart)
 {
     const testing::ScratchFolder root("procwait");
     Write(root / "proc/self/schedstat", "999 999 9\n");  // the first thread only: not counted twice
@@ -30,16 +30,20 @@ TEST(ProcessorWait, AddsEveryThreadOfTheProcessAndItsChildrenAndTheMachinesSteal
     Write(root / "proc/self/task/11/status", "nonvoluntary_ctxt_switches:\t4\n");
     Write(root / "proc/12/task/12/schedstat", "500 500 1\n");
     Write(root / "proc/stat", "cpu  1 2 3 4 5 6 7 42 0 0\ncpu0 1 2 3 4 5 6 7 42 0 0\n");
+    Write(root / "proc/77/task/77/schedstat", "7000 90 3\n");
+    Write(root / "proc/77/task/78/schedstat", "700 9 3\n");
     const RootedSystemFiles files(root.Path());
     const ProcessorWaitReader reader(files);
 
-    const std::optional<ProcessorWait> reading = reader.ReadProcess({12, 13});
+    EXPECT_EQ(reader.ReadProcess({12, 13})->displayNs, 0u) << "no display server named";
+    const std::optional<ProcessorWait> reading = reader.ReadProcess({12, 13}, 77);
     ASSERT_TRUE(reading.has_value());
     EXPECT_EQ(reading->runNs, 4500u);
     EXPECT_EQ(reading->waitNs, 1500u);
     EXPECT_EQ(reading->involuntarySwitches, 7u);
     EXPECT_EQ(reading->stealTicks, 42u);
     EXPECT_EQ(reading->busyTicks, 1u + 2 + 3 + 6 + 7) << "user, nice, system, irq, softirq; not idle or iowait";
+    EXPECT_EQ(reading->displayNs, 7700u) << "every thread of the server, kept out of the process's own figures";
     EXPECT_DOUBLE_EQ(reading->WaitShare(), 0.25);
 }
 

@@ -19,12 +19,20 @@ enum class ReferenceKind {
 // The kind's name as findings say it ("Sortieren").
 const char* ReferenceKindName(ReferenceKind kind);
 
-// The kinds of each test's workloads, in the order the test runs them.
+// The kinds of each test's workloads, in the order the test runs them. The encoder goes with the
+// compression: its bit packing and table lookups are integer work much like a compressor's, and on
+// a virtual machine whose host has a slow state for such work it slowed as ZIP did (by a quarter)
+// while the floating-point loop stayed even.
 inline constexpr std::array kCpuWorkloadKinds = {ReferenceKind::Sort,          ReferenceKind::Compression,
                                                   ReferenceKind::FloatingPoint, ReferenceKind::FloatingPoint,
-                                                  ReferenceKind::FloatingPoint, ReferenceKind::FloatingPoint};
+                                                  ReferenceKind::FloatingPoint, ReferenceKind::Compression};
 inline constexpr std::array kRamWorkloadKinds = {ReferenceKind::MemoryCopy, ReferenceKind::MemoryCopy};
 inline constexpr std::array kGpuWorkloadKinds = {ReferenceKind::FloatingPoint, ReferenceKind::FloatingPoint};
+
+// The revision of the kind references: their work and which kind goes with which workload.
+// Readings of different revisions are not compared. Records without one are of revision 1 (the
+// encoder went with the floating-point loop).
+inline constexpr int kKindReferenceRevision = 2;
 
 // One run of the kind's work; the result only keeps the compiler from leaving the work out.
 // Changing the work makes readings of different versions incomparable.

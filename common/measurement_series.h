@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/kind_references.h"
 #include "common/sensor_series.h"
 
 namespace tarvok {
@@ -44,6 +45,9 @@ struct MeasurementSeries {
     std::vector<double> KindReferenceCpuUs;
     std::vector<double> KindReferenceRamUs;
     std::vector<double> KindReferenceGpuUs;
+    // The revision of the kind references those readings come from (kKindReferenceRevision for
+    // readings taken now; a record that does not say is of revision 1).
+    int KindReferenceRevision = kKindReferenceRevision;
     // What the sensors showed during each test, sampled beside the test and never inside it.
     SensorsByTest Sensors;
 

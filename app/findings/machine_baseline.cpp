@@ -82,7 +82,7 @@ std::vector<Finding> BaselineFindings(std::string_view test, const MeasurementSe
         // A record stored again with a later test carries the same readings: they count once, and
         // never for the run itself.
         const std::vector<double>& readings = run.*known->kindReadings;
-        if (readings == series.*known->kindReadings) continue;
+        if (readings == series.*known->kindReadings || run.KindReferenceRevision != series.KindReferenceRevision) continue;
         bool seen = false;
         for (const MeasurementSeries* other = earlier.data(); other != &run; ++other) seen = seen || other->*known->kindReadings == readings;
         if (seen) continue;

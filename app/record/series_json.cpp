@@ -33,6 +33,13 @@ void VisitSeries(Series& s, Visitor&& v)
     v("KindReferenceGpuUs", s.KindReferenceGpuUs);
 }
 
+bool HasKindReadings(const MeasurementSeries& s)
+{
+    return !s.KindReferenceCpuUs.empty() || !s.KindReferenceRamUs.empty() || !s.KindReferenceGpuUs.empty();
+}
+
+const QString kKindRevisionKey = QStringLiteral("KindReferenceRevision");
+
 // A record holds a few thousand values at most; this keeps a hostile file from asking for more.
 constexpr qsizetype kMostValues = 1 << 20;
 
@@ -47,6 +54,7 @@ QJsonObject SeriesToJson(const MeasurementSeries& series)
         for (const double value : values) array.append(value);
         object.insert(QString::fromLatin1(name), array);
     });
+    if (HasKindReadings(series)) object.insert(kKindRevisionKey, series.KindReferenceRevision);
     if (!series.Sensors.empty()) object.insert(QStringLiteral("Sensors"), SensorsToJson(series.Sensors));
     return object;
 }
@@ -73,6 +81,15 @@ MeasurementSeries SeriesFromJson(const QJsonValue& value)
             values.push_back(number.toDouble());
         }
     });
+    const QJsonValue revision = object.value(kKindRevisionKey);
+    if (revision.isUndefined()) {
+        if (HasKindReadings(series)) series.KindReferenceRevision = 1;
+    } else if (!revision.isDouble() || revision.toDouble() != std::floor(revision.toDouble()) || revision.toDouble() < 1 ||
+               revision.toDouble() > 1e6) {
+        throw RecordFormatError("Feld \"Series.KindReferenceRevision\": ganze Zahl ab 1 erwartet");
+    } else {
+        series.KindReferenceRevision = revision.toInt();
+    }
     series.Sensors = SensorsFromJson(object.value(QStringLiteral("Sensors")));
     return series;
 }

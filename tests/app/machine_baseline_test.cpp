@@ -59,6 +59,12 @@ TEST(MachineBaseline, WithoutThreeEarlierRunsTheBaselineIsStillBeingLearnt)
     // Earlier runs without kind readings (older versions) do not count; no readings now, nothing to say.
     EXPECT_EQ(BaselineFindings("cpu", Kinds(kUsual), {MeasurementSeries{}, Kinds({1, 2})}), std::vector<Finding>{Learning(0)});
     EXPECT_TRUE(BaselineFindings("cpu", MeasurementSeries{}, {Kinds(kUsual)}).empty());
+    // Readings of an earlier revision of the kind references (the encoder went with the
+    // floating-point loop) are of other work: they do not count either.
+    MeasurementSeries earlierRevision = Kinds({1000, 2000, 3000, 3000, 3000, 1000});
+    earlierRevision.KindReferenceRevision = 1;
+    EXPECT_EQ(BaselineFindings("cpu", Kinds({1000, 2000, 3000, 3000, 3000, 2000}), {earlierRevision, earlierRevision, earlierRevision}),
+              std::vector<Finding>{Learning(0)});
     EXPECT_TRUE(BaselineFindings("disk", Kinds(kUsual), {}).empty());
 }
 

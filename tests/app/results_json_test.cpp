@@ -100,9 +100,18 @@ TEST(ResultsJson, SeriesRoundTripAndStayOutOfTheReport)
     EXPECT_EQ(back.results.Series, series);
     EXPECT_EQ(BuildReport(back.results, "Test CPU", ','), BuildReport(ResultsFromJson(withoutSeries).results, "Test CPU", ','));
 
-    for (const char* bad : {R"({"Series": [1, 2]})", R"({"Series": {"WaveFps": 3}})", R"({"Series": {"WaveFps": [1, "2"]}})"}) {
+    for (const char* bad : {R"({"Series": [1, 2]})", R"({"Series": {"WaveFps": 3}})", R"({"Series": {"WaveFps": [1, "2"]}})",
+                            R"({"Series": {"KindReferenceRevision": 1.5}})", R"({"Series": {"KindReferenceRevision": 0}})",
+                            R"({"Series": {"KindReferenceRevision": "2"}})"}) {
         EXPECT_THROW(ResultsFromJson(bad), RecordFormatError) << bad;
     }
+
+    // The kind references' readings keep their revision; a record that does not say is of the first.
+    series.KindReferenceCpuUs = {700, 710};
+    EXPECT_EQ(ResultsFromJson(ResultsToJson(saved)).results.Series.KindReferenceRevision, kKindReferenceRevision);
+    series.KindReferenceRevision = 1;
+    EXPECT_EQ(ResultsFromJson(ResultsToJson(saved)).results.Series, series);
+    EXPECT_EQ(ResultsFromJson(R"({"Series": {"KindReferenceCpuUs": [700, 710]}})").results.Series.KindReferenceRevision, 1);
 }
 
 TEST(ResultsJson, DriveRatesStayOutOfTheReport)

@@ -142,9 +142,9 @@ TEST(SpeedReferenceFindings, AWorkloadWhoseOwnKindOfWorkStayedEvenIsNotNamed)
 {
     MeasurementSeries series;
     series.SpeedReferenceCpuUs = {1000, 1370, 1370, 1368, 1371, 1370, 1369, 1370, 1370, 1372, 1370, 1370};
-    // Sort slowed around Quicksort; compression even around ZIP; floating point even except around
-    // the image filters, slower than the fastest floating-point reading of the test.
-    series.KindReferenceCpuUs = {2000, 2600, 1800, 1810, 2200, 2500, 2200, 2210, 2205, 2200, 2190, 2215};
+    // Sort slowed around Quicksort; compression even around ZIP and the encoder; floating point even
+    // except around the image filters, slower than the fastest floating-point reading of the test.
+    series.KindReferenceCpuUs = {2000, 2600, 1800, 1810, 2200, 2500, 2200, 2210, 2205, 2200, 1805, 1800};
     EXPECT_EQ(SpeedReferenceFindings("cpu", series),
               (std::vector<Finding>{Slowed("37 %", "Prozessor-Punkte", "Quicksort und Bildverarbeitung"),
                                     {"kind-reference", Severity::Warning,
@@ -152,7 +152,7 @@ TEST(SpeedReferenceFindings, AWorkloadWhoseOwnKindOfWorkStayedEvenIsNotNamed)
                                      "schnell: Die Prozessor-Punkte sind unsicher."}}));
 
     // Every kind even: the swing is told as a hint, and the run counts as unflagged.
-    series.KindReferenceCpuUs = {2000, 2010, 1800, 1810, 2200, 2210, 2200, 2210, 2205, 2200, 2190, 2215};
+    series.KindReferenceCpuUs = {2000, 2010, 1800, 1810, 2200, 2210, 2200, 2210, 2205, 2200, 1805, 1800};
     const std::vector<Finding> findings = SpeedReferenceFindings("cpu", series);
     EXPECT_EQ(findings, (std::vector<Finding>{{"speed-reference", Severity::Hint,
                                                "Der Prozessor lief während des Tests nicht gleich schnell (die Referenz schwankte um "

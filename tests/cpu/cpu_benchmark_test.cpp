@@ -160,11 +160,12 @@ TEST_F(CpuBenchmarkTest, WhatEachWorkloadWaitedForAProcessorIsReadOutsideItsCloc
     std::vector<double> expected;
     for (double k = 0; k < 6; ++k) expected.insert(expected.end(), {10, 4 * k + 1, 0, 0, 0, 0});
     EXPECT_EQ(results.Series.ProcessorWaitCpu, expected);
-    // A reference of each workload's kind before and after it: a sort, a compression, then floating point.
+    // A reference of each workload's kind before and after it: a sort, a compression, floating point,
+    // and a compression around the encoder.
     using enum ReferenceKind;
     EXPECT_EQ(reference.kindsRead, (std::vector<ReferenceKind>{Sort, Sort, Compression, Compression, FloatingPoint, FloatingPoint,
                                                                FloatingPoint, FloatingPoint, FloatingPoint, FloatingPoint,
-                                                               FloatingPoint, FloatingPoint}));
+                                                               Compression, Compression}));
     EXPECT_EQ(results.Series.KindReferenceCpuUs, reference.kindReadings);
     EXPECT_EQ(results.Series.CpuWorkloadMs, (std::vector<double>{0, 0, 0, 3100, 0, 0}));
     EXPECT_EQ(results.CpuScore, 405u);

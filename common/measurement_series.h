@@ -30,12 +30,13 @@ struct MeasurementSeries {
     std::vector<double> SpeedReferenceProcessorsUs;
     std::vector<double> SpeedReferenceRamUs;
     std::vector<double> SpeedReferenceGpuUs;
-    // What each of those workloads did on the processors, read beside the speed reference, six
+    // What each of those workloads did on the processors, read beside the speed reference, seven
     // values per workload in the same order: milliseconds its threads (and the encoder's process)
     // ran, milliseconds they were ready but waited for a processor, involuntary context switches,
-    // the machine's steal and busy time in the kernel's ticks (1/100 s, all processors together)
-    // and the milliseconds the display server ran. Records of earlier versions hold five values
-    // (no display server) or four (no busy time) per workload.
+    // the machine's steal and busy time in the kernel's ticks (1/100 s, all processors together),
+    // the milliseconds the display server ran and the number of processors that stood idle on
+    // average. Records of earlier versions hold five values (no display server, no idle
+    // processors) or four (no busy time) per workload.
     std::vector<double> ProcessorWaitCpu;
     std::vector<double> ProcessorWaitRam;
     std::vector<double> ProcessorWaitGpu;

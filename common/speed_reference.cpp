@@ -105,7 +105,8 @@ void AppendWorkloadWait(std::vector<double>& waits, const std::optional<Processo
     const ProcessorWait during = *after - *before;
     waits.insert(waits.end(), {static_cast<double>(during.runNs) / 1e6, static_cast<double>(during.waitNs) / 1e6,
                                static_cast<double>(during.involuntarySwitches), static_cast<double>(during.stealTicks),
-                               static_cast<double>(during.busyTicks), static_cast<double>(during.displayNs) / 1e6});
+                               static_cast<double>(during.busyTicks), static_cast<double>(during.displayNs) / 1e6,
+                               during.IdleProcessors()});
 }
 
 SpeedReference* InstalledSpeedReference() { return installed; }

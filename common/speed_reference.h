@@ -67,12 +67,12 @@ private:
     SpeedReference* previous_;
 };
 
-// What a workload did on the processors, as six values in a series: milliseconds running,
+// What a workload did on the processors, as seven values in a series: milliseconds running,
 // milliseconds waiting for a processor while ready to run, involuntary context switches, the
 // machine's steal time and the machine's busy time (all processors, every program), both in the
-// kernel's ticks, and the milliseconds the display server ran (0 without one). Nothing is appended
-// when either reading is missing.
-inline constexpr std::size_t kWaitValuesPerWorkload = 6;
+// kernel's ticks, the milliseconds the display server ran (0 without one) and how many of the
+// machine's processors stood idle on average. Nothing is appended when either reading is missing.
+inline constexpr std::size_t kWaitValuesPerWorkload = 7;
 void AppendWorkloadWait(std::vector<double>& waits, const std::optional<ProcessorWait>& before,
                         const std::optional<ProcessorWait>& after);
 

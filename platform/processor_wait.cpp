@@ -39,6 +39,11 @@ double ProcessorWait::WaitShare() const
     return wanted == 0 ? 0.0 : static_cast<double>(waitNs) / static_cast<double>(wanted);
 }
 
+double ProcessorWait::IdleProcessors() const
+{
+    return allTicks == 0 ? 0.0 : static_cast<double>(processors) * static_cast<double>(idleTicks) / static_cast<double>(allTicks);
+}
+
 ProcessorWait operator-(const ProcessorWait& after, const ProcessorWait& before)
 {
     ProcessorWait delta;
@@ -47,6 +52,9 @@ ProcessorWait operator-(const ProcessorWait& after, const ProcessorWait& before)
     delta.involuntarySwitches = Difference(after.involuntarySwitches, before.involuntarySwitches);
     delta.stealTicks = Difference(after.stealTicks, before.stealTicks);
     delta.busyTicks = Difference(after.busyTicks, before.busyTicks);
+    delta.idleTicks = Difference(after.idleTicks, before.idleTicks);
+    delta.allTicks = Difference(after.allTicks, before.allTicks);
+    delta.processors = after.processors;
     delta.displayNs = Difference(after.displayNs, before.displayNs);
     return delta;
 }
@@ -58,6 +66,8 @@ ProcessorWait& operator+=(ProcessorWait& sum, const ProcessorWait& more)
     sum.involuntarySwitches += more.involuntarySwitches;
     sum.stealTicks += more.stealTicks;
     sum.busyTicks += more.busyTicks;
+    sum.idleTicks += more.idleTicks;
+    sum.allTicks += more.allTicks;
     sum.displayNs += more.displayNs;
     return sum;
 }
@@ -91,10 +101,13 @@ std::optional<ProcessorWait> ProcessorWaitReader::ReadThreadsOf(const std::strin
 void ProcessorWaitReader::ReadMachineTicks(ProcessorWait& reading) const
 {
     // First line: "cpu  user nice system idle iowait irq softirq steal guest guest_nice"; the guest
-    // columns are already part of user and nice.
+    // columns are already part of user and nice. Then one "cpuN" line per processor.
     const std::optional<std::string> stat = files_.Read("/proc/stat");
     if (!stat) return;
-    std::istringstream line(stat->substr(0, stat->find('\n')));
+    std::istringstream lines(*stat);
+    std::string first;
+    std::getline(lines, first);
+    std::istringstream line(first);
     std::string label;
     line >> label;
     if (label != "cpu") return;
@@ -102,6 +115,12 @@ void ProcessorWaitReader::ReadMachineTicks(ProcessorWait& reading) const
     if (!(line >> user >> nice >> system >> idle >> iowait >> irq >> softirq >> steal)) return;
     reading.busyTicks = user + nice + system + irq + softirq;
     reading.stealTicks = steal;
+    reading.idleTicks = idle + iowait;
+    reading.allTicks = reading.busyTicks + reading.idleTicks + steal;
+    reading.processors = 0;
+    for (std::string next; std::getline(lines, next) && next.rfind("cpu", 0) == 0;) {
+        if (next.size() > 3 && next[3] >= '0' && next[3] <= '9') ++reading.processors;
+    }
 }
 
 std::optional<ProcessorWait> ProcessorWaitReader::ReadProcess(const std::vector<pid_t>& children,

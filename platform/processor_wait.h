@@ -24,16 +24,25 @@ struct ProcessorWait {
     // the same ticks. Less this process's own running time, it is what other programs ran: a wait
     // they cannot account for was this process's threads waiting for each other.
     std::uint64_t busyTicks = 0;
+    // What all processors spent idle (idle and waiting for the disk), every tick of the machine
+    // counted, and how many processors the machine has: together they tell how many processors
+    // stood idle on average between two readings.
+    std::uint64_t idleTicks = 0;
+    std::uint64_t allTicks = 0;
+    std::uint32_t processors = 0;
     // What the display server's threads ran: drawing the pictures this process showed is part of
     // the busy time but not other programs' work.
     std::uint64_t displayNs = 0;
 
     // The share of the time the threads wanted a processor that they had to wait for it, 0..1.
     double WaitShare() const;
+    // Of a difference between two readings: how many processors stood idle on average, 0 when the
+    // machine's ticks did not move.
+    double IdleProcessors() const;
 };
 
 // What happened between two readings; a counter that went backwards (a thread that ended between
-// them) counts as nothing rather than as a huge number.
+// them) counts as nothing rather than as a huge number. The number of processors is the later one.
 ProcessorWait operator-(const ProcessorWait& after, const ProcessorWait& before);
 ProcessorWait& operator+=(ProcessorWait& sum, const ProcessorWait& more);
 
@@ -54,7 +63,7 @@ public:
 
 private:
     std::optional<ProcessorWait> ReadThreadsOf(const std::string& procFolder) const;
-    // Fills in the machine's steal and busy ticks.
+    // Fills in the machine's steal, busy, idle and total ticks and its number of processors.
     void ReadMachineTicks(ProcessorWait& reading) const;
 
     const SystemFiles& files_;

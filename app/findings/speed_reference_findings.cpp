@@ -66,13 +66,17 @@ constexpr double kMsPerTick = 10;
 
 // The part of a workload's wait that other work can account for: what other programs ran on the
 // machine (its busy time less the workload's own running time and the display server's, which drew
-// the pictures the workload showed) and what the host gave to other guests. The rest was the
+// the pictures the workload showed) and what the host gave to other guests. Other work can only
+// keep a workload from a processor while none stands idle: with a whole processor idle on average
+// the waits were the moments the scheduler took to wake its threads (a workload that shows pictures
+// wakes often), and with part of one idle the share counted shrinks in proportion. The rest was the
 // program's threads waiting for each other or for the display server (a software renderer's helpers
 // beside the drawing thread on a machine with few processors), which every run of it does alike.
-double WaitCausedByOthersMs(double runMs, double waitMs, double stealMs, double busyMs, double displayMs)
+double WaitCausedByOthersMs(double runMs, double waitMs, double stealMs, double busyMs, double displayMs, double idleProcessors)
 {
     const double othersRanMs = std::max(0.0, busyMs - runMs - displayMs);
-    return std::min(waitMs, othersRanMs + stealMs);
+    const double crowded = std::clamp(1.0 - idleProcessors, 0.0, 1.0);
+    return std::min(waitMs, othersRanMs + stealMs) * crowded;
 }
 
 // One finding for each workload that waited too long for other work, in the order they ran.
@@ -85,7 +89,7 @@ void AddWaitFindings(const ReferencedTest& test, const MeasurementSeries& series
         const double waitMs = values[1];
         const double stealMs = values[3] * kMsPerTick;
         const double wantedMs = runMs + waitMs;
-        const double othersMs = WaitCausedByOthersMs(runMs, waitMs, stealMs, values[4] * kMsPerTick, values[5]);
+        const double othersMs = WaitCausedByOthersMs(runMs, waitMs, stealMs, values[4] * kMsPerTick, values[5], values[6]);
         if (wantedMs <= 0 || othersMs / wantedMs <= kWaitTolerance) continue;
         std::string text = test.workloads[w] + " wartete " + Percent(othersMs / wantedMs) +
                            " der Zeit auf einen Prozessor, weil andere Programme zugleich rechneten: Die " + test.points +

@@ -95,28 +95,34 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ProcessorWaitFindingsTest,
     ::testing::Values(
         // Busy loops from ZIP on: every workload after Quicksort shared its processor with them.
-        WaitCase{"SharedFromZipOn", "cpu", {900, 10, 3, 0, 90, 0, 620, 380, 900, 0, 200, 0, 500, 500, 700, 0, 150, 0, 400, 100, 300, 0, 100, 0, 620, 380, 950, 0, 200, 0, 600, 400, 1000, 0, 200, 0},
+        WaitCase{"SharedFromZipOn", "cpu",
+                 {900, 10, 3, 0, 90, 0, 0, 620, 380, 900, 0, 200, 0, 0, 500, 500, 700, 0, 150, 0, 0, 400, 100, 300, 0, 100, 0, 0,
+                  620, 380, 950, 0, 200, 0, 0, 600, 400, 1000, 0, 200, 0, 0},
                  {Waited("ZIP", "38 %", "Prozessor-Punkte"), Waited("Bildverarbeitung", "50 %", "Prozessor-Punkte"),
                   Waited("Fraktal-Berechnung", "20 %", "Prozessor-Punkte"), Waited("Revuze-Dovu-Demo", "38 %", "Prozessor-Punkte"),
                   Waited("MP3-Encoding", "40 %", "Prozessor-Punkte")}},
-        WaitCase{"FivePerCentIsStillAlone", "ram", {950, 50, 9, 0, 200, 0, 951, 49, 0, 0, 200, 0}, {}},
-        WaitCase{"JustOverFivePerCent", "ram", {949, 51, 9, 0, 200, 0, 1000, 0, 0, 0, 100, 0}, {Waited("Durchsatz", "5 %", "RAM-Punkte")}},
+        WaitCase{"FivePerCentIsStillAlone", "ram", {950, 50, 9, 0, 200, 0, 0, 951, 49, 0, 0, 200, 0, 0}, {}},
+        WaitCase{"JustOverFivePerCent", "ram", {949, 51, 9, 0, 200, 0, 0, 1000, 0, 0, 0, 100, 0, 0}, {Waited("Durchsatz", "5 %", "RAM-Punkte")}},
         // A virtual machine's host that gave the processors to other guests says so.
-        WaitCase{"StolenByTheHost", "gpu", {1000, 0, 0, 0, 100, 0, 700, 300, 0, 30, 70, 0},
+        WaitCase{"StolenByTheHost", "gpu", {1000, 0, 0, 0, 100, 0, 0, 700, 300, 0, 30, 70, 0, 0},
                  {Waited("Mirrorball", "30 %", "Grafikkarten-Punkte",
                          " Der Host des virtuellen Rechners gab dessen Prozessoren dabei 300 ms lang anderen Gästen.")}},
         // The program's own threads waiting for each other, with nothing else running, is no
         // disturbance; only what other programs ran can be counted against a workload.
-        WaitCase{"OwnThreadsWaitedForEachOther", "gpu", {2900, 400, 150, 0, 300, 0, 2900, 400, 150, 0, 320, 0},
+        WaitCase{"OwnThreadsWaitedForEachOther", "gpu", {2900, 400, 150, 0, 300, 0, 0, 2900, 400, 150, 0, 320, 0, 0},
                  {Waited("Mirrorball", "9 %", "Grafikkarten-Punkte")}},
-        // An incomplete set of six is not read; a workload that never ran is not named.
-        WaitCase{"IncompleteAndEmpty", "ram", {0, 0, 0, 0, 0, 0, 500, 500, 0, 0}, {}},
+        // An incomplete set of seven is not read; a workload that never ran is not named.
+        WaitCase{"IncompleteAndEmpty", "ram", {0, 0, 0, 0, 0, 0, 0, 500, 500, 0, 0}, {}},
         // The display server drawing the pictures a workload showed is the program's own doing;
         // busy loops beside it still count.
         WaitCase{"DisplayServerDrewThePictures", "cpu",
-                 {500, 0, 0, 0, 50, 0, 10000, 0, 0, 0, 1000, 0, 5806, 777, 2454, 0, 676, 950, 3600, 8400, 0, 0, 1200, 400},
+                 {500, 0, 0, 0, 50, 0, 0, 10000, 0, 0, 0, 1000, 0, 0, 5806, 777, 2454, 0, 676, 950, 0, 3600, 8400, 0, 0, 1200, 400, 0},
                  {Waited("Fraktal-Berechnung", "67 %", "Prozessor-Punkte")}},
-        WaitCase{"DiskHasNoWait", "disk", {500, 500, 0, 0, 100, 0}, {}}),
+        // Other programs can only have kept a workload from a processor while none stood idle: with
+        // a whole one idle on average nothing is counted, with half of one idle half of it.
+        WaitCase{"AProcessorStoodIdle", "ram", {5806, 777, 2454, 0, 676, 0, 1.45, 600, 400, 0, 0, 100, 0, 0.5},
+                 {Waited("Zugriffszeit", "20 %", "RAM-Punkte")}},
+        WaitCase{"DiskHasNoWait", "disk", {500, 500, 0, 0, 100, 0, 0}, {}}),
     [](const ::testing::TestParamInfo<WaitCase>& param) { return std::string(param.param.name); });
 
 // The reference of a workload's kind read before and after it: more than 15 % apart names it.

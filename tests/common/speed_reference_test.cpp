@@ -128,9 +128,10 @@ TEST(SpeedReference, WorkloadsRunBetweenTwoReadingsOfTheInstalledReference)
 }
 
 ProcessorWait Wait(std::uint64_t runNs, std::uint64_t waitNs, std::uint64_t switches, std::uint64_t steal, std::uint64_t busy,
-                   std::uint64_t displayNs)
+                   std::uint64_t idle, std::uint64_t displayNs)
 {
-    return {.runNs = runNs, .waitNs = waitNs, .involuntarySwitches = switches, .stealTicks = steal, .busyTicks = busy, .displayNs = displayNs};
+    return {.runNs = runNs, .waitNs = waitNs, .involuntarySwitches = switches, .stealTicks = steal, .busyTicks = busy,
+            .idleTicks = idle, .allTicks = steal + busy + idle, .processors = 2, .displayNs = displayNs};
 }
 
 // The wait is read inside the reference readings and outside the workload, and a program the
@@ -138,7 +139,7 @@ ProcessorWait Wait(std::uint64_t runNs, std::uint64_t waitNs, std::uint64_t swit
 TEST(SpeedReference, TheWaitIsReadAroundTheWorkloadWithItsEndedChildrenStillThere)
 {
     ScriptedSpeedReference scripted({1000, 1010});
-    scripted.waits = {Wait(5'000'000, 1'000'000, 10, 7, 500, 3'000'000), Wait(905'000'000, 401'000'000, 52, 9, 690, 153'000'000)};
+    scripted.waits = {Wait(5'000'000, 1'000'000, 10, 7, 500, 300, 3'000'000), Wait(905'000'000, 401'000'000, 52, 9, 690, 400, 153'000'000)};
     std::vector<std::string> order;
     pid_t child = 0;
     bool childReadable = false;
@@ -159,7 +160,7 @@ TEST(SpeedReference, TheWaitIsReadAroundTheWorkloadWithItsEndedChildrenStillTher
     });
     EXPECT_EQ(order, (std::vector<std::string>{"read", "wait of 0 children", "work", "wait of 1 children", "read"}));
     EXPECT_EQ(readings, (std::vector<double>{1000, 1010}));
-    EXPECT_EQ(waits, (std::vector<double>{900, 400, 42, 2, 190, 150}));
+    EXPECT_EQ(waits, (std::vector<double>{900, 400, 42, 2, 190, 150, 2.0 * 100 / 292}));
     EXPECT_TRUE(childReadable);
     errno = 0;
     EXPECT_TRUE(child > 0 && waitpid(child, nullptr, WNOHANG) < 0 && errno == ECHILD) << "reaped afterwards";

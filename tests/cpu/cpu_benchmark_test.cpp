@@ -158,7 +158,7 @@ TEST_F(CpuBenchmarkTest, WhatEachWorkloadWaitedForAProcessorIsReadOutsideItsCloc
     EXPECT_EQ(waitReadAfter, (std::vector<std::string>{"none", "quicksort", "quicksort", "zip", "zip", "image Regenbogen",
                                                        "image Regenbogen", "fractal", "fractal", "wave", "wave", "mp3"}));
     std::vector<double> expected;
-    for (double k = 0; k < 6; ++k) expected.insert(expected.end(), {10, 4 * k + 1, 0, 0, 0, 0});
+    for (double k = 0; k < 6; ++k) expected.insert(expected.end(), {10, 4 * k + 1, 0, 0, 0, 0, 0});
     EXPECT_EQ(results.Series.ProcessorWaitCpu, expected);
     // A reference of each workload's kind before and after it: a sort, a compression, floating point,
     // and a compression around the encoder.

@@ -304,7 +304,7 @@ TEST_F(RamDriver, TheReadingBeforeTheCopiesComesBeforeTheWarming)
 
     ASSERT_FALSE(warmedAtReading.empty());
     EXPECT_FALSE(warmedAtReading.front());
-    EXPECT_EQ(results.Series.ProcessorWaitRam, (std::vector<double>{4, 2, 0, 0, 0, 0, 4, 0, 3, 0, 0, 0}));
+    EXPECT_EQ(results.Series.ProcessorWaitRam, (std::vector<double>{4, 2, 0, 0, 0, 0, 0, 4, 0, 3, 0, 0, 0, 0}));
     EXPECT_EQ(results.RamScore, 1653u);  // as without the reference
 }
 

@@ -29,7 +29,7 @@ TEST(ProcessorWait, AddsEveryThreadOfTheProcessAndItsChildrenAndTheMachinesSteal
     Write(root / "proc/self/task/11/schedstat", "3000 800 5\n");
     Write(root / "proc/self/task/11/status", "nonvoluntary_ctxt_switches:\t4\n");
     Write(root / "proc/12/task/12/schedstat", "500 500 1\n");
-    Write(root / "proc/stat", "cpu  1 2 3 4 5 6 7 42 0 0\ncpu0 1 2 3 4 5 6 7 42 0 0\n");
+    Write(root / "proc/stat", "cpu  1 2 3 4 5 6 7 42 0 0\ncpu0 1 2 3 4 5 6 7 42 0 0\ncpu1 0 0 0 0 0 0 0 0 0 0\nintr 5\n");
     Write(root / "proc/77/task/77/schedstat", "7000 90 3\n");
     Write(root / "proc/77/task/78/schedstat", "700 9 3\n");
     const RootedSystemFiles files(root.Path());
@@ -43,6 +43,9 @@ TEST(ProcessorWait, AddsEveryThreadOfTheProcessAndItsChildrenAndTheMachinesSteal
     EXPECT_EQ(reading->involuntarySwitches, 7u);
     EXPECT_EQ(reading->stealTicks, 42u);
     EXPECT_EQ(reading->busyTicks, 1u + 2 + 3 + 6 + 7) << "user, nice, system, irq, softirq; not idle or iowait";
+    EXPECT_EQ(reading->idleTicks, 4u + 5) << "idle and iowait";
+    EXPECT_EQ(reading->allTicks, 19u + 9 + 42);
+    EXPECT_EQ(reading->processors, 2u);
     EXPECT_EQ(reading->displayNs, 7700u) << "every thread of the server, kept out of the process's own figures";
     EXPECT_DOUBLE_EQ(reading->WaitShare(), 0.25);
 }
@@ -59,9 +62,16 @@ TEST(ProcessorWait, NothingWithoutSchedulerStatisticsAndNoUnderflowWhenAThreadEn
     ProcessorWait after;
     after.runNs = 80;  // a thread with 20 ns ended in between
     after.waitNs = 70;
+    before.idleTicks = 100;
+    before.allTicks = 400;
+    after.idleTicks = 175;
+    after.allTicks = 600;
+    after.processors = 4;
     const ProcessorWait delta = after - before;
     EXPECT_EQ(delta.runNs, 0u);
     EXPECT_EQ(delta.waitNs, 20u);
+    EXPECT_DOUBLE_EQ(delta.IdleProcessors(), 1.5) << "75 of 200 ticks idle on 4 processors";
+    EXPECT_DOUBLE_EQ(ProcessorWait{}.IdleProcessors(), 0.0);
     EXPECT_DOUBLE_EQ(ProcessorWait{}.WaitShare(), 0.0);
 }
 

@@ -7,6 +7,11 @@ run's record (--json): a sub-score more than 15 % below the median of its own se
 named by a finding, one within 5 % of it should not.
 
   bench/cpu/flag_rate.py --tarvok build/app/tarvok --runs idle,busy,idle,... --out DIR [--db FILE]
+                         [--evaluate-only] [--readings]
+
+With --readings it also prints, for each run and workload, the readings the findings are made of:
+the kind reference before and after, the wait share other programs account for, the processors
+that stood idle and the display server's time.
 
 Busy loops: as many as processors, at nice -20 (root only; the program raises itself as far),
 from 6 s into the test. Run under xvfb-run when there is no display.
@@ -60,6 +65,29 @@ def named_workloads(findings):
     return named
 
 
+def print_readings(runs):
+    """Each workload's kind readings and wait figures, as the findings see them."""
+    print("| Lauf | Art | Teilwert | Punkte | Art-Referenz vor/nach µs | Wartezeit (andere) | freie Prozessoren | Anzeige ms | markiert |")
+    print("|---|---|---|---|---|---|---|---|---|")
+    for index, mode, data in runs:
+        series = data.get("Series", {})
+        kinds = series.get("KindReferenceCpuUs", [])
+        waits = series.get("ProcessorWaitCpu", [])
+        size = 7 if len(waits) == 7 * len(WORKLOADS) else 5
+        named = named_workloads(data.get("Conditions", {}).get("cpu", []))
+        for w, (key, workload) in enumerate(WORKLOADS):
+            before, after = (kinds[2 * w], kinds[2 * w + 1]) if len(kinds) > 2 * w + 1 else (0, 0)
+            values = waits[size * w:size * w + size] if len(waits) >= size * (w + 1) else [0] * size
+            run_ms, wait_ms, _, steal, busy = values[:5]
+            display_ms, idle = (values[5], values[6]) if size == 7 else (0, 0)
+            # As the findings count it: other programs only while no processor stood idle.
+            others = min(wait_ms, max(0, busy * 10 - run_ms - display_ms) + steal * 10) * min(1, max(0, 1 - idle))
+            share = others / (run_ms + wait_ms) if run_ms + wait_ms else 0
+            print(f"| {index} | {mode} | {workload} | {data[key]} | {before:.0f} / {after:.0f} | {share:.0%} | {idle:.2f} | "
+                  f"{display_ms:.0f} | {', '.join(sorted(set(named.get(workload, [])))) or '-'} |")
+    print()
+
+
 def load(record):
     with open(record, encoding="utf-8") as f:
         data = json.load(f)
@@ -75,6 +103,7 @@ def main():
     parser.add_argument("--delay", type=int, default=6)
     parser.add_argument("--seed", type=int, default=3, help="idle runs before, for the machine's baseline; not counted")
     parser.add_argument("--evaluate-only", action="store_true")
+    parser.add_argument("--readings", action="store_true", help="also print each workload's readings")
     args = parser.parse_args()
     os.makedirs(args.out, exist_ok=True)
 
@@ -98,6 +127,8 @@ def main():
             continue
         runs.append((index, mode, data))
 
+    if args.readings:
+        print_readings(runs)
     print("| Lauf | Art | Teilwert | Punkte | Abstand zum Median | markiert | warum |")
     print("|---|---|---|---|---|---|---|")
     counts = {"low": [0, 0], "near": [0, 0]}

@@ -25,7 +25,8 @@ std::optional<pid_t> ListenerOf(const std::string& address)
     if (address.empty() || address.size() >= sizeof(where.sun_path)) return std::nullopt;
     where.sun_family = AF_UNIX;
     std::memcpy(where.sun_path, address.data(), address.size());
-    const FileDescriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    // Never blocking: a server too busy to take the connection at once is not waited for at start.
+    const FileDescriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (!socket.Valid()) return std::nullopt;
     const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + address.size() + (address[0] == '\0' ? 0 : 1));
     if (::connect(socket.Get(), reinterpret_cast<const sockaddr*>(&where), length) != 0) return std::nullopt;

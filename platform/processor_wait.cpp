@@ -41,6 +41,8 @@ double ProcessorWait::WaitShare() const
 
 double ProcessorWait::IdleProcessors() const
 {
+    // Every tick of the machine is busy, idle or stolen.
+    const std::uint64_t allTicks = busyTicks + idleTicks + stealTicks;
     return allTicks == 0 ? 0.0 : static_cast<double>(processors) * static_cast<double>(idleTicks) / static_cast<double>(allTicks);
 }
 
@@ -53,7 +55,6 @@ ProcessorWait operator-(const ProcessorWait& after, const ProcessorWait& before)
     delta.stealTicks = Difference(after.stealTicks, before.stealTicks);
     delta.busyTicks = Difference(after.busyTicks, before.busyTicks);
     delta.idleTicks = Difference(after.idleTicks, before.idleTicks);
-    delta.allTicks = Difference(after.allTicks, before.allTicks);
     delta.processors = after.processors;
     delta.displayNs = Difference(after.displayNs, before.displayNs);
     return delta;
@@ -67,7 +68,6 @@ ProcessorWait& operator+=(ProcessorWait& sum, const ProcessorWait& more)
     sum.stealTicks += more.stealTicks;
     sum.busyTicks += more.busyTicks;
     sum.idleTicks += more.idleTicks;
-    sum.allTicks += more.allTicks;
     sum.displayNs += more.displayNs;
     return sum;
 }
@@ -116,7 +116,6 @@ void ProcessorWaitReader::ReadMachineTicks(ProcessorWait& reading) const
     reading.busyTicks = user + nice + system + irq + softirq;
     reading.stealTicks = steal;
     reading.idleTicks = idle + iowait;
-    reading.allTicks = reading.busyTicks + reading.idleTicks + steal;
     reading.processors = 0;
     for (std::string next; std::getline(lines, next) && next.rfind("cpu", 0) == 0;) {
         if (next.size() > 3 && next[3] >= '0' && next[3] <= '9') ++reading.processors;

@@ -24,11 +24,10 @@ struct ProcessorWait {
     // the same ticks. Less this process's own running time, it is what other programs ran: a wait
     // they cannot account for was this process's threads waiting for each other.
     std::uint64_t busyTicks = 0;
-    // What all processors spent idle (idle and waiting for the disk), every tick of the machine
-    // counted, and how many processors the machine has: together they tell how many processors
-    // stood idle on average between two readings.
+    // What all processors spent idle (idle and waiting for the disk), and how many processors the
+    // machine has: with the busy and steal ticks they tell how many processors stood idle on
+    // average between two readings.
     std::uint64_t idleTicks = 0;
-    std::uint64_t allTicks = 0;
     std::uint32_t processors = 0;
     // What the display server's threads ran: drawing the pictures this process showed is part of
     // the busy time but not other programs' work.
@@ -63,7 +62,7 @@ public:
 
 private:
     std::optional<ProcessorWait> ReadThreadsOf(const std::string& procFolder) const;
-    // Fills in the machine's steal, busy, idle and total ticks and its number of processors.
+    // Fills in the machine's steal, busy and idle ticks and its number of processors.
     void ReadMachineTicks(ProcessorWait& reading) const;
 
     const SystemFiles& files_;

@@ -131,7 +131,7 @@ ProcessorWait Wait(std::uint64_t runNs, std::uint64_t waitNs, std::uint64_t swit
                    std::uint64_t idle, std::uint64_t displayNs)
 {
     return {.runNs = runNs, .waitNs = waitNs, .involuntarySwitches = switches, .stealTicks = steal, .busyTicks = busy,
-            .idleTicks = idle, .allTicks = steal + busy + idle, .processors = 2, .displayNs = displayNs};
+            .idleTicks = idle, .processors = 2, .displayNs = displayNs};
 }
 
 // The wait is read inside the reference readings and outside the workload, and a program the

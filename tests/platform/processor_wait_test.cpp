@@ -44,8 +44,8 @@ TEST(ProcessorWait, AddsEveryThreadOfTheProcessAndItsChildrenAndTheMachinesSteal
     EXPECT_EQ(reading->stealTicks, 42u);
     EXPECT_EQ(reading->busyTicks, 1u + 2 + 3 + 6 + 7) << "user, nice, system, irq, softirq; not idle or iowait";
     EXPECT_EQ(reading->idleTicks, 4u + 5) << "idle and iowait";
-    EXPECT_EQ(reading->allTicks, 19u + 9 + 42);
     EXPECT_EQ(reading->processors, 2u);
+    EXPECT_DOUBLE_EQ(reading->IdleProcessors(), 2.0 * 9 / (19 + 9 + 42)) << "idle of all ticks: busy, idle and steal";
     EXPECT_EQ(reading->displayNs, 7700u) << "every thread of the server, kept out of the process's own figures";
     EXPECT_DOUBLE_EQ(reading->WaitShare(), 0.25);
 }
@@ -63,9 +63,9 @@ TEST(ProcessorWait, NothingWithoutSchedulerStatisticsAndNoUnderflowWhenAThreadEn
     after.runNs = 80;  // a thread with 20 ns ended in between
     after.waitNs = 70;
     before.idleTicks = 100;
-    before.allTicks = 400;
+    before.busyTicks = 300;
     after.idleTicks = 175;
-    after.allTicks = 600;
+    after.busyTicks = 425;
     after.processors = 4;
     const ProcessorWait delta = after - before;
     EXPECT_EQ(delta.runNs, 0u);

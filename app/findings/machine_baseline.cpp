@@ -22,11 +22,14 @@ std::optional<std::vector<double>> FasterOfEachPair(const std::vector<double>& r
     return faster;
 }
 
-double Median(std::vector<double> values)
+// The median of the earlier readings; of an even count the slower of the two middle ones. A
+// machine that switches between a fast and a slow state reads in two groups, and the mean of the
+// middle two would be a time no run took: with half the earlier runs slow, a slow run would be
+// named as slower than usual against it.
+double UpperMedian(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+    return values[values.size() / 2];
 }
 
 std::string Percent(double share) { return std::to_string(std::lround(share * 100)) + " %"; }
@@ -99,7 +102,7 @@ std::vector<Finding> BaselineFindings(std::string_view test, const MeasurementSe
     for (std::size_t w = 0; w < workloads; ++w) {
         std::vector<double> earlierReadings;
         for (const std::vector<double>& run : before) earlierReadings.push_back(run[w]);
-        const double baseline = Median(earlierReadings);
+        const double baseline = UpperMedian(earlierReadings);
         const double slower = (*now)[w] / baseline - 1;
         if (slower <= kBaselineTolerance) continue;
         findings.push_back({kBaselineSlowerKind, Severity::Warning,

@@ -32,10 +32,10 @@ std::vector<MeasurementSeries> BaselineSeries(std::string_view test, const std::
                                               const std::string& machineHash, const std::string& programVersion);
 
 // For each workload of the test whose kind reference (the faster of its readings before and
-// after) is more than 15 % slower than the median of the earlier runs' a warning naming it ("ZIP
-// lief langsamer als sonst auf diesem Rechner"); with fewer than three earlier runs that read the
-// kind references of the same revision a hint that the baseline is still being learnt. Nothing
-// without kind readings.
+// after) is more than 15 % slower than the median of the earlier runs' (of an even count the
+// slower middle one) a warning naming it ("ZIP lief langsamer als sonst auf diesem Rechner");
+// with fewer than three earlier runs that read the kind references of the same revision a hint
+// that the baseline is still being learnt. Nothing without kind readings.
 std::vector<Finding> BaselineFindings(std::string_view test, const MeasurementSeries& series,
                                       const std::vector<MeasurementSeries>& earlier);
 

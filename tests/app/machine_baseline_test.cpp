@@ -49,6 +49,25 @@ TEST(MachineBaseline, AWorkloadWhoseKindRanMoreThanFifteenPerCentSlowerThanTheMe
     EXPECT_TRUE(BaselineFindings("cpu", slowAfter, earlier).empty());
 }
 
+TEST(MachineBaseline, AMachineWithTwoStatesIsMeasuredAgainstARunItHad)
+{
+    // Half the earlier runs sorted in the fast state (about 320 µs), half in the slow one (about
+    // 630 µs). The mean of the middle two, 475 µs, is a time no run took; against it a run in the
+    // slow state would read 23 % slower than usual though half the runs were as slow.
+    std::vector<MeasurementSeries> earlier;
+    for (const double quicksortUs : {320.0, 640.0, 330.0, 620.0, 310.0, 630.0})
+        earlier.push_back(Kinds({quicksortUs, 2000, 3000, 3000, 3000, 3000}));
+    EXPECT_TRUE(BaselineFindings("cpu", Kinds({585, 2000, 3000, 3000, 3000, 3000}), earlier).empty());
+    // Slower than the slow state is still named, against the slower middle run (620 µs).
+    EXPECT_EQ(BaselineFindings("cpu", Kinds({744, 2000, 3000, 3000, 3000, 3000}), earlier),
+              std::vector<Finding>{Slower("Quicksort", "Sortieren", "20 %", 6)});
+    // With the slow state in the minority the median is a fast run, and a slow run is named.
+    earlier.push_back(Kinds({325, 2000, 3000, 3000, 3000, 3000}));
+    earlier.push_back(Kinds({315, 2000, 3000, 3000, 3000, 3000}));
+    EXPECT_EQ(BaselineFindings("cpu", Kinds({585, 2000, 3000, 3000, 3000, 3000}), earlier),
+              std::vector<Finding>{Slower("Quicksort", "Sortieren", "77 %", 8)});
+}
+
 TEST(MachineBaseline, WithoutThreeEarlierRunsTheBaselineIsStillBeingLearnt)
 {
     EXPECT_EQ(BaselineFindings("cpu", Kinds(kUsual), {}), std::vector<Finding>{Learning(0)});

@@ -29,10 +29,13 @@ inline constexpr std::array kCpuWorkloadKinds = {ReferenceKind::Sort,          R
 inline constexpr std::array kRamWorkloadKinds = {ReferenceKind::MemoryCopy, ReferenceKind::MemoryCopy};
 inline constexpr std::array kGpuWorkloadKinds = {ReferenceKind::FloatingPoint, ReferenceKind::FloatingPoint};
 
-// The revision of the kind references: their work and which kind goes with which workload.
-// Readings of different revisions are not compared. Records without one are of revision 1 (the
-// encoder went with the floating-point loop).
-inline constexpr int kKindReferenceRevision = 2;
+// The revision of the kind references: their work, which kind goes with which workload and where
+// they are read. Readings of different revisions are not compared. Records without one are of
+// revision 1 (the encoder went with the floating-point loop); revision 2 read them on whichever
+// processor the test's thread was on, revision 3 on the processor the workload ran on (the encoder
+// mostly runs on another one than the test's thread, and on a virtual machine the processors are
+// not always equally fast).
+inline constexpr int kKindReferenceRevision = 3;
 
 // One run of the kind's work; the result only keeps the compiler from leaving the work out.
 // Changing the work makes readings of different versions incomparable.

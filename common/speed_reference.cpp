@@ -79,18 +79,97 @@ std::optional<double> KernelSpeedReference::ReadKindUs(ReferenceKind kind)
     return FastestTimingUs([kind] { return RunKindKernel(kind); });
 }
 
-std::vector<double> KernelSpeedReference::ReadEachProcessorUs()
+namespace {
+
+// A reading pinned to each processor the thread may run on. Freed after the last one the thread
+// would stay on the last processor read; it goes back to the one it was on, so the next work
+// starts where the scheduler had put it.
+template <typename Read>
+std::vector<ProcessorReading> OnEachProcessor(Read&& read)
 {
-    // Freed after the last reading the thread would stay on the last processor read; it goes back
-    // to the one it was on, so the next work starts where the scheduler had put it.
     const int original = CurrentProcessor();
-    std::vector<double> readings;
+    std::vector<ProcessorReading> readings;
     for (const int processor : AllowedProcessors()) {
         const PinnedToProcessor pinned(processor);
-        if (pinned.Pinned()) readings.push_back(ReadUs());
+        if (pinned.Pinned()) readings.push_back({processor, read()});
     }
     if (original >= 0) MoveToProcessor(original);
     return readings;
+}
+
+}  // namespace
+
+std::vector<double> KernelSpeedReference::ReadEachProcessorUs()
+{
+    std::vector<double> readings;
+    for (const ProcessorReading& reading : OnEachProcessor([this] { return ReadUs(); })) readings.push_back(reading.us);
+    return readings;
+}
+
+std::vector<ProcessorReading> KernelSpeedReference::ReadKindEachProcessorUs(ReferenceKind kind)
+{
+    return OnEachProcessor([kind] { return FastestTimingUs([kind] { return RunKindKernel(kind); }); });
+}
+
+std::optional<double> KernelSpeedReference::ReadKindOnProcessorUs(ReferenceKind kind, int processor)
+{
+    const int original = CurrentProcessor();
+    std::optional<double> us;
+    {
+        const PinnedToProcessor pinned(processor);
+        if (pinned.Pinned()) us = ReadKindUs(kind);
+    }
+    if (original >= 0 && original != processor) MoveToProcessor(original);
+    return us;
+}
+
+std::optional<ProcessorPlace> KernelSpeedReference::ReadPlace(const std::vector<pid_t>& children)
+{
+    return children.empty() ? PlaceOfThisThread() : PlaceOfProcess(children.back());
+}
+
+std::vector<ProcessorReading> SpeedReference::ReadKindEachProcessorUs(ReferenceKind kind)
+{
+    if (const std::optional<double> us = ReadKindUs(kind)) return {{-1, *us}};
+    return {};
+}
+
+KindReadingsBefore ReadKindBefore(SpeedReference& reference, ReferenceKind kind)
+{
+    // The place last: reading each processor moves the thread, and back.
+    KindReadingsBefore before{reference.ReadKindEachProcessorUs(kind), std::nullopt};
+    before.place = reference.ReadPlace({});
+    return before;
+}
+
+void AppendKindReadings(SpeedReference& reference, ReferenceKind kind, const KindReadingsBefore& before,
+                        const std::vector<pid_t>& children, std::vector<double>& kindUs)
+{
+    // A program the workload ran starts where the kernel puts it (on a machine of two processors
+    // mostly the one this thread is not on), and its start is not counted as a move.
+    std::optional<int> ranOn;
+    if (const std::optional<ProcessorPlace> after = reference.ReadPlace(children)) {
+        const bool stayed = children.empty() ? before.place && before.place->migrations == after->migrations : after->migrations == 0;
+        if (stayed) ranOn = after->processor;
+    }
+    if (ranOn) {
+        for (const ProcessorReading& reading : before.readings) {
+            if (reading.processor != *ranOn) continue;
+            if (const std::optional<double> us = reference.ReadKindOnProcessorUs(kind, *ranOn)) {
+                kindUs.insert(kindUs.end(), {reading.us, *us});
+                return;
+            }
+        }
+    }
+    const std::vector<ProcessorReading> after = reference.ReadKindEachProcessorUs(kind);
+    std::optional<std::pair<double, double>> slowest;
+    for (const ProcessorReading& was : before.readings) {
+        for (const ProcessorReading& is : after) {
+            if (is.processor != was.processor) continue;
+            if (!slowest || std::min(was.us, is.us) > std::min(slowest->first, slowest->second)) slowest = {{was.us, is.us}};
+        }
+    }
+    if (slowest) kindUs.insert(kindUs.end(), {slowest->first, slowest->second});
 }
 
 std::optional<ProcessorWait> KernelSpeedReference::ReadProcessorWait(const std::vector<pid_t>& children)

@@ -10,6 +10,7 @@
 #include "common/kind_references.h"
 #include "common/workload_marks.h"
 #include "platform/process.h"
+#include "platform/processor_place.h"
 #include "platform/processor_wait.h"
 
 namespace tarvok {
@@ -22,6 +23,14 @@ namespace tarvok {
 
 // One run of the kernel; the result only keeps the compiler from leaving the work out.
 std::uint64_t RunReferenceKernel();
+
+// One reading of a kind's reference on one processor, by the kernel's number (-1: wherever the
+// calling thread ran).
+struct ProcessorReading {
+    int processor = -1;
+    double us = 0;
+    bool operator==(const ProcessorReading&) const = default;
+};
 
 // Where the test drivers take their readings from. The program installs the kernel below; tests
 // install their own readings. Without one installed the drivers take no readings.
@@ -39,6 +48,15 @@ public:
     // One reading of the reference of the given kind on the calling thread, in microseconds;
     // nothing when this reference has none.
     virtual std::optional<double> ReadKindUs(ReferenceKind /*kind*/) { return std::nullopt; }
+    // A reading of the kind on each processor the thread may run on, the thread released on the
+    // processor it was on; by default the one reading on the calling thread, its processor unknown.
+    virtual std::vector<ProcessorReading> ReadKindEachProcessorUs(ReferenceKind kind);
+    // A reading of the kind on the given processor, the thread put back where it was; by default
+    // the reading on the calling thread.
+    virtual std::optional<double> ReadKindOnProcessorUs(ReferenceKind kind, int /*processor*/) { return ReadKindUs(kind); }
+    // Where a workload ran: the last of the given ended child processes (the program it ran), or
+    // the calling thread when there is none; nothing when it cannot be told.
+    virtual std::optional<ProcessorPlace> ReadPlace(const std::vector<pid_t>& /*children*/) { return std::nullopt; }
 };
 
 // The kernel timed through the tick source's microsecond reading: a reading is the fastest of
@@ -50,6 +68,9 @@ public:
     std::optional<ProcessorWait> ReadProcessorWait(const std::vector<pid_t>& children) override;
     // The fastest of five timings of the kind's work, like ReadUs.
     std::optional<double> ReadKindUs(ReferenceKind kind) override;
+    std::vector<ProcessorReading> ReadKindEachProcessorUs(ReferenceKind kind) override;
+    std::optional<double> ReadKindOnProcessorUs(ReferenceKind kind, int processor) override;
+    std::optional<ProcessorPlace> ReadPlace(const std::vector<pid_t>& children) override;
 };
 
 // The installed reference; nullptr when there is none.
@@ -85,8 +106,22 @@ struct ReadingsAround {
     ReferenceKind kind;
 };
 
+// The kind's readings before a workload: one on each processor, and where the calling thread is.
+struct KindReadingsBefore {
+    std::vector<ProcessorReading> readings;
+    std::optional<ProcessorPlace> place;
+};
+KindReadingsBefore ReadKindBefore(SpeedReference& reference, ReferenceKind kind);
+
+// Appends the kind's readings before and after a workload on the processor it ran on: the one its
+// program (the last of the children) or the calling thread ended on, when it never moved. One that
+// moved, or of which it cannot be told, appends the readings of the processor that was slowest,
+// so that a slow processor it may have run on is not missed. Nothing without readings.
+void AppendKindReadings(SpeedReference& reference, ReferenceKind kind, const KindReadingsBefore& before,
+                        const std::vector<pid_t>& children, std::vector<double>& kindUs);
+
 // Runs a timed workload between two readings of the installed reference and of the reference of
-// its kind, and appends them (before, after); with no reference installed it only runs the
+// its kind on the processor it ran on, and appends them (before, after); with no reference installed it only runs the
 // workload. Just inside those readings, and outside the workload's clock, it reads what the
 // process waited for a processor, the programs the workload ran and waited for included (they are
 // reaped only after that reading), and appends the difference. Installed workload marks (the
@@ -95,9 +130,10 @@ template <typename Workload>
 void BetweenReferenceReadings(const ReadingsAround& into, Workload&& workload)
 {
     SpeedReference* reference = InstalledSpeedReference();
+    KindReadingsBefore kindBefore;
     if (reference != nullptr) {
         into.speedUs.push_back(reference->ReadUs());
-        if (const auto kindUs = reference->ReadKindUs(into.kind)) into.kindUs.push_back(*kindUs);
+        kindBefore = ReadKindBefore(*reference, into.kind);
     }
     const EndedChildrenKept children;
     const std::optional<ProcessorWait> before = reference != nullptr ? reference->ReadProcessorWait({}) : std::nullopt;
@@ -107,7 +143,7 @@ void BetweenReferenceReadings(const ReadingsAround& into, Workload&& workload)
     if (marks != nullptr) marks->WorkloadEnded();
     if (reference != nullptr) {
         AppendWorkloadWait(into.waits, before, reference->ReadProcessorWait(children.Children()));
-        if (const auto kindUs = reference->ReadKindUs(into.kind)) into.kindUs.push_back(*kindUs);
+        AppendKindReadings(*reference, into.kind, kindBefore, children.Children(), into.kindUs);
         into.speedUs.push_back(reference->ReadUs());
     }
 }

@@ -93,7 +93,72 @@ TEST(SpeedReference, AfterReadingEachProcessorTheThreadIsBackOnTheProcessorItWas
     ASSERT_EQ(CurrentProcessor(), allowed.front());
     EXPECT_EQ(reference.ReadEachProcessorUs().size(), allowed.size());
     EXPECT_EQ(CurrentProcessor(), allowed.front());
+    const std::vector<ProcessorReading> kinds = reference.ReadKindEachProcessorUs(ReferenceKind::Sort);
+    ASSERT_EQ(kinds.size(), allowed.size());
+    EXPECT_EQ(kinds.back(), (ProcessorReading{allowed.back(), 2000}));
+    EXPECT_EQ(CurrentProcessor(), allowed.front());
+    EXPECT_EQ(reference.ReadKindOnProcessorUs(ReferenceKind::Sort, allowed.back()), 2000);
+    EXPECT_EQ(CurrentProcessor(), allowed.front());
     EXPECT_EQ(AllowedProcessors(), allowed);
+}
+
+// Readings of each processor that a test chooses: processor 0 fast, processor 1 slow, and where
+// the workload ran.
+class PlacedReference final : public SpeedReference {
+public:
+    double ReadUs() override { return 1000; }
+    std::vector<double> ReadEachProcessorUs() override { return {}; }
+    std::vector<ProcessorReading> ReadKindEachProcessorUs(ReferenceKind) override
+    {
+        ++eachRounds;
+        return eachRounds == 1 ? std::vector<ProcessorReading>{{0, 300}, {1, 650}} : std::vector<ProcessorReading>{{0, 310}, {1, 700}};
+    }
+    std::optional<double> ReadKindOnProcessorUs(ReferenceKind, int processor) override { return processor == 0 ? 310 : 700; }
+    std::optional<ProcessorPlace> ReadPlace(const std::vector<pid_t>& children) override
+    {
+        childrenSeen = children.size();
+        return places[std::min(placesRead++, places.size() - 1)];
+    }
+
+    std::vector<std::optional<ProcessorPlace>> places;
+    std::size_t placesRead = 0;
+    std::size_t childrenSeen = 0;
+    int eachRounds = 0;
+};
+
+// A slow processor slows only the work on it: the kind's readings are those of the processor the
+// workload ran on, and of the slowest when it moved or nobody can tell.
+TEST(SpeedReference, TheKindIsReadOnTheProcessorTheWorkloadRanOn)
+{
+    struct Case {
+        const char* what;
+        bool child;
+        std::vector<std::optional<ProcessorPlace>> places;  // before, after
+        std::vector<double> kindUs;
+        int eachRounds;
+    };
+    const std::vector<Case> cases = {
+        {"the thread stayed on the slow processor", false, {ProcessorPlace{1, 5}, ProcessorPlace{1, 5}}, {650, 700}, 1},
+        {"the thread stayed on the fast processor", false, {ProcessorPlace{0, 5}, ProcessorPlace{0, 5}}, {300, 310}, 1},
+        {"the thread moved", false, {ProcessorPlace{0, 5}, ProcessorPlace{0, 7}}, {650, 700}, 2},
+        {"its program ended on the fast processor, never moved", true, {ProcessorPlace{1, 5}, ProcessorPlace{0, 0}}, {300, 310}, 1},
+        {"its program moved", true, {ProcessorPlace{1, 5}, ProcessorPlace{0, 2}}, {650, 700}, 2},
+        {"no place known", false, {std::nullopt}, {650, 700}, 2},
+    };
+    for (const Case& c : cases) {
+        PlacedReference placed;
+        placed.places = c.places;
+        const ScopedSpeedReference installed(placed);
+        std::vector<double> speedUs;
+        std::vector<double> waits;
+        std::vector<double> kindUs;
+        BetweenReferenceReadings({speedUs, waits, kindUs, ReferenceKind::Compression}, [&] {
+            if (c.child) RunToEnd({"sh", "-c", "exit 0"});
+        });
+        EXPECT_EQ(kindUs, c.kindUs) << c.what;
+        EXPECT_EQ(placed.eachRounds, c.eachRounds) << c.what;
+        EXPECT_EQ(placed.childrenSeen, c.child ? 1u : 0u) << c.what;
+    }
 }
 
 TEST(SpeedReference, PinningKeepsTheThreadOnOneProcessorUntilReleased)

@@ -152,13 +152,12 @@ void AppendKindReadings(SpeedReference& reference, ReferenceKind kind, const Kin
         const bool stayed = children.empty() ? before.place && before.place->migrations == after->migrations : after->migrations == 0;
         if (stayed) ranOn = after->processor;
     }
-    if (ranOn) {
-        for (const ProcessorReading& reading : before.readings) {
-            if (reading.processor != *ranOn) continue;
-            if (const std::optional<double> us = reference.ReadKindOnProcessorUs(kind, *ranOn)) {
-                kindUs.insert(kindUs.end(), {reading.us, *us});
-                return;
-            }
+    const auto there = std::find_if(before.readings.begin(), before.readings.end(),
+                                    [&](const ProcessorReading& reading) { return ranOn && reading.processor == *ranOn; });
+    if (there != before.readings.end()) {
+        if (const std::optional<double> us = reference.ReadKindOnProcessorUs(kind, *ranOn)) {
+            kindUs.insert(kindUs.end(), {there->us, *us});
+            return;
         }
     }
     const std::vector<ProcessorReading> after = reference.ReadKindEachProcessorUs(kind);

@@ -1,22 +1,22 @@
 #include "platform/processor_place.h"
 
-#include <fstream>
 #include <sstream>
 #include <string>
+
+#include "platform/system_files.h"
 
 namespace tarvok {
 namespace {
 
 // The "processor" field of /proc/<task>/stat, the 39th; the name in brackets before it may hold
 // blanks and brackets, so the fields are counted from the last ')'.
-std::optional<int> LastProcessor(const std::string& task)
+std::optional<int> LastProcessor(const SystemFiles& files, const std::string& task)
 {
-    std::ifstream file(task + "/stat");
-    std::string stat;
-    if (!std::getline(file, stat)) return std::nullopt;
-    const std::size_t nameEnd = stat.rfind(')');
+    const std::optional<std::string> stat = files.Read(task + "/stat");
+    if (!stat) return std::nullopt;
+    const std::size_t nameEnd = stat->rfind(')');
     if (nameEnd == std::string::npos) return std::nullopt;
-    std::istringstream fields(stat.substr(nameEnd + 1));
+    std::istringstream fields(stat->substr(nameEnd + 1));
     std::string field;
     // The state is field 3; the processor is 36 fields after it.
     for (int number = 3; number <= 39; ++number) {
@@ -31,11 +31,13 @@ std::optional<int> LastProcessor(const std::string& task)
 
 // "se.nr_migrations : 12" of /proc/<task>/sched (kernels built with scheduler debugging, as
 // distributions' are).
-std::optional<std::uint64_t> Migrations(const std::string& task)
+std::optional<std::uint64_t> Migrations(const SystemFiles& files, const std::string& task)
 {
-    std::ifstream file(task + "/sched");
+    const std::optional<std::string> sched = files.Read(task + "/sched");
+    if (!sched) return std::nullopt;
+    std::istringstream lines(*sched);
     std::string line;
-    while (std::getline(file, line)) {
+    while (std::getline(lines, line)) {
         if (line.rfind("se.nr_migrations", 0) != 0) continue;
         const std::size_t colon = line.find(':');
         if (colon == std::string::npos) return std::nullopt;
@@ -48,18 +50,24 @@ std::optional<std::uint64_t> Migrations(const std::string& task)
     return std::nullopt;
 }
 
-std::optional<ProcessorPlace> PlaceOf(const std::string& task)
+const SystemFiles& RunningSystem()
 {
-    const std::optional<int> processor = LastProcessor(task);
-    const std::optional<std::uint64_t> migrations = Migrations(task);
-    if (!processor || !migrations || *processor < 0) return std::nullopt;
-    return ProcessorPlace{*processor, *migrations};
+    static const RootedSystemFiles files("/");
+    return files;
 }
 
 }  // namespace
 
-std::optional<ProcessorPlace> PlaceOfThisThread() { return PlaceOf("/proc/thread-self"); }
+std::optional<ProcessorPlace> PlaceOfTask(const SystemFiles& files, const std::string& task)
+{
+    const std::optional<int> processor = LastProcessor(files, "/proc/" + task);
+    const std::optional<std::uint64_t> migrations = Migrations(files, "/proc/" + task);
+    if (!processor || !migrations || *processor < 0) return std::nullopt;
+    return ProcessorPlace{*processor, *migrations};
+}
 
-std::optional<ProcessorPlace> PlaceOfProcess(pid_t pid) { return PlaceOf("/proc/" + std::to_string(pid)); }
+std::optional<ProcessorPlace> PlaceOfThisThread() { return PlaceOfTask(RunningSystem(), "thread-self"); }
+
+std::optional<ProcessorPlace> PlaceOfProcess(pid_t pid) { return PlaceOfTask(RunningSystem(), std::to_string(pid)); }
 
 }  // namespace tarvok

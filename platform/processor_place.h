@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace tarvok {
 
@@ -15,6 +16,11 @@ struct ProcessorPlace {
     std::uint64_t migrations = 0;
     bool operator==(const ProcessorPlace&) const = default;
 };
+
+class SystemFiles;
+
+// The place of a task under /proc ("thread-self", "1234"), read through the given files.
+std::optional<ProcessorPlace> PlaceOfTask(const SystemFiles& files, const std::string& task);
 
 // The calling thread's place; nothing when the kernel does not say (no scheduler statistics).
 std::optional<ProcessorPlace> PlaceOfThisThread();

@@ -4,7 +4,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "platform/processor_affinity.h"
+#include "platform/system_files.h"
+#include "scratch_folder.h"
 
 namespace tarvok {
 namespace {
@@ -27,6 +32,23 @@ TEST(ProcessorPlace, AThreadIsFoundWhereItWasPutAndEachMoveIsCounted)
     ASSERT_TRUE(after);
     EXPECT_EQ(after->processor, allowed.back());
     EXPECT_GT(after->migrations, before->migrations);
+}
+
+// A program's name may hold blanks and brackets; the fields are counted after the last ')'.
+TEST(ProcessorPlace, TheProcessorFieldAndTheMovesAreReadFromTheKernelsFiles)
+{
+    const testing::ScratchFolder root("procplace");
+    std::filesystem::create_directories(root / "proc/42");
+    std::string stat = "42 (gogo (1) x) S";
+    for (int field = 4; field <= 38; ++field) stat += " " + std::to_string(field);
+    std::ofstream(root / "proc/42/stat") << stat << " 3 0 0\n";
+    std::ofstream(root / "proc/42/sched") << "gogo (42, #threads: 1)\nse.exec_start : 1.5\nse.nr_migrations : 12\nnr_switches : 4\n";
+    std::filesystem::create_directories(root / "proc/43");
+    std::ofstream(root / "proc/43/stat") << stat << " 3 0 0\n";  // no scheduler statistics
+    const RootedSystemFiles files(root.Path());
+    EXPECT_EQ(PlaceOfTask(files, "42"), (ProcessorPlace{3, 12}));
+    EXPECT_FALSE(PlaceOfTask(files, "43"));
+    EXPECT_FALSE(PlaceOfTask(files, "44"));
 }
 
 // The encoder is read after it ended and before it is reaped: its last processor is the one it

@@ -102,7 +102,7 @@ void AddWaitFindings(const ReferencedTest& test, const MeasurementSeries& series
     }
 }
 
-// A workload whose kind reference ran more than 15 % slower after it than before, or before than
+// A workload whose kind reference ran more than 30 % slower after it than before, or before than
 // after: the machine changed its speed for that kind of work during it.
 void AddKindFindings(const ReferencedTest& test, const MeasurementSeries& series, std::vector<Finding>& findings)
 {

@@ -125,19 +125,20 @@ INSTANTIATE_TEST_SUITE_P(
         WaitCase{"DiskHasNoWait", "disk", {500, 500, 0, 0, 100, 0, 0}, {}}),
     [](const ::testing::TestParamInfo<WaitCase>& param) { return std::string(param.param.name); });
 
-// The reference of a workload's kind read before and after it: more than 15 % apart names it.
+// The reference of a workload's kind read before and after it: more than 30 % apart names it, less
+// is how far a reading moves by itself.
 TEST(SpeedReferenceFindings, AKindReferenceThatChangedAroundItsWorkloadNamesIt)
 {
     MeasurementSeries series;
-    series.KindReferenceCpuUs = {1000, 1150, 2000, 2400, 3000, 3001, 3000, 2000, 3000, 3000};
+    series.KindReferenceCpuUs = {1000, 1299, 2000, 2700, 3000, 3001, 3000, 2000, 3000, 3000};
     EXPECT_EQ(SpeedReferenceFindings("cpu", series),
               (std::vector<Finding>{{"kind-reference", Severity::Warning,
-                                     "Die Referenz gleicher Art wie ZIP (Komprimieren) lief vor und nach ihm um 20 % verschieden "
+                                     "Die Referenz gleicher Art wie ZIP (Komprimieren) lief vor und nach ihm um 35 % verschieden "
                                      "schnell: Die Prozessor-Punkte sind unsicher."},
                                     {"kind-reference", Severity::Warning,
                                      "Die Referenz gleicher Art wie Fraktal-Berechnung (Gleitkomma-Rechnung) lief vor und nach ihm "
                                      "um 50 % verschieden schnell: Die Prozessor-Punkte sind unsicher."}}));
-    series.KindReferenceRamUs = {8000, 9201, 8000, 8000};
+    series.KindReferenceRamUs = {8000, 10401, 8000, 8000};
     EXPECT_EQ(SpeedReferenceFindings("ram", series).size(), 1u);
     EXPECT_TRUE(FlaggedBySpeedReference({{"ram", SpeedReferenceFindings("ram", series)}}));
 }
@@ -150,11 +151,11 @@ TEST(SpeedReferenceFindings, AWorkloadWhoseOwnKindOfWorkStayedEvenIsNotNamed)
     series.SpeedReferenceCpuUs = {1000, 1370, 1370, 1368, 1371, 1370, 1369, 1370, 1370, 1372, 1370, 1370};
     // Sort slowed around Quicksort; compression even around ZIP and the encoder; floating point even
     // except around the image filters, slower than the fastest floating-point reading of the test.
-    series.KindReferenceCpuUs = {2000, 2600, 1800, 1810, 2200, 2500, 2200, 2210, 2205, 2200, 1805, 1800};
+    series.KindReferenceCpuUs = {2000, 2700, 1800, 1810, 2200, 2500, 2200, 2210, 2205, 2200, 1805, 1800};
     EXPECT_EQ(SpeedReferenceFindings("cpu", series),
               (std::vector<Finding>{Slowed("37 %", "Prozessor-Punkte", "Quicksort und Bildverarbeitung"),
                                     {"kind-reference", Severity::Warning,
-                                     "Die Referenz gleicher Art wie Quicksort (Sortieren) lief vor und nach ihm um 30 % verschieden "
+                                     "Die Referenz gleicher Art wie Quicksort (Sortieren) lief vor und nach ihm um 35 % verschieden "
                                      "schnell: Die Prozessor-Punkte sind unsicher."}}));
 
     // Every kind even: the swing is told as a hint, and the run counts as unflagged.

@@ -40,8 +40,10 @@ std::string Percent(double share) { return std::to_string(std::lround(share * 10
 
 // The speed reference mixes integer and floating-point work; the reference of a workload's own
 // kind tells whether that kind of work changed speed too. It stayed even when both its readings
-// around the workload lie within the tolerance of the fastest reading of that kind in the test.
-// Without readings of its kind nothing is known, and the speed reference decides alone.
+// around the workload lie within the fastest reading of that kind in the test and the kind
+// reference's own tolerance: its readings move further by themselves than the speed reference's,
+// and a move within that says nothing of the workload. Without readings of its kind nothing is
+// known, and the speed reference decides alone.
 bool KindReferenceStayedEven(const ReferencedTest& test, const MeasurementSeries& series, std::size_t workload)
 {
     const std::vector<double>& readings = series.*test.kindReadings;
@@ -55,7 +57,7 @@ bool KindReferenceStayedEven(const ReferencedTest& test, const MeasurementSeries
     }
     if (fastest <= 0) return false;
     const double slower = std::max(readings[2 * workload], readings[2 * workload + 1]);
-    return slower <= fastest * (1 + kReferenceTolerance);
+    return slower <= fastest * (1 + kKindTolerance);
 }
 
 // A workload that waited for a processor longer than this share of the time it wanted one, because

@@ -15,6 +15,11 @@ that stood idle and the display server's time.
 
 Busy loops: as many as processors, at nice -20 (root only; the program raises itself as far),
 from 6 s into the test. Run under xvfb-run when there is no display.
+
+By default seven of the ten runs are idle and three disturbed, so that the median of a series is
+what the machine does undisturbed: the busy loops cost ZIP and the encoder a quarter to a third,
+and with half the runs disturbed the median lies between the two groups, where a disturbed run
+near it is one that moved (the counts against the median of the idle runs alone say so).
 """
 import argparse
 import json
@@ -97,7 +102,7 @@ def load(record):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--tarvok", default="build/app/tarvok")
-    parser.add_argument("--runs", default="idle,busy,idle,busy,idle,busy,idle,busy,idle,busy")
+    parser.add_argument("--runs", default="idle,busy,idle,idle,busy,idle,idle,busy,idle,idle")
     parser.add_argument("--out", default="/tmp/flag-rate")
     parser.add_argument("--db", default="/tmp/flag-rate/store.sqlite")
     parser.add_argument("--delay", type=int, default=6)

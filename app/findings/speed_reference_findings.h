@@ -21,10 +21,10 @@ inline constexpr const char* kReferenceProcessorsKind = "speed-reference-process
 inline constexpr const char* kProcessorWaitKind = "processor-wait";
 // A workload whose kind reference differed by more than 30 % between before and after it. A
 // reading moves by itself: on a virtual machine whose processors switch between a slow and a fast
-// state, two readings of the sort or the compression a workload's length apart differed by up to
-// a third within one state of the machine (by more than 15 % in one pair of thirty, by more than
-// 30 % in two of 1,260), while a change between its slow and fast states moved them by 66 to 115 %
-// in all but one pair (tarvok_kind_noise_bench).
+// state, two readings a workload's length apart within one state differed by more than 15 % in
+// one pair of 35 for the sort and the compression and in one of six for the memory copy, by more
+// than 30 % in 6 of 2,451 and in one of 40; a change between the states moved the sort by 54 to
+// 118 % and the compression mostly by a quarter to 94 % (tarvok_kind_noise_bench).
 inline constexpr const char* kKindReferenceKind = "kind-reference";
 inline constexpr double kKindTolerance = 0.30;
 // A workload whose kind reference was more than 15 % slower than this machine's baseline.

@@ -76,7 +76,8 @@ void PrintDifferences(const char* label, const std::vector<double>& apart)
 int main(int argc, char** argv)
 {
     const Options options = ParseOptions(argc, argv);
-    const std::vector<ReferenceKind> kinds = {ReferenceKind::Sort, ReferenceKind::Compression, ReferenceKind::FloatingPoint};
+    const std::vector<ReferenceKind> kinds = {ReferenceKind::Sort, ReferenceKind::Compression, ReferenceKind::FloatingPoint,
+                                               ReferenceKind::MemoryCopy};
     KernelSpeedReference reference;
     std::printf("Kind references on each processor every %d ms for %d s (load %s)\n", options.intervalMs, options.seconds,
                 bench::LoadAverage().c_str());

@@ -81,15 +81,15 @@ std::optional<double> KernelSpeedReference::ReadKindUs(ReferenceKind kind)
 
 namespace {
 
-// A reading pinned to each processor the thread may run on. Freed after the last one the thread
+// A reading pinned to each of the given processors in turn. Freed after the last one the thread
 // would stay on the last processor read; it goes back to the one it was on, so the next work
 // starts where the scheduler had put it.
 template <typename Read>
-std::vector<ProcessorReading> OnEachProcessor(Read&& read)
+std::vector<ProcessorReading> OnProcessors(const std::vector<int>& processors, Read&& read)
 {
     const int original = CurrentProcessor();
     std::vector<ProcessorReading> readings;
-    for (const int processor : AllowedProcessors()) {
+    for (const int processor : processors) {
         const PinnedToProcessor pinned(processor);
         if (pinned.Pinned()) readings.push_back({processor, read()});
     }
@@ -102,25 +102,20 @@ std::vector<ProcessorReading> OnEachProcessor(Read&& read)
 std::vector<double> KernelSpeedReference::ReadEachProcessorUs()
 {
     std::vector<double> readings;
-    for (const ProcessorReading& reading : OnEachProcessor([this] { return ReadUs(); })) readings.push_back(reading.us);
+    for (const ProcessorReading& reading : OnProcessors(AllowedProcessors(), [this] { return ReadUs(); })) readings.push_back(reading.us);
     return readings;
 }
 
 std::vector<ProcessorReading> KernelSpeedReference::ReadKindEachProcessorUs(ReferenceKind kind)
 {
-    return OnEachProcessor([kind] { return FastestTimingUs([kind] { return RunKindKernel(kind); }); });
+    return OnProcessors(AllowedProcessors(), [this, kind] { return *ReadKindUs(kind); });
 }
 
 std::optional<double> KernelSpeedReference::ReadKindOnProcessorUs(ReferenceKind kind, int processor)
 {
-    const int original = CurrentProcessor();
-    std::optional<double> us;
-    {
-        const PinnedToProcessor pinned(processor);
-        if (pinned.Pinned()) us = ReadKindUs(kind);
-    }
-    if (original >= 0 && original != processor) MoveToProcessor(original);
-    return us;
+    const std::vector<ProcessorReading> readings = OnProcessors({processor}, [this, kind] { return *ReadKindUs(kind); });
+    if (readings.empty()) return std::nullopt;
+    return readings.front().us;
 }
 
 std::optional<ProcessorPlace> KernelSpeedReference::ReadPlace(const std::vector<pid_t>& children)

@@ -122,9 +122,9 @@ void AppendKindReadings(SpeedReference& reference, ReferenceKind kind, const Kin
 
 // Runs a timed workload between two readings of the installed reference and of the reference of
 // its kind on the processor it ran on, and appends them (before, after); with no reference
-// installed it only runs the workload. Just inside those readings, and outside the workload's clock, it reads what the
-// process waited for a processor, the programs the workload ran and waited for included (they are
-// reaped only after that reading), and appends the difference. Installed workload marks (the
+// installed it only runs the workload. Just inside those readings, and outside the workload's
+// clock, it reads what the process waited for a processor, the programs the workload ran and
+// waited for included (they are reaped only after that reading), and appends the difference. Installed workload marks (the
 // energy counters) are read closest to the workload, inside all of those readings.
 template <typename Workload>
 void BetweenReferenceReadings(const ReadingsAround& into, Workload&& workload)

@@ -13,6 +13,8 @@
 #include <QSqlRecord>
 #include <QUuid>
 #include <QVariant>
+#include <chrono>
+#include <thread>
 
 #include "store/private_files.h"
 #include "store/sql_error_text.h"
@@ -84,6 +86,33 @@ bool IsDiskFull(const QSqlError& error)
     bool number = false;
     const int value = code.toInt(&number);
     return (number && (value & 0xFF) == 13) || code == QStringLiteral("53100");
+}
+
+// How long SQLite waits for another program's lock on the file before it answers "locked".
+constexpr int kSqliteBusyMs = 30000;
+
+// SQLite's "database is locked" (SQLITE_BUSY and its extended codes).
+bool IsLocked(const QSqlError& error)
+{
+    bool number = false;
+    const int value = error.nativeErrorCode().toInt(&number);
+    return number && (value & 0xFF) == 5;
+}
+
+// Switches the file to write-ahead logging (a file switched once stays so). The switch needs the
+// file alone for a moment, and SQLite does not wait for that while another program holds it to
+// write, since both waiting for each other could wait for ever: it answers "locked" at once and
+// lets go of the file. So the switch is tried again, as long as the busy wait would have waited.
+bool SwitchToWriteAheadLog(QSqlDatabase& db, QSqlError& error)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSqliteBusyMs);
+    for (;;) {
+        QSqlQuery wal(db);
+        if (wal.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) return true;
+        error = wal.lastError();
+        if (!IsLocked(error) || std::chrono::steady_clock::now() >= giveUp) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 }
 
 // The database's reason in German (SqlErrorText).
@@ -206,7 +235,7 @@ void ResultsStore::Open(int schemaVersion)
         std::string refused;
         if (!PrepareSqliteFile(location_.sqlitePath, access_, refused)) throw StoreError(refused);
         db.setDatabaseName(QString::fromStdString(location_.sqlitePath));
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kSqliteBusyMs));
     } else {
         db.setHostName(QString::fromStdString(location_.host));
         db.setPort(location_.port);
@@ -215,12 +244,9 @@ void ResultsStore::Open(int schemaVersion)
         db.setConnectOptions(QStringLiteral("connect_timeout=5"));
     }
     if (!db.open()) Fail("Die Ergebnis-Datenbank lässt sich nicht öffnen", db.lastError());
-    if (sqlite) {
-        QSqlQuery wal(db);
-        if (!wal.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) {
-            if (DiskFull(wal.lastError())) Fail("Die Ergebnis-Datenbank lässt sich nicht öffnen", wal.lastError());
-            Fail("Die Ergebnis-Datenbank ist beschädigt oder keine SQLite-Datei", Why(wal.lastError(), location_));
-        }
+    if (QSqlError error; sqlite && !SwitchToWriteAheadLog(db, error)) {
+        if (DiskFull(error)) Fail("Die Ergebnis-Datenbank lässt sich nicht öffnen", error);
+        Fail("Die Ergebnis-Datenbank ist beschädigt oder keine SQLite-Datei", Why(error, location_));
     }
     if (access_ == StoreAccess::Read) {
         // A database without the program's tables holds no runs yet.

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <thread>
 
 #include "platform/file_descriptor.h"
 #include "platform/process.h"
@@ -363,6 +364,41 @@ TEST(SqliteStore, FileIsOwnerOnly)
     EXPECT_EQ(file.st_mode & 0777, 0600u);
     ASSERT_EQ(::stat(folder.c_str(), &file), 0);
     EXPECT_EQ(file.st_mode & 0777, 0700u);
+}
+
+// Switching a new file to write-ahead logging needs it alone for a moment: a program about to
+// write it then (another benchmark storing its run in the same new store) makes the opener wait,
+// not fail.
+TEST(SqliteStore, OpeningANewFileWaitsForAWriterToFinish)
+{
+    const std::string folder = StoreScratchFolder();
+    const std::string file = folder + "/ergebnisse.sqlite";
+    ASSERT_EQ(::close(::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600)), 0);
+    const QString reader = QUuid::createUuid().toString();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", reader);
+        db.setDatabaseName(QString::fromStdString(file));
+        ASSERT_TRUE(db.open());
+        QSqlQuery query(db);
+        ASSERT_TRUE(query.exec("CREATE TABLE other (x INTEGER)"));
+        ASSERT_TRUE(query.exec("BEGIN IMMEDIATE"));  // about to write
+
+        std::string failure;
+        std::thread opener([&] {
+            try {
+                ResultsStore store(ParseStoreAddress(file, folder));
+                store.Insert(SampleRun("a", 1));
+            } catch (const StoreError& e) {
+                failure = e.what();
+            }
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ASSERT_TRUE(query.exec("COMMIT"));
+        opener.join();
+        EXPECT_EQ(failure, "");
+    }
+    QSqlDatabase::removeDatabase(reader);
+    EXPECT_EQ(ResultsStore(ParseStoreAddress(file, folder)).History({20, ""}).size(), 1u);
 }
 
 TEST(SqliteStore, ACorruptFileSpoolsTheRunsWithOneMessageUntilItIsMended)

@@ -12,10 +12,43 @@ function(tarvok_warnings target)
   endif()
 endfunction()
 
-# tarvok_library(NAME <target> DIR <folder> [DEPS <targets...>])
+# Headers most files of a target read, compiled once per target instead of once per file: the
+# standard library's, and Qt's and GoogleTest's where a target names those groups. Each file still
+# includes what it uses, so a build without them (TARVOK_PCH=OFF) compiles the same code.
+set(TARVOK_PCH_STD <algorithm> <array> <chrono> <cmath> <cstdint> <cstring> <functional> <map> <memory>
+  <optional> <set> <sstream> <stdexcept> <string> <string_view> <utility> <vector>)
+set(TARVOK_PCH_QT_CORE <QByteArray> <QCoreApplication> <QDateTime> <QDir> <QFile> <QJsonArray> <QJsonDocument>
+  <QJsonObject> <QJsonValue> <QString> <QVariant>)
+set(TARVOK_PCH_QT_SQL <QSqlDatabase> <QSqlError> <QSqlQuery>)
+set(TARVOK_PCH_QT_WIDGETS <QApplication> <QComboBox> <QLabel> <QLineEdit> <QPainter> <QPushButton> <QTabWidget>
+  <QVBoxLayout> <QWidget>)
+set(TARVOK_PCH_GTEST <gtest/gtest.h>)
+
+# tarvok_precompile(<target> [groups...]): the standard headers and the named groups (QT_CORE,
+# QT_SQL, QT_WIDGETS, GTEST), for a target of four or more files; with fewer, making the header
+# costs more than it saves.
+function(tarvok_precompile target)
+  get_target_property(sources ${target} SOURCES)
+  list(LENGTH sources count)
+  if(NOT TARVOK_PCH OR count LESS 4)
+    return()
+  endif()
+  set(headers ${TARVOK_PCH_STD})
+  foreach(group ${ARGN})
+    list(APPEND headers ${TARVOK_PCH_${group}})
+  endforeach()
+  target_precompile_headers(${target} PRIVATE ${headers})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC keeps no system-header mark on what it reads from a precompiled header, so its false
+    # -Warray-bounds on short strings joined with operator+ (inside libstdc++) would be reported.
+    target_compile_options(${target} PRIVATE -Wno-array-bounds)
+  endif()
+endfunction()
+
+# tarvok_library(NAME <target> DIR <folder> [DEPS <targets...>] [PCH <groups...>])
 # Collects every .cpp in the folder (not below it), so adding a source file needs no edit here.
 function(tarvok_library)
-  cmake_parse_arguments(ARG "" "NAME;DIR" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME;DIR" "DEPS;PCH" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
   if(NOT sources)
     # A subsystem that has no sources yet is a header-only placeholder.
@@ -28,12 +61,13 @@ function(tarvok_library)
   target_include_directories(${ARG_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${ARG_NAME} PUBLIC ${ARG_DEPS})
   tarvok_warnings(${ARG_NAME})
+  tarvok_precompile(${ARG_NAME} ${ARG_PCH})
 endfunction()
 
-# tarvok_test(NAME <target> DIR <folder> [DEPS <targets...>] [GL])
+# tarvok_test(NAME <target> DIR <folder> [DEPS <targets...>] [GL] [PCH <groups...>])
 # One GoogleTest program per subsystem; GL tests get the label "gl" so they run under a display.
 function(tarvok_test)
-  cmake_parse_arguments(ARG "GL" "NAME;DIR" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "GL" "NAME;DIR" "DEPS;PCH" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
   if(NOT sources)
     return()
@@ -42,10 +76,12 @@ function(tarvok_test)
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS} tarvok_test_support GTest::gtest GTest::gtest_main)
   tarvok_warnings(${ARG_NAME})
   target_compile_definitions(${ARG_NAME} PRIVATE TARVOK_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  set(labels unit)
+  tarvok_precompile(${ARG_NAME} GTEST ${ARG_PCH})
+  set(properties LABELS unit)
   if(ARG_GL)
-    set(labels gl)
+    # Windows of one display are shown, focused and read back one test at a time.
+    set(properties LABELS gl RESOURCE_LOCK display)
     target_link_libraries(${ARG_NAME} PRIVATE tarvok_gl_test_support)
   endif()
-  gtest_discover_tests(${ARG_NAME} PROPERTIES LABELS "${labels}" TIMEOUT 600 DISCOVERY_TIMEOUT 60)
+  gtest_discover_tests(${ARG_NAME} PROPERTIES ${properties} TIMEOUT 600 DISCOVERY_TIMEOUT 60)
 endfunction()

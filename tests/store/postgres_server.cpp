@@ -98,14 +98,18 @@ bool PostgresServer::Start()
         if (!Run({bin + "/initdb", "-D", folder_ + "/data", "-U", kUser, "-A", "trust", "-E", "UTF8", "--no-sync"})) return false;
         made_ = true;
     }
-    // A restarted server keeps its address, as a lab's server does.
-    if (port_ == 0) port_ = FreePort();
-    const std::string options = "-p " + std::to_string(port_) + " -k " + folder_ + " -c listen_addresses=127.0.0.1 -c fsync=off";
-    if (!Run({bin + "/pg_ctl", "-D", folder_ + "/data", "-l", folder_ + "/server.log", "-o", options, "-w", "-t", "60", "start"})) {
-        return false;
+    // A restarted server keeps its address, as a lab's server does. A free port found for the first
+    // start can be taken by another test's server before this one binds it: then another is tried.
+    const bool portChosenHere = port_ == 0;
+    for (int attempt = 0; attempt < (portChosenHere ? 5 : 1); ++attempt) {
+        if (portChosenHere) port_ = FreePort();
+        const std::string options = "-p " + std::to_string(port_) + " -k " + folder_ + " -c listen_addresses=127.0.0.1 -c fsync=off";
+        if (Run({bin + "/pg_ctl", "-D", folder_ + "/data", "-l", folder_ + "/server.log", "-o", options, "-w", "-t", "60", "start"})) {
+            running_ = true;
+            return true;
+        }
     }
-    running_ = true;
-    return true;
+    return false;
 }
 
 void PostgresServer::Stop()

@@ -179,7 +179,59 @@ private:
     const std::vector<std::string> command_;
 };
 
+std::uint32_t QuicksortRateScore(double rate)
+{
+    const std::uint32_t ms = MsFor(static_cast<double>(kQuicksortRepeats) / kScalingSortsPerUnit, rate);
+    return ms == 0 ? 0u : QuicksortScoreFor(ms);
+}
+
+std::uint32_t ZipRateScore(double rate)
+{
+    // A unit count beyond what 32 bits hold is no rate a processor reaches; kept in range so the
+    // record's reader may feed it any rate.
+    return ZipScoreFor(static_cast<std::uint32_t>(std::clamp(rate * kZipWindowMs / 1000.0, 0.0, 4.0e9)));
+}
+
+std::uint32_t BlurRateScore(double rate)
+{
+    const std::uint32_t ms = MsFor(1, rate);
+    return ms == 0 ? 0u : HighPassScoreFor(ms);
+}
+
+std::uint32_t FractalRateScore(double rate)
+{
+    const std::uint32_t ms = MsFor(kFractalBands, rate);
+    return ms == 0 ? 0u : FractalScoreFor(ms);
+}
+
+std::uint32_t WaveRateScore(double rate)
+{
+    if (rate <= 0) return 0u;
+    // The computation grows with the square of the size; the demo grows the grid while a frame's
+    // computation takes under 50 ms.
+    const double frameMs = 1000.0 / rate;
+    double size = kScalingWaveSize * std::sqrt(kWaveGrowBelowMs / frameMs);
+    size = std::clamp(std::floor(size / kWaveSizeStep) * kWaveSizeStep, double{kWaveStartSize}, double{kWaveMaxSize});
+    return MysticWaveScoreFor(static_cast<std::int32_t>(size));
+}
+
+std::uint32_t EncoderRateScore(double rate)
+{
+    const std::uint32_t ms = MsFor(1, rate);
+    return ms == 0 ? 0u : Mp3ScoreFor(ms);
+}
+
 }  // namespace
+
+const std::vector<ScalingFormula>& ScalingFormulas()
+{
+    static const std::vector<ScalingFormula> kFormulas = {
+        {"Quicksort", 10, false, QuicksortRateScore},       {"ZIP", 15, false, ZipRateScore},
+        {"Bildverarbeitung", 15, true, BlurRateScore},      {"Fraktal-Berechnung", 10, true, FractalRateScore},
+        {"Wellen-Berechnung", 20, true, WaveRateScore},     {"MP3-Encoding", 30, false, EncoderRateScore},
+    };
+    return kFormulas;
+}
 
 std::vector<ScalingWorkload> StandardScalingWorkloads(const Picture& testPicture, const std::vector<std::string>& encoderCommand)
 {
@@ -187,44 +239,20 @@ std::vector<ScalingWorkload> StandardScalingWorkloads(const Picture& testPicture
     // the program's one shared seed.
     const QuicksortData sortSource = BuildQuicksortSource();
     const std::vector<std::uint8_t> zipSample = BuildZipSample();
+    const std::vector<ScalingFormula>& formulas = ScalingFormulas();
+    const auto workload = [&formulas](std::size_t index, CopyWorkFactory copies, std::function<std::unique_ptr<SharedWork>()> shared) {
+        const ScalingFormula& formula = formulas[index];
+        return ScalingWorkload{formula.name, formula.weight, std::move(copies), std::move(shared), formula.score};
+    };
     std::vector<ScalingWorkload> workloads;
-    workloads.push_back({"Quicksort", 10, [sortSource] { return std::make_unique<QuicksortCopy>(sortSource); }, {},
-                         [](double rate) {
-                             const std::uint32_t ms = MsFor(static_cast<double>(kQuicksortRepeats) / kScalingSortsPerUnit, rate);
-                             return ms == 0 ? 0u : QuicksortScoreFor(ms);
-                         }});
-    workloads.push_back({"ZIP", 15, [zipSample] { return std::make_unique<ZipCopy>(zipSample); }, {},
-                         [](double rate) { return ZipScoreFor(static_cast<std::uint32_t>(rate * kZipWindowMs / 1000.0)); }});
-    workloads.push_back({"Bildverarbeitung", 15, [testPicture] { return std::make_unique<BlurCopy>(testPicture); },
-                         [testPicture] { return std::make_unique<BlurShared>(testPicture); },
-                         [](double rate) {
-                             const std::uint32_t ms = MsFor(1, rate);
-                             return ms == 0 ? 0u : HighPassScoreFor(ms);
-                         }});
-    workloads.push_back({"Fraktal-Berechnung", 10, [] { return std::make_unique<FractalCopy>(); },
-                         [] { return std::make_unique<FractalShared>(); },
-                         [](double rate) {
-                             const std::uint32_t ms = MsFor(kFractalBands, rate);
-                             return ms == 0 ? 0u : FractalScoreFor(ms);
-                         }});
-    workloads.push_back({"Wellen-Berechnung", 20, [] { return std::make_unique<WaveCopy>(); },
-                         [] { return std::make_unique<WaveShared>(); },
-                         [](double rate) {
-                             if (rate <= 0) return 0u;
-                             // The computation grows with the square of the size; the demo grows the
-                             // grid while a frame's computation takes under 50 ms.
-                             const double frameMs = 1000.0 / rate;
-                             double size = kScalingWaveSize * std::sqrt(kWaveGrowBelowMs / frameMs);
-                             size = std::clamp(std::floor(size / kWaveSizeStep) * kWaveSizeStep, double{kWaveStartSize},
-                                               double{kWaveMaxSize});
-                             return MysticWaveScoreFor(static_cast<std::int32_t>(size));
-                         }});
-    workloads.push_back({"MP3-Encoding", 30, [encoderCommand] { return std::make_unique<EncoderCopy>(encoderCommand); }, {},
-                         [](double rate) {
-                             const std::uint32_t ms = MsFor(1, rate);
-                             return ms == 0 ? 0u : Mp3ScoreFor(ms);
-                         },
-                         false});
+    workloads.push_back(workload(0, [sortSource] { return std::make_unique<QuicksortCopy>(sortSource); }, {}));
+    workloads.push_back(workload(1, [zipSample] { return std::make_unique<ZipCopy>(zipSample); }, {}));
+    workloads.push_back(workload(2, [testPicture] { return std::make_unique<BlurCopy>(testPicture); },
+                                 [testPicture] { return std::make_unique<BlurShared>(testPicture); }));
+    workloads.push_back(workload(3, [] { return std::make_unique<FractalCopy>(); }, [] { return std::make_unique<FractalShared>(); }));
+    workloads.push_back(workload(4, [] { return std::make_unique<WaveCopy>(); }, [] { return std::make_unique<WaveShared>(); }));
+    workloads.push_back(workload(5, [encoderCommand] { return std::make_unique<EncoderCopy>(encoderCommand); }, {}));
+    workloads.back().threadsDoTheWork = false;
     return workloads;
 }
 

@@ -43,6 +43,18 @@ struct ScalingWorkload {
 // high-pass filter's, for the wave the grid size whose computation would take 50 ms).
 std::vector<ScalingWorkload> StandardScalingWorkloads(const Picture& testPicture, const std::vector<std::string>& encoderCommand);
 
+// What the figures of those workloads rest on, in the same order: the name, the weight in the
+// processor total (per cent), whether it has a shared form, and the processor test's score that a
+// rate of one thread stands for (any rate, also a hostile record's, gives a score). The record's
+// reader works the Mehrkern-Punkte out from them.
+struct ScalingFormula {
+    const char* name;
+    std::uint32_t weight;
+    bool shared;
+    std::uint32_t (*score)(double unitsPerSecond);
+};
+const std::vector<ScalingFormula>& ScalingFormulas();
+
 // The work units the scores above stand on.
 constexpr int kScalingSortsPerUnit = 1000;
 constexpr int kScalingWaveSize = 500;

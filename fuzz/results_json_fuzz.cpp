@@ -1,7 +1,8 @@
 // The reader of saved results records and what --report-from makes of a record it accepts: the
 // report and the overall rating. An accepted record is also written again and read back to the
 // same text, so a report made from a saved file always matches the run that saved it, and it goes
-// through --import's check of what the record says about its machine.
+// through --import's check of what the record says about its machine and the checks every file
+// read makes (sensor series, thread-scaling result).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +12,7 @@
 
 #include "app/record/rating.h"
 #include "app/record/record_import.h"
+#include "app/record/record_values.h"
 #include "app/report/report.h"
 #include "app/record/results_json.h"
 
@@ -22,6 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         record = tarvok::ResultsFromJson(json);
     } catch (const tarvok::RecordFormatError&) {
         return 0;
+    }
+    try {
+        tarvok::CheckRecordValues(record);
+    } catch (const tarvok::RecordFormatError&) {
     }
     tarvok::BuildReport(record.results, record.cpuName, ',');
     tarvok::ComputeOverallRating(record.results);

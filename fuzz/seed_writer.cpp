@@ -19,6 +19,7 @@
 #include "archive/tcarc.h"
 #include "archive/zlib_buffer.h"
 #include "app/record/results_json.h"
+#include "consistent_newer_parts.h"
 #include "rating_example.h"
 #include "recording_host.h"
 #include "scratch_folder.h"
@@ -159,11 +160,27 @@ tarvok::SavedRecord FullRecord()
     return record;
 }
 
+// A record with the parts that came after the scores: the sensor series of two tests and the
+// thread-scaling result, all as a run writes them, so the fuzzer starts from what the reader's
+// checks of those parts take.
+tarvok::SavedRecord NewerPartsRecord()
+{
+    tarvok::SavedRecord record = FullRecord();
+    record.results.Series.Sensors["cpu"] = tarvok::testing::ConsistentSensors();
+    tarvok::SensorSeries graphics = tarvok::testing::ConsistentSensors();
+    graphics.GraphicsClocks = {{"amdgpu sclk", "/sys/class/hwmon/hwmon3/freq1_input", {300, 1800, 1850, 1900, 500}, std::nullopt, ""}};
+    graphics.Workloads = {{"Radial Blur", 0.2, 3.9, 120.5}};
+    record.results.Series.Sensors["gpu"] = graphics;
+    record.results.Cores = tarvok::testing::ConsistentCores();
+    return record;
+}
+
 void WriteRecordSeeds(const fs::path& root)
 {
     const SeedFolder json(root, "results_json");
     json.Add("empty.json", tarvok::ResultsToJson({}));
     json.Add("full.json", tarvok::ResultsToJson(FullRecord()));
+    json.Add("sensors-and-cores.json", tarvok::ResultsToJson(NewerPartsRecord()));
     json.Add("plain-load-time.json", R"({"GlLoadSeconds": 0.5, "MemStatus": {"dwTotalPhys": 5}})");
 }
 

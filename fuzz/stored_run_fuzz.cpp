@@ -3,6 +3,7 @@
 // record, the comparison, the totals over time and the page. The input is the facts file, a zero
 // byte, and the record file. Nothing of a stored run may become markup on the page.
 #include <QCoreApplication>
+#include <algorithm>
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/report/chart_bounds.h"
 #include "app/report/chart_data.h"
 #include "app/report/html_report.h"
 #include "app/report/report.h"
@@ -112,7 +114,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TotalsOverTime({run});
     try {
         const SavedRecord earlier = ResultsFromJson(run.recordJson);
-        SeriesCharts(earlier.results.Series);
+        // Whatever the record holds, a chart draws a bounded number of points and ticks.
+        for (const ChartData& chart : SeriesCharts(earlier.results.Series)) {
+            const ChartData drawn = DrawableChart(chart);
+            double first = 1, last = 2;
+            for (const ChartLine& line : drawn.lines) {
+                if (line.points.size() > kMostChartPoints) Fail("a chart line of " + std::to_string(line.points.size()) + " points");
+                for (const ChartPoint& point : line.points) first = std::min(first, point.x), last = std::max(last, point.x);
+            }
+            const CountAxisTicks ticks = CountTicks(first, last);
+            if ((ticks.last - ticks.first) / ticks.step > kMostAxisTicks) Fail("an axis of too many ticks");
+        }
         const std::string page = HtmlReportText(PageWith(BuildReport(earlier.results, earlier.cpuName, ','), RunLabel(run),
                                                          CompareScores(earlier.results, SavedRecord().results, ',')));
         for (const std::string& name : ElementNames(page)) {

@@ -1,5 +1,7 @@
 #include "app/charts/chart_factory.h"
 
+#include "app/report/chart_bounds.h"
+
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QAreaSeries>
@@ -47,8 +49,9 @@ void StyleAxis(QAbstractAxis& axis, const std::string& title)
     axis.setTitleText(QString::fromStdString(title));
 }
 
-// The value axis from 0 to a little above the highest value, at round numbers; runs around their
-// median get an axis around their points.
+// The value axis from 0 (or a little below the lowest value under it) to a little above the
+// highest value, at round numbers; runs around their median get an axis around their points. The
+// values are drawable ones (DrawableChart), so the axis is finite.
 std::unique_ptr<QValueAxis> ValueAxis(const ChartData& data)
 {
     double highest = 0;
@@ -64,7 +67,7 @@ std::unique_ptr<QValueAxis> ValueAxis(const ChartData& data)
         const double margin = std::max((highest - lowest) * 0.1, 1.0);
         axis->setRange(std::max(lowest - margin, 0.0), highest + margin);
     } else {
-        axis->setRange(0, highest > 0 ? highest * 1.05 : 1);
+        axis->setRange(std::min(lowest * 1.05, 0.0), highest > 0 ? highest * 1.05 : 1);
     }
     axis->applyNiceNumbers();
     axis->setLabelFormat(highest >= 10 ? QStringLiteral("%.0f") : QStringLiteral("%.1f"));
@@ -72,28 +75,24 @@ std::unique_ptr<QValueAxis> ValueAxis(const ChartData& data)
     return axis;
 }
 
-// Ticks at whole counts from 1, about six of them: every 1, 2, 5, 10, 20, 50, ... counts.
+// Ticks at whole counts, at most six of them, the step from the axis's span (CountTicks).
 std::unique_ptr<QAbstractAxis> CountAxis(const ChartData& data)
 {
     double last = 2;
     double first = 1;  // a series of seconds from 0 starts its axis there
     for (const ChartLine& line : data.lines) {
-        if (!line.points.empty()) last = std::max(last, line.points.back().x);
-        for (const ChartPoint& point : line.points) first = std::min(first, point.x);
-    }
-    double step = 1;
-    for (double decade = 1; step * 6 < last - 1; decade *= 10) {
-        for (const double factor : {1.0, 2.0, 5.0}) {
-            step = factor * decade;
-            if (step * 6 >= last - 1) break;
+        for (const ChartPoint& point : line.points) {
+            first = std::min(first, point.x);
+            last = std::max(last, point.x);
         }
     }
+    const CountAxisTicks ticks = CountTicks(first, last);
     auto axis = std::make_unique<QValueAxis>();
-    axis->setRange(first, last);
+    axis->setRange(ticks.first, ticks.last);
     axis->setLabelFormat(QStringLiteral("%.0f"));
     axis->setTickType(QValueAxis::TicksDynamic);
-    axis->setTickAnchor(step > 1 ? 0 : 1);
-    axis->setTickInterval(step);
+    axis->setTickAnchor(ticks.step > 1 ? 0 : 1);
+    axis->setTickInterval(ticks.step);
     StyleAxis(*axis, data.xTitle);
     return axis;
 }
@@ -245,8 +244,9 @@ QColor LineColour(std::size_t index)
     return kColours[index % kColours.size()];
 }
 
-std::unique_ptr<QChart> MakeChart(const ChartData& data)
+std::unique_ptr<QChart> MakeChart(const ChartData& whole)
 {
+    const ChartData data = DrawableChart(whole);
     auto chart = std::make_unique<QChart>();
     chart->setAnimationOptions(QChart::NoAnimation);
     chart->setBackgroundBrush(kChartBackground);

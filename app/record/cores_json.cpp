@@ -1,16 +1,19 @@
 #include "app/record/cores_json.h"
 
 #include <QJsonArray>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "app/record/results_json.h"
+#include "common/record_limits.h"
 
 namespace tarvok {
 namespace {
 
-// A record holds a few hundred steps at most; this keeps a hostile file from asking for more.
-constexpr qsizetype kMostEntries = 1 << 16;
+// The lists are refused at their first read beyond what the program ever writes
+// (record_limits.h), so a hostile file cannot ask for more.
+constexpr auto kMostEntries = static_cast<qsizetype>(std::max(kMostCoreSteps, kMostCoreCurves));
 
 QString Key(const char* name) { return QString::fromLatin1(name); }
 

@@ -6,6 +6,8 @@
 #include <initializer_list>
 #include <utility>
 
+#include "app/record/cores_check.h"
+#include "app/record/sensor_check.h"
 #include "common/utf8_step.h"
 
 namespace tarvok {
@@ -100,6 +102,8 @@ void CheckRecordValues(const SavedRecord& record)
     if (!std::isfinite(r.GlLoadSeconds) || r.GlLoadSeconds < 0 || r.GlLoadSeconds > kMostGlLoadSeconds) {
         Refuse("GlLoadSeconds", "keine Zeit von 0 bis " + std::to_string(static_cast<int>(kMostGlLoadSeconds)) + " Sekunden");
     }
+    CheckSensorSeries(r.Series.Sensors);
+    CheckCoreScaling(r.Cores);
 }
 
 void CheckRecordTexts(const SavedRecord& record)

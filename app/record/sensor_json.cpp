@@ -5,16 +5,18 @@
 #include <limits>
 
 #include "app/record/results_json.h"
+#include "common/record_limits.h"
 
 namespace tarvok {
 namespace {
 
-// A test samples once a second, so a few hours give some ten thousand values; a hostile file may
-// not ask for more than this.
-constexpr qsizetype kMostValues = 1 << 20;
-constexpr qsizetype kMostEntries = 4096;
+// The lists a hostile file could make long are refused at their first read beyond what the
+// program ever writes (record_limits.h).
+constexpr auto kMostValues = static_cast<qsizetype>(kMostSensorValues);
 
-[[noreturn]] void Reject(const std::string& field, const char* what)
+std::string Most(std::size_t count) { return std::to_string(count); }
+
+[[noreturn]] void Reject(const std::string& field, const std::string& what)
 {
     throw RecordFormatError("Feld \"Series.Sensors" + field + "\": " + what);
 }
@@ -31,7 +33,8 @@ std::vector<double> NumbersFromJson(const QJsonValue& value, const std::string& 
     std::vector<double> values;
     if (value.isUndefined()) return values;
     const QJsonArray array = value.toArray();
-    if (!value.isArray() || array.size() > kMostValues) Reject(field, "Liste von Zahlen erwartet");
+    if (!value.isArray()) Reject(field, "Liste von Zahlen erwartet");
+    if (array.size() > kMostValues) Reject(field, "mehr als " + Most(kMostSensorValues) + " Werte; so viele zeichnet das Programm nie auf");
     for (const QJsonValue& number : array) {
         if (number.isNull()) {
             values.push_back(std::numeric_limits<double>::quiet_NaN());
@@ -59,11 +62,15 @@ std::optional<double> NumberFromJson(const QJsonObject& object, const char* name
     return value.toDouble();
 }
 
-QJsonArray ListFromJson(const QJsonObject& object, const char* name, const std::string& field)
+// `what` names the entries for the reason of a list that is too long ("Sensoren", "Teiltests").
+QJsonArray ListFromJson(const QJsonObject& object, const char* name, const std::string& field, std::size_t most, const char* what)
 {
     const QJsonValue value = object.value(QString::fromLatin1(name));
     if (value.isUndefined()) return {};
-    if (!value.isArray() || value.toArray().size() > kMostEntries) Reject(field + "." + name, "Liste erwartet");
+    if (!value.isArray()) Reject(field + "." + name, "Liste erwartet");
+    if (static_cast<std::size_t>(value.toArray().size()) > most) {
+        Reject(field + "." + name, "mehr als " + Most(most) + " " + what + "; so viele zeichnet das Programm nie auf");
+    }
     return value.toArray();
 }
 
@@ -82,7 +89,7 @@ QJsonObject LineToJson(const SensorLine& line)
 std::vector<SensorLine> LinesFromJson(const QJsonObject& object, const char* name, const std::string& field, std::size_t samples)
 {
     std::vector<SensorLine> lines;
-    const QJsonArray list = ListFromJson(object, name, field);
+    const QJsonArray list = ListFromJson(object, name, field, kMostSensorLines, "Sensoren");
     for (qsizetype i = 0; i < list.size(); ++i) {
         const std::string at = field + "." + name + "[" + std::to_string(i) + "]";
         if (!list.at(i).isObject()) Reject(at, "Objekt erwartet");
@@ -156,7 +163,7 @@ SensorSeries SeriesFromJson(const QJsonValue& value, const std::string& field)
     series.GraphicsClocks = LinesFromJson(object, "GraphicsClocks", field, samples);
     series.TestJoules = NumberFromJson(object, "TestJoules", field);
     series.EnergySource = TextFromJson(object, "EnergySource", field);
-    const QJsonArray workloads = ListFromJson(object, "Workloads", field);
+    const QJsonArray workloads = ListFromJson(object, "Workloads", field, kMostSensorWorkloads, "Teiltests");
     for (qsizetype i = 0; i < workloads.size(); ++i) {
         const std::string at = field + ".Workloads[" + std::to_string(i) + "]";
         if (!workloads.at(i).isObject()) Reject(at, "Objekt erwartet");
@@ -164,7 +171,7 @@ SensorSeries SeriesFromJson(const QJsonValue& value, const std::string& field)
         series.Workloads.push_back({TextFromJson(entry, "Name", at), NumberFromJson(entry, "StartS", at).value_or(0),
                                     NumberFromJson(entry, "EndS", at).value_or(0), NumberFromJson(entry, "Joules", at)});
     }
-    const QJsonArray notes = ListFromJson(object, "Notes", field);
+    const QJsonArray notes = ListFromJson(object, "Notes", field, kMostSensorNotes, "Hinweise");
     for (qsizetype i = 0; i < notes.size(); ++i) {
         if (!notes.at(i).isString()) Reject(field + ".Notes[" + std::to_string(i) + "]", "Text erwartet");
         series.Notes.push_back(notes.at(i).toString().toStdString());
@@ -187,7 +194,7 @@ SensorsByTest SensorsFromJson(const QJsonValue& value)
     if (value.isUndefined()) return sensors;
     if (!value.isObject()) Reject("", "Objekt erwartet");
     const QJsonObject object = value.toObject();
-    if (object.size() > kMostEntries) Reject("", "zu viele Tests");
+    if (static_cast<std::size_t>(object.size()) > kMostSensorTests) Reject("", "mehr als " + Most(kMostSensorTests) + " Tests");
     for (auto entry = object.begin(); entry != object.end(); ++entry) {
         const std::string test = entry.key().toStdString();
         sensors[test] = SeriesFromJson(entry.value(), "." + test);

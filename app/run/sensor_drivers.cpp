@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/findings/speed_reference_findings.h"
+#include "app/record/sensor_bounds.h"
 #include "platform/system_root.h"
 #include "sensors/sensor_recording.h"
 
@@ -17,7 +18,8 @@ TestDriver WithSensors(const std::string& test, TestDriver driver, const SystemF
             const ScopedWorkloadMarks marks(recording);
             driver(results, host, options);
         }
-        results.Series.Sensors[test] = recording.Finish();
+        // Kept as the record can hold it, so the run's own record reads back.
+        results.Series.Sensors[test] = WithinRecordLimits(recording.Finish());
     };
 }
 

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QXmlStreamReader>
+#include <cmath>
+#include <limits>
 #include <map>
 #include <string>
 
+#include "app/report/chart_bounds.h"
 #include "app/report/html_report.h"
 
 namespace tarvok {
@@ -135,6 +138,65 @@ TEST(HtmlReport, InlineSvgKeepsTheDrawingAndDropsTheFileParts)
     EXPECT_NE(inline_.find("<polyline fill=\"none\" points=\"1,2 3,4\"/>"), std::string::npos);
     EXPECT_EQ(inline_.find("xmlns"), std::string::npos);
     EXPECT_EQ(InlineSvg("no drawing"), "");
+}
+
+// An axis counting threads or seconds has a few ticks whatever span a record gives it.
+TEST(ChartBounds, ACountAxisHasAtMostSixTicksWhateverItsSpan)
+{
+    struct Case {
+        double first;
+        double last;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const Case cases[] = {{1, 2}, {1, 100}, {0, 3600}, {-100000, 100}, {-1e6, 5}, {-1e12, 1}, {-1e15, 1e15}, {5, 5}, {7, -3},
+                          {std::nan(""), 10}, {-inf, inf}, {0.25, 0.5}};
+    for (const Case& c : cases) {
+        const CountAxisTicks ticks = CountTicks(c.first, c.last);
+        ASSERT_TRUE(std::isfinite(ticks.first) && std::isfinite(ticks.last) && ticks.last > ticks.first) << c.first << ".." << c.last;
+        EXPECT_GE(ticks.step, 1) << c.first << ".." << c.last;
+        EXPECT_LE((ticks.last - ticks.first) / ticks.step, 6) << c.first << ".." << c.last;
+    }
+    // The steps of ordinary series stay as they were: 1, 2, 5, 10, 20, ... counts.
+    EXPECT_EQ(CountTicks(1, 7).step, 1);
+    EXPECT_EQ(CountTicks(1, 100).step, 20);
+    EXPECT_EQ(CountTicks(0, 3600).step, 1000);
+}
+
+TEST(ChartBounds, ALongLineIsThinnedKeepingItsPeaksAndValuesThatCannotBeDrawnGo)
+{
+    ChartData chart{"Temperatur", "Sekunde", "°C", ChartKind::Lines, {}, {}};
+    ChartLine line{"coretemp", {}};
+    for (int i = 0; i < 1000000; ++i) line.points.push_back({static_cast<double>(i), 40.0 + (i % 7)});
+    line.points[654321].y = 99;  // one hot second
+    line.points[10].y = std::nan("");
+    line.points[11].y = std::numeric_limits<double>::infinity();
+    line.points[12].y = 1e308;
+    line.points[13].x = -1e300;
+    chart.lines.assign(50, ChartLine{"kurz", {{1, 2}, {2, 3}}});
+    chart.lines[0] = line;
+    chart.spans = {{"Quicksort", 0, 10}, {"weit", -1e308, 1e308}};
+    const ChartData drawn = DrawableChart(chart);
+    EXPECT_EQ(drawn.lines.size(), kMostChartLines);
+    ASSERT_LE(drawn.lines[0].points.size(), kMostChartPoints);
+    EXPECT_GT(drawn.lines[0].points.size(), kMostChartPoints / 2);
+    double hottest = 0;
+    double lastX = -1;
+    for (const ChartPoint& point : drawn.lines[0].points) {
+        ASSERT_TRUE(std::isfinite(point.y) && std::abs(point.y) <= kMostChartValue && std::abs(point.x) <= kMostChartValue);
+        EXPECT_GT(point.x, lastX) << "the points keep their order";
+        lastX = point.x;
+        hottest = std::max(hottest, point.y);
+    }
+    EXPECT_EQ(hottest, 99);
+    EXPECT_EQ(drawn.lines[1].points.size(), 2u) << "a short line stays whole";
+    ASSERT_EQ(drawn.spans.size(), 1u);
+
+    // A bar keeps its place among the categories: a value that cannot be drawn becomes 0.
+    ChartData bars{"Energie", "", "J", ChartKind::Bars, {"A", "B"}, {{"Energie", {{1, std::nan("")}, {2, 5}}}}};
+    const ChartData drawnBars = DrawableChart(bars);
+    ASSERT_EQ(drawnBars.lines[0].points.size(), 2u);
+    EXPECT_EQ(drawnBars.lines[0].points[0].y, 0);
+    EXPECT_EQ(drawnBars.lines[0].points[1].y, 5);
 }
 
 }  // namespace

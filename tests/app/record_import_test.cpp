@@ -6,7 +6,10 @@
 #include <functional>
 #include <limits>
 
+#include "app/record/record_values.h"
+#include "consistent_newer_parts.h"
 #include "consistent_record.h"
+#include "scratch_folder.h"
 
 namespace tarvok {
 namespace {
@@ -125,6 +128,128 @@ TEST(RecordImport, RecordsNoRunCanHaveWrittenAreRefusedNamingTheField)
             EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << c.what << ": " << e.what();
         }
     }
+}
+
+// A record with sensor series and a thread-scaling result as a run writes them.
+SavedRecord LaborWithNewerParts()
+{
+    SavedRecord record = Labor();
+    record.results.Series.Sensors["cpu"] = testing::ConsistentSensors();
+    record.results.Cores = testing::ConsistentCores();
+    return record;
+}
+
+TEST(RecordImport, NewerPartsNoRunGivesAreRefusedOnEveryReadWithTheReason)
+{
+    const auto sensors = [](SavedRecord& r) -> SensorSeries& { return r.results.Series.Sensors["cpu"]; };
+    const auto temperatures = [](std::size_t count) {
+        std::vector<SensorLine> lines;
+        for (std::size_t i = 0; i < count; ++i) lines.push_back({"chip temp" + std::to_string(i), "/sys/x", {40, 40, 40, 40, 40}, std::nullopt, ""});
+        return lines;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(SavedRecord&)> spoil;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"series from -100000 s", [&](SavedRecord& r) { sensors(r).TimeS[0] = -100000; }, "TimeS[0]\": -100000 s liegt nicht im Test"},
+        {"series from -1e12 s", [&](SavedRecord& r) { sensors(r).TimeS = {-1e12, -1e12 + 1, 2, 3, 4}; }, "liegt nicht im Test"},
+        {"times going back", [&](SavedRecord& r) { sensors(r).TimeS[3] = 1.5; }, "TimeS[3]\": die Zeiten gehen zurück"},
+        {"clock of -2000 MHz", [&](SavedRecord& r) { sensors(r).ClockMinMHz[0] = -2000; }, "ClockMinMHz[0]\": -2000 MHz liest kein Sensor"},
+        {"slowest above fastest", [&](SavedRecord& r) { sensors(r).ClockMinMHz[1] = 3700; }, "langsamste Prozessor ist schneller"},
+        {"-300 °C", [&](SavedRecord& r) { sensors(r).Temperatures[1].Values[2] = -300; }, "Temperatures[1].Values[2]\": -300 °C liest kein Sensor"},
+        {"1e308 °C", [&](SavedRecord& r) { sensors(r).Temperatures[0].Values[0] = 1e308; }, "1e+308 °C liest kein Sensor"},
+        {"limit of 1e308 °C", [&](SavedRecord& r) { sensors(r).Temperatures[0].Limit = 1e308; }, "Temperatures[0].Limit"},
+        {"-1234.5 J", [&](SavedRecord& r) { sensors(r).TestJoules = -1234.5; }, "TestJoules\": -1234.5 J liest kein Sensor"},
+        {"workload energy of -1 J", [&](SavedRecord& r) { sensors(r).Workloads[0].Joules = -1; }, "Workloads[0].Joules"},
+        {"negative power", [&](SavedRecord& r) { sensors(r).Powers[0].Values[1] = -5; }, "Powers[0].Values[1]"},
+        {"load of a million processors", [&](SavedRecord& r) { sensors(r).BusyProcessors[1] = 1e6; }, "BusyProcessors[1]"},
+        {"workload after the test", [&](SavedRecord& r) { sensors(r).Workloads[1].EndS = 50; }, "Workloads[1]\": der Teiltest (2 bis 50 s) liegt nicht im Test"},
+        {"workload ending before it began", [&](SavedRecord& r) { sensors(r).Workloads[0].EndS = 0.1; }, "liegt nicht im Test"},
+        {"override in a sensor", [&](SavedRecord& r) { sensors(r).Temperatures[0].Name = "core\u202E0"; }, "Temperatures[0].Name\": enthält Steuerzeichen"},
+        {"zero-width space in a workload", [&](SavedRecord& r) { sensors(r).Workloads[0].Name = "Quick\u200Bsort"; }, "Workloads[0].Name\": enthält"},
+        {"escape in a note", [&](SavedRecord& r) { sensors(r).Notes[0] = "\x1b[2J"; }, "Notes[0]\": enthält"},
+        {"bell in a source", [&](SavedRecord& r) { sensors(r).Powers[0].Source = "/sys/\a"; }, "Powers[0].Source\": enthält"},
+        {"escape in a test's name", [](SavedRecord& r) { r.results.Series.Sensors["\x1b"] = testing::ConsistentSensors(); }, "Series.Sensors\": enthält"},
+        {"33 temperature sensors", [&](SavedRecord& r) { sensors(r).Temperatures = temperatures(33); }, "mehr als 32 Sensoren"},
+        {"5001 temperature sensors", [&](SavedRecord& r) { sensors(r).Temperatures = temperatures(5001); }, "mehr als 32 Sensoren"},
+        {"70000 seconds of two series",
+         [&](SavedRecord& r) {
+             SensorSeries& s = sensors(r);
+             s = {};
+             for (int i = 0; i < 70000; ++i) s.TimeS.push_back(i), s.BusyProcessors.push_back(1);
+         },
+         "mehr als 65536"},
+        {"-5 processors", [](SavedRecord& r) { r.results.Cores.processors = -5; }, "Cores.Processors\": -5 ist keine Anzahl"},
+        {"more cores than processors", [](SavedRecord& r) { r.results.Cores.cores = 5; }, "Cores.Cores\": 5 ist keine Anzahl von 1 bis 4"},
+        {"a step of -100000 threads",
+         [](SavedRecord& r) {
+             r.results.Cores.threadCounts[0] = -100000;
+             for (CoreCurve& curve : r.results.Cores.curves) curve.steps[0].threads = -100000;
+         },
+         "Cores.ThreadCounts"},
+        {"steps going down", [](SavedRecord& r) { r.results.Cores.threadCounts = {1, 4, 2}; }, "ThreadCounts[2]\": die Thread-Stufen steigen nicht an"},
+        {"a step's threads not its step", [](SavedRecord& r) { r.results.Cores.curves[1].steps[1].threads = 3; }, "Curves[1].Steps[1].Threads\": 3 statt der Stufe 2"},
+        {"MultiCorePoints 4294967295", [](SavedRecord& r) { r.results.Cores.multiCorePoints = 4294967295u; }, "MultiCorePoints\": 4294967295 Punkte sind mehr"},
+        {"forged MultiCorePoints",
+         [](SavedRecord& r) { r.results.Cores.multiCorePoints += 1; },
+         "Cores.MultiCorePoints\": "},
+        {"forged SingleThreadPoints", [](SavedRecord& r) { r.results.Cores.singleThreadPoints += 7; }, "SingleThreadPoints\""},
+        {"forged ratio", [](SavedRecord& r) { r.results.Cores.multiToSingle = 64; }, "MultiToSingle\": 64 folgt nicht"},
+        {"a speed-up of 1e308", [](SavedRecord& r) { r.results.Cores.curves[2].steps[2].speedUp = 1e308; }, "Curves[2].Steps[2].SpeedUp\": 1e+308 folgt nicht aus den Raten"},
+        {"a rate of 1e300 and the speed-up it gives",
+         [](SavedRecord& r) {
+             CoreStepFigures& step = r.results.Cores.curves[2].steps[2];
+             step.unitsPerSecond = 1e300;
+             step.speedUp = 1e300 / r.results.Cores.curves[2].steps[0].unitsPerSecond;
+             step.efficiency = step.speedUp / 4;
+         },
+         "Curves[2].Steps[2].UnitsPerSecond\": 1e+300 misst kein Lauf"},
+        {"forged efficiency", [](SavedRecord& r) { r.results.Cores.curves[0].steps[1].efficiency = 0.2; }, "Efficiency\": 0.2 folgt nicht"},
+        {"wait share of 3", [](SavedRecord& r) { r.results.Cores.curves[0].steps[1].waitShare = 3; }, "WaitShare\": 3 misst kein Lauf"},
+        {"disturbed without waiting", [](SavedRecord& r) { r.results.Cores.curves[1].steps[1].disturbed = true; }, "Disturbed\": folgt nicht aus WaitShare"},
+        {"forged disturbed steps", [](SavedRecord& r) { r.results.Cores.disturbedSteps = {}; }, "DisturbedSteps\": folgt nicht"},
+        {"bell in a curve's workload", [](SavedRecord& r) { r.results.Cores.curves[0].workload = "Quick\asort"; }, "Curves[0].Workload\": kein Name eines Teiltests"},
+        {"a workload the test does not run", [](SavedRecord& r) { r.results.Cores.curves[0].workload = "Bitcoin"; }, "\"Bitcoin\" ist kein Teiltest"},
+        {"40 curves",
+         [](SavedRecord& r) {
+             while (r.results.Cores.curves.size() < 40) r.results.Cores.curves.push_back(r.results.Cores.curves.back());
+         },
+         "Cores.Curves\": mehr als 32 Kurven"},
+    };
+    const testing::ScratchFolder scratch("fremd");
+    for (const Case& c : cases) {
+        SavedRecord record = LaborWithNewerParts();
+        c.spoil(record);
+        try {
+            ImportedRunOf(record, kNow);
+            ADD_FAILURE() << c.what << ": taken in";
+        } catch (const ImportRefused& e) {
+            EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << c.what << ": " << e.what();
+        }
+        // --report-from and --compare FILE read records through the same file reader.
+        const std::string file = scratch.Path() + "/record.json";
+        WriteResultsFile(file, record);
+        try {
+            ReadResultsFile(file);
+            ADD_FAILURE() << c.what << ": read from the file";
+        } catch (const RecordFormatError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << c.what << ": " << e.what();
+        }
+    }
+}
+
+TEST(RecordImport, NewerPartsAsARunWritesThemAreTakenInAndReadBack)
+{
+    const SavedRecord record = LaborWithNewerParts();
+    EXPECT_NO_THROW(ImportedRunOf(record, kNow));
+    const testing::ScratchFolder scratch("fremd");
+    WriteResultsFile(scratch.Path() + "/record.json", record);
+    const SavedRecord back = ReadResultsFile(scratch.Path() + "/record.json");
+    EXPECT_EQ(back.results.Series, record.results.Series);
+    EXPECT_EQ(back.results.Cores.multiCorePoints, record.results.Cores.multiCorePoints);
+    EXPECT_GT(record.results.Cores.multiCorePoints, 0u);
 }
 
 TEST(RecordImport, TimesUpToADayAheadAndEveryTotalThatFollowsAreTakenIn)

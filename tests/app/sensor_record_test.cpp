@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
 #include "app/record/results_json.h"
+#include "app/record/sensor_bounds.h"
+#include "common/record_limits.h"
+#include "scratch_folder.h"
 #include "app/run/sensor_drivers.h"
 #include "app/findings/sensor_findings.h"
 #include "common/speed_reference.h"
@@ -138,6 +142,67 @@ TEST(SensorRecord, AThrottlingLaptopIsNamedWithTheWorkloadsItTouched)
     EXPECT_EQ(SensorText("Prozessor", series, ',', named),
               "Sensoren im Test \"Prozessor\": höchste Temperatur 95 °C (coretemp Package id 0, Grenze 95 °C, 0 °C darunter), "
               "Takt 800–3600 MHz, Energie 71,3 J, Drosselung: gedrosselt (MP3-Encoding)\n");
+}
+
+// A machine with more temperature sensors than a record keeps: its run is written and read back,
+// with the hottest sensors kept and a note naming how many were left out.
+TEST(SensorRecord, AMachineWithMoreSensorsThanARecordKeepsWritesARecordThatReadsBack)
+{
+    const SysTree tree;
+    tree.Laptop(70000);
+    const std::size_t many = kMostSensorLines + 8;
+    for (std::size_t i = 1; i <= many; ++i) {
+        tree.Write("/sys/class/hwmon/hwmon7/temp" + std::to_string(i) + "_input", std::to_string(20000 + 1000 * i));
+    }
+    tree.Write("/sys/class/hwmon/hwmon7/name", "viele");
+    tree.Write("/sys/class/hwmon/hwmon7/temp40_label", "Kern \x1b[31mrot\u202E");
+    const RootedSystemFiles files(tree.Root());
+    BenchResults results;
+    testing::RecordingHost host;
+    WithSensors("cpu", [](BenchResults& r, Host&, const Options&) { r.CpuScore = 0; }, files)(results, host, Options{});
+
+    const testing::ScratchFolder scratch("sensoren");
+    const std::string file = scratch.Path() + "/lauf.json";
+    WriteResultsFile(file, SavedRecord{results, "Testprozessor", {}});
+    const SensorSeries back = ReadResultsFile(file).results.Series.Sensors.at("cpu");
+    ASSERT_EQ(back.Temperatures.size(), kMostSensorLines);
+    std::set<std::string> names;
+    for (const SensorLine& line : back.Temperatures) names.insert(line.Name);
+    EXPECT_TRUE(names.contains("coretemp Package id 0")) << "the hottest sensor is kept";
+    EXPECT_TRUE(names.contains("viele Kern ?[31mrot?")) << "hidden characters are shown as \"?\"";
+    EXPECT_FALSE(names.contains("viele temp1")) << "the coolest sensors are left out";
+    const std::string note = "Temperatur: " + std::to_string(many + 2 - kMostSensorLines) + " weitere Sensoren nicht aufgezeichnet";
+    EXPECT_TRUE(std::ranges::any_of(back.Notes, [&](const std::string& n) { return n.starts_with(note); })) << note;
+}
+
+// A test so long that its values would be more than a record keeps is kept as every n-th sample
+// and its last, still from its first second to its last, within the limits the reader checks.
+TEST(SensorRecord, ALongTestIsThinnedToWhatTheRecordKeeps)
+{
+    SensorSeries series;
+    series.Temperatures = {{"coretemp", "/sys/t", {}, 400.0, "/sys/t_crit"}};
+    for (int i = 0; i <= 100000; ++i) {
+        series.TimeS.push_back(i);
+        series.BusyProcessors.push_back(i == 77777 ? -1 : 2);
+        series.Temperatures[0].Values.push_back(50);
+    }
+    series.Workloads = {{"ZIP", 10, 200000, 5.0}};
+    const SensorSeries kept = WithinRecordLimits(series);
+    const std::size_t samples = kept.TimeS.size();
+    EXPECT_LE(samples * 3, kMostSensorValues);
+    EXPECT_GT(samples * 3, kMostSensorValues / 2);
+    EXPECT_EQ(kept.TimeS.front(), 0);
+    EXPECT_EQ(kept.TimeS.back(), 100000);
+    EXPECT_EQ(kept.Temperatures[0].Values.size(), samples);
+    EXPECT_FALSE(kept.Temperatures[0].Limit) << "400 °C is no limit a sensor has";
+    EXPECT_EQ(kept.Workloads[0].EndS, 100000) << "a workload ends with the test";
+    SavedRecord record;
+    record.results.Series.Sensors["disk"] = kept;
+    EXPECT_NO_THROW(ReadResultsFile([&] {
+        static const testing::ScratchFolder scratch("lang");
+        WriteResultsFile(scratch.Path() + "/lang.json", record);
+        return scratch.Path() + "/lang.json";
+    }()));
 }
 
 }  // namespace

@@ -1,0 +1,45 @@
+#pragma once
+#include <cstddef>
+
+namespace tarvok {
+
+// What one record holds at most and the ranges its readings can take. The program keeps within
+// them where it gathers (so every record it writes can be read back), and the record's reader
+// refuses anything beyond them before a record is stored or drawn. Together they keep a record
+// below the 16 MiB a record file may have and every chart of it quick to draw.
+
+// Sensors of one test. A line is one sensor's readings, a value per sample.
+inline constexpr std::size_t kMostSensorLines = 32;  // of each kind: temperatures, powers, graphics clocks
+// All per-sample values of one test together (times, clocks, load and every line): at one sample
+// a second and a dozen series some 1.5 hours; a longer test keeps every second, third, ... sample.
+inline constexpr std::size_t kMostSensorValues = 1u << 16;
+inline constexpr std::size_t kMostSensorWorkloads = 256;
+inline constexpr std::size_t kMostSensorNotes = 256;
+inline constexpr std::size_t kMostSensorTests = 8;
+inline constexpr std::size_t kMostSensorNameBytes = 255;   // a sensor's, a workload's, a test's name
+// The files a reading comes from: a path is at most 4096 bytes, a power from voltage and current
+// names two, the energy counters summed are named in one list.
+inline constexpr std::size_t kMostSensorSourceBytes = 8192;
+inline constexpr std::size_t kMostSensorNoteBytes = 8192;
+inline constexpr double kMostTestSeconds = 7 * 24 * 3600.0;
+
+// The readings a sensor can give. Outside, a reading is no reading.
+inline constexpr double kLeastTemperatureC = -60;
+inline constexpr double kMostTemperatureC = 250;
+inline constexpr double kMostClockMHz = 100'000;
+inline constexpr double kMostPowerW = 100'000;
+inline constexpr double kMostJoules = kMostPowerW * kMostTestSeconds;
+
+// The thread-scaling test ("Mehrkern"). The steps double the threads up to the processors (14
+// steps for the most processors), the curves are the processor test's workloads in two models.
+inline constexpr int kMostProcessors = 8192;
+inline constexpr std::size_t kMostCoreSteps = 64;
+inline constexpr std::size_t kMostCoreCurves = 32;
+inline constexpr std::size_t kMostCoreWorkloadBytes = 64;
+// Work units a second of all threads together, and a step's speed-up over one thread per thread:
+// a cache that the threads share can make it somewhat more than 1, never sixteen.
+inline constexpr double kMostUnitsPerSecond = 1e12;
+inline constexpr double kMostSpeedUpPerThread = 16;
+inline constexpr double kMostReferenceUs = 1e9;
+
+}  // namespace tarvok

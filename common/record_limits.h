@@ -23,11 +23,12 @@ inline constexpr std::size_t kMostSensorSourceBytes = 8192;
 inline constexpr std::size_t kMostSensorNoteBytes = 8192;
 inline constexpr double kMostTestSeconds = 7 * 24 * 3600.0;
 
-// The readings a sensor can give. Outside, a reading is no reading.
-inline constexpr double kLeastTemperatureC = -60;
-inline constexpr double kMostTemperatureC = 250;
-inline constexpr double kMostClockMHz = 100'000;
-inline constexpr double kMostPowerW = 100'000;
+// The readings a sensor can give. Outside, a reading is no reading: the sensors' reader names the
+// file as unreadable, the record's reader refuses it.
+inline constexpr double kLeastTemperatureC = -40;  // no processor or graphics card runs colder
+inline constexpr double kMostTemperatureC = 200;   // none survives hotter
+inline constexpr double kMostClockMHz = 10'000;    // processors and graphics cards clock at some gigahertz
+inline constexpr double kMostPowerW = 5'000;       // what one machine's power supplies give
 inline constexpr double kMostJoules = kMostPowerW * kMostTestSeconds;
 
 // The thread-scaling test ("Mehrkern"). The steps double the threads up to the processors (14

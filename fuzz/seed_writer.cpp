@@ -242,6 +242,26 @@ void WriteCommandLineSeeds(const fs::path& root)
     }
 }
 
+// Trees of the kernel's files in the sensor target's line form ("N:TEXT", see sensor_tree_fuzz.cpp):
+// a desktop, a laptop on battery, and the garbage, FIFOs and names broken drivers and doctored
+// copies give.
+void WriteSensorTreeSeeds(const fs::path& root)
+{
+    const SeedFolder trees(root, "sensor_tree");
+    trees.Add("desktop",
+              "0:cpu  100 0 50 800 0 0 0 0 0 0\\ncpu0 1 0 0 0\\ncpu1 1 0 0 0\n2:4200000\n3:3900000\n4:k10temp\n5:71250\n6:Tctl\n"
+              "8:100000\n9:145000000\n10:150000000\n11:180000000\n19:package-0\n20:261814478850\n21:262143328850\n22:125000000\n"
+              "---\n20:671150000\n0:cpu  300 0 60 900 0 0 0 0 0 0\\ncpu0 1 0 0 0\\ncpu1 1 0 0 0\n");
+    trees.Add("laptop",
+              "1:processor\t: 0\\ncpu MHz\t\t: 2000.0\n15:x86_pkg_temp\n16:60000\n17:passive\n18:95000\n23:Battery\n24:Discharging\n"
+              "26:11400000\n27:-1500000\n12:5000\n13:Esocket0\n---\n16:61000\n12:4000\n");
+    trees.Add("garbage",
+              "2:0\n3:99999999999999\n1:cpu MHz : -2000\n5:1e308\n7:-5\n16:0\n9:-5000000\n14:0\n20:5000000\n21:1048575000000\n"
+              "---\n20:4000000\n5:0\n");
+    trees.Add("special", "0:<fifo>\n5:<fifo>\n20:<geraet>\n16:<ordner>\n19:package-0\n---\n2:<fifo>\n");
+    trees.Add("names", "4:gpu\xE2\x80\xAE" "exe\x1B[2J\n5:50000\n6:" + std::string(1500, 'L') + "\n28:evil\n15:acpi\x07tz\n16:40000\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -257,6 +277,7 @@ int main(int argc, char** argv)
         WriteRecordSeeds(root);
         WriteStoredRunSeeds(root);
         WriteCommandLineSeeds(root);
+        WriteSensorTreeSeeds(root);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "tarvok_fuzz_seeds: %s\n", e.what());
         return 1;

@@ -1,16 +1,14 @@
 #include "platform/system_files.h"
 
 #include <dirent.h>
-#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 
 #include <algorithm>
-#include <array>
-#include <cerrno>
 #include <memory>
 #include <utility>
 
-#include "platform/file_descriptor.h"
+#include "platform/file_for_reading.h"
 
 namespace tarvok {
 namespace {
@@ -33,19 +31,15 @@ std::string RootedSystemFiles::Rooted(const std::string& path) const { return ro
 
 std::optional<std::string> RootedSystemFiles::Read(const std::string& path) const
 {
-    // Files under /proc and /sys report a size of 0 or 4096 whatever they hold: read to the end.
-    const FileDescriptor file(::open(Rooted(path).c_str(), O_RDONLY | O_CLOEXEC));
-    if (!file.Valid()) return std::nullopt;
-    std::string text;
-    std::array<char, 8192> buffer{};
-    while (text.size() <= kMaxFileBytes) {
-        const ssize_t got = ::read(file.Get(), buffer.data(), buffer.size());
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return std::nullopt;
-        if (got == 0) return text;
-        text.append(buffer.data(), static_cast<std::size_t>(got));
-    }
-    return std::nullopt;
+    return ReadWholeFileText(Rooted(path), kMaxFileBytes).text;
+}
+
+std::string RootedSystemFiles::SpecialKind(const std::string& path) const
+{
+    // A folder in a file's place is a file that cannot be read, as any other failure.
+    struct stat seen {};
+    if (::stat(Rooted(path).c_str(), &seen) != 0 || S_ISREG(seen.st_mode) || S_ISDIR(seen.st_mode)) return {};
+    return FileKindText(seen.st_mode);
 }
 
 std::vector<std::string> RootedSystemFiles::List(const std::string& folder) const

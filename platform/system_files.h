@@ -12,8 +12,12 @@ class SystemFiles {
 public:
     virtual ~SystemFiles() = default;
 
-    // The text of a small file; nothing when it is missing or cannot be read.
+    // The text of a small regular file; nothing when it is missing, cannot be read or is a FIFO,
+    // a device or a socket (never waited on).
     virtual std::optional<std::string> Read(const std::string& path) const = 0;
+    // What stands under the path instead of a regular file or a folder: a FIFO, a device or a
+    // socket ("eine FIFO (benannte Pipe)"), which Read passes over unread; empty otherwise.
+    virtual std::string SpecialKind(const std::string& /*path*/) const { return {}; }
     // The names in a folder without "." and "..", sorted; empty when it cannot be read.
     virtual std::vector<std::string> List(const std::string& folder) const = 0;
     // Bytes a user may still write on the file system that holds the path.
@@ -27,6 +31,7 @@ public:
     explicit RootedSystemFiles(std::string root = "/");
 
     std::optional<std::string> Read(const std::string& path) const override;
+    std::string SpecialKind(const std::string& path) const override;
     std::vector<std::string> List(const std::string& folder) const override;
     std::optional<std::uint64_t> FreeBytes(const std::string& path) const override;
 

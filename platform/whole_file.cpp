@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "platform/file_descriptor.h"
+#include "platform/file_for_reading.h"
 
 namespace tarvok {
 namespace {
@@ -93,16 +94,6 @@ private:
 };
 
 // What a name that is no regular file holds, as a message says it.
-std::string KindOf(mode_t mode)
-{
-    if (S_ISLNK(mode)) return "eine Verknüpfung (symbolischer Link)";
-    if (S_ISFIFO(mode)) return "eine FIFO (benannte Pipe)";
-    if (S_ISDIR(mode)) return "ein Ordner";
-    if (S_ISSOCK(mode)) return "ein Socket";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "eine Gerätedatei";
-    return "keine gewöhnliche Datei";
-}
-
 FileLeftAlone LeftAlone(const std::string& path, const std::string& why)
 {
     return FileLeftAlone("\"" + path + "\" übergangen, nicht angefasst: " + why);
@@ -152,7 +143,7 @@ OwnFileOutcome WriteOwnFile(const std::string& path, std::string_view bytes)
     const bool there = lstat(path.c_str(), &seen) == 0;
     if (!there && errno != ENOENT) throw WriteFailure(path, errno);
     if (there) {
-        if (!S_ISREG(seen.st_mode)) throw LeftAlone(path, "dort ist " + KindOf(seen.st_mode) + ".");
+        if (!S_ISREG(seen.st_mode)) throw LeftAlone(path, "dort ist " + FileKindText(seen.st_mode) + ".");
         if (seen.st_uid != geteuid()) {
             throw LeftAlone(path, "die Datei gehört einem anderen Benutzer (UID " + std::to_string(seen.st_uid) + ").");
         }

@@ -9,7 +9,9 @@
 #include <set>
 #include <string_view>
 
+#include "common/outside_text.h"
 #include "conditions/kernel_text.h"
+#include "sensors/sensor_ranges.h"
 
 namespace tarvok {
 namespace {
@@ -43,32 +45,93 @@ bool Has(const std::vector<std::string>& names, const std::string& name)
     return std::binary_search(names.begin(), names.end(), name);
 }
 
-// Files that are there but could not be read, named once per kind with how many more there are.
+// Files that are there but could not be read, named once per kind with how many more there are:
+// files that failed, a FIFO, device or socket in a sensor file's place (passed over unread), and
+// values outside what the sensor can show.
 class Unreadable {
 public:
-    void Add(const std::string& kind, const std::string& path) { paths_[kind].push_back(path); }
+    explicit Unreadable(const SystemFiles& files) : files_(files) {}
+
+    void Add(const std::string& kind, const std::string& path)
+    {
+        if (const std::string special = files_.SpecialKind(path); !special.empty()) {
+            special_[kind].push_back({path, special});
+        } else {
+            paths_[kind].push_back(path);
+        }
+    }
+    void OutOfRange(const SensorRange& range, const std::string& path) { outOfRange_[range.kind].push_back({path, &range}); }
+    void NoReading(const std::string& kind, const std::string& path) { noReading_[kind].push_back(path); }
 
     void NoteInto(std::vector<std::string>& notes) const
     {
+        const auto more = [](std::size_t count) { return count > 1 ? " und " + std::to_string(count - 1) + " weitere" : std::string(); };
         for (const auto& [kind, paths] : paths_) {
             // Energy counters are readable by root alone on current kernels.
             const bool rootOnly = kind == "Energie" && ::geteuid() != 0;
-            std::string note = kind + (rootOnly ? ": nur mit Root-Rechten lesbar (" : ": nicht lesbar (") + paths.front();
-            if (paths.size() > 1) note += " und " + std::to_string(paths.size() - 1) + " weitere";
-            notes.push_back(note + ")");
+            notes.push_back(kind + (rootOnly ? ": nur mit Root-Rechten lesbar (" : ": nicht lesbar (") + paths.front() + more(paths.size()) + ")");
         }
+        for (const auto& [kind, files] : special_) {
+            notes.push_back(kind + ": übergangen, keine gewöhnliche Datei (" + files.front().first + " ist " + files.front().second +
+                            more(files.size()) + ")");
+        }
+        for (const auto& [kind, files] : outOfRange_) notes.push_back(OutOfRangeNote(*files.front().second, files.front().first, files.size() - 1));
+        for (const auto& [kind, paths] : noReading_) notes.push_back(kind + ": kein Messwert, der Sensor zeigt 0 (" + paths.front() + more(paths.size()) + ")");
     }
 
 private:
+    const SystemFiles& files_;
     std::map<std::string, std::vector<std::string>> paths_;
+    std::map<std::string, std::vector<std::pair<std::string, std::string>>> special_;
+    std::map<std::string, std::vector<std::pair<std::string, const SensorRange*>>> outOfRange_;
+    std::map<std::string, std::vector<std::string>> noReading_;
 };
+
+// A name or label from the kernel's files as it may be shown: without control, format and
+// bidirectional characters, and no longer than a chip's name and label ever are.
+constexpr std::size_t kMostNameCharacters = 48;
+
+std::string ShownName(std::string_view text) { return CleanOutsideText(text, kMostNameCharacters); }
+
+// Whether a reading taken at the search can be shown; files out of range or showing no value are
+// named and not taken.
+bool Usable(const std::optional<double>& value, const SensorRange& range, const std::string& path, Unreadable& unreadable)
+{
+    if (!value) return false;
+    if (range.zeroIsNoReading && *value == 0) {
+        unreadable.NoReading(range.kind, path);
+        return false;
+    }
+    if (!range.Holds(*value)) {
+        unreadable.OutOfRange(range, path);
+        return false;
+    }
+    return true;
+}
+
+// The entries of one of the kernel's class folders. The kernel names them plainly ("hwmon3", "BAT0",
+// "intel-rapl:0"); one with hidden characters or a long name is no kernel's and is passed over, as
+// the names make the sensors' names and paths shown on the terminal and the page.
+std::vector<std::string> PlainEntries(const SystemFiles& files, const std::string& folder)
+{
+    std::vector<std::string> names = files.List(folder);
+    std::erase_if(names, [](const std::string& name) { return name.size() > 64 || HasHiddenCharacters(name); });
+    return names;
+}
+
+std::optional<double> ReadNumber(const SystemFiles& files, const std::string& path, double scale)
+{
+    const auto text = ReadTrimmed(files, path);
+    const auto value = text ? KernelNumber(*text) : std::nullopt;
+    return value ? std::optional<double>(*value * scale) : std::nullopt;
+}
 
 void FindClocks(const SystemFiles& files, SensorMap& map, Unreadable& unreadable)
 {
     for (const std::string& folder : ProcessorFolders(files)) {
         const std::string path = folder + "/cpufreq/scaling_cur_freq";
-        if (ReadUnsigned(files, path)) {
-            map.clockPaths.push_back(path);
+        if (const auto mhz = ReadNumber(files, path, 0.001)) {
+            if (Usable(mhz, kClockRange, path, unreadable)) map.clockPaths.push_back(path);
         } else if (Has(files.List(folder + "/cpufreq"), "scaling_cur_freq")) {
             unreadable.Add("Takt", path);
         }
@@ -76,7 +139,12 @@ void FindClocks(const SystemFiles& files, SensorMap& map, Unreadable& unreadable
     if (!map.clockPaths.empty()) return;
     const auto cpuinfo = files.Read("/proc/cpuinfo");
     map.clockFromCpuinfo = cpuinfo && cpuinfo->find("cpu MHz") != std::string::npos;
-    if (!map.clockFromCpuinfo) map.notes.push_back("Takt: nicht lesbar (cpufreq/scaling_cur_freq, /proc/cpuinfo)");
+    if (map.clockFromCpuinfo) return;
+    if (const std::string special = files.SpecialKind("/proc/cpuinfo"); !special.empty()) {
+        map.notes.push_back("Takt: übergangen, keine gewöhnliche Datei (/proc/cpuinfo ist " + special + ")");
+    } else {
+        map.notes.push_back("Takt: nicht lesbar (cpufreq/scaling_cur_freq, /proc/cpuinfo)");
+    }
 }
 
 // The lower of a limit the kernel names for a temperature, in degrees; 0 and below count as none.
@@ -88,6 +156,8 @@ void LowerLimit(const SystemFiles& files, const std::string& path, double scale,
     const auto value = UnsignedOf(negative ? std::string_view(*text).substr(1) : std::string_view(*text));
     if (!value || negative || *value == 0) return;
     const double limit = static_cast<double>(*value) * scale;
+    // A limit beyond what a sensor can show is none the kernel means.
+    if (!kTemperatureRange.Holds(limit)) return;
     if (!temperature.limitC || limit < *temperature.limitC) {
         temperature.limitC = limit;
         temperature.limitPath = path;
@@ -96,21 +166,23 @@ void LowerLimit(const SystemFiles& files, const std::string& path, double scale,
 
 void FindHwmon(const SystemFiles& files, SensorMap& map, Unreadable& unreadable, std::vector<EnergyFile>& hwmonEnergy)
 {
-    for (const std::string& chip : files.List(kHwmon)) {
+    for (const std::string& chip : PlainEntries(files, kHwmon)) {
         const std::string folder = std::string(kHwmon) + "/" + chip;
-        const std::string chipName = ReadTrimmed(files, folder + "/name").value_or(chip);
+        const std::string chipName = ShownName(ReadTrimmed(files, folder + "/name").value_or(chip));
         const bool graphics = std::find(kGraphicsChips.begin(), kGraphicsChips.end(), chipName) != kGraphicsChips.end();
-        const std::vector<std::string> names = files.List(folder);
+        const std::vector<std::string> names = PlainEntries(files, folder);
         const auto label = [&](const std::string& kind, const std::string& number) {
-            return chipName + " " + ReadTrimmed(files, folder + "/" + kind + number + "_label").value_or(kind + number);
+            return chipName + " " + ShownName(ReadTrimmed(files, folder + "/" + kind + number + "_label").value_or(kind + number));
         };
         for (const std::string& name : names) {
             const std::string path = folder + "/" + name;
             if (const std::string n = NumberBetween(name, "temp", "_input"); !n.empty()) {
-                if (!ReadTrimmed(files, path)) {
+                const auto celsius = ReadNumber(files, path, 0.001);
+                if (!celsius) {
                     unreadable.Add("Temperatur", path);
                     continue;
                 }
+                if (!Usable(celsius, kTemperatureRange, path, unreadable)) continue;
                 TemperatureFile temperature{label("temp", n), path, std::nullopt, {}};
                 LowerLimit(files, folder + "/temp" + n + "_max", 0.001, temperature);
                 LowerLimit(files, folder + "/temp" + n + "_crit", 0.001, temperature);
@@ -122,18 +194,20 @@ void FindHwmon(const SystemFiles& files, SensorMap& map, Unreadable& unreadable,
                     unreadable.Add("Energie", path);
                 }
             } else if (const std::string f = NumberBetween(name, "freq", "_input"); !f.empty() && graphics) {
-                if (ReadUnsigned(files, path)) map.graphicsClocks.push_back({label("freq", f), path});
+                if (Usable(ReadNumber(files, path, 1e-6), kGraphicsClockRange, path, unreadable)) map.graphicsClocks.push_back({label("freq", f), path});
             } else if (const std::string p = NumberBetween(name, "power", "_average").empty() ? NumberBetween(name, "power", "_input")
                                                                                                : NumberBetween(name, "power", "_average");
                        !p.empty()) {
                 // A chip that offers both an average and a momentary reading is read once, averaged.
                 if (name.ends_with("_input") && Has(names, "power" + p + "_average")) continue;
-                if (!ReadUnsigned(files, path)) {
+                const auto watts = ReadNumber(files, path, 1e-6);
+                if (!watts) {
                     unreadable.Add("Leistung", path);
                     continue;
                 }
+                if (!Usable(watts, kPowerRange, path, unreadable)) continue;
                 PowerFile power{label("power", p), path, {}, {}, {}, std::nullopt, {}};
-                if (const auto cap = ReadUnsigned(files, folder + "/power" + p + "_cap"); cap && *cap > 0) {
+                if (const auto cap = ReadUnsigned(files, folder + "/power" + p + "_cap"); cap && *cap > 0 && kPowerRange.Holds(static_cast<double>(*cap) / 1e6)) {
                     power.limitW = static_cast<double>(*cap) / 1e6;
                     power.limitPath = folder + "/power" + p + "_cap";
                 }
@@ -145,16 +219,18 @@ void FindHwmon(const SystemFiles& files, SensorMap& map, Unreadable& unreadable,
 
 void FindThermalZones(const SystemFiles& files, SensorMap& map, Unreadable& unreadable)
 {
-    for (const std::string& zone : files.List(kThermal)) {
+    for (const std::string& zone : PlainEntries(files, kThermal)) {
         if (!zone.starts_with("thermal_zone")) continue;
         const std::string folder = std::string(kThermal) + "/" + zone;
-        if (!ReadTrimmed(files, folder + "/temp")) {
+        const auto celsius = ReadNumber(files, folder + "/temp", 0.001);
+        if (!celsius) {
             if (Has(files.List(folder), "temp")) unreadable.Add("Temperatur", folder + "/temp");
             continue;
         }
-        TemperatureFile temperature{zone + " " + ReadTrimmed(files, folder + "/type").value_or("?"), folder + "/temp", std::nullopt, {}};
+        if (!Usable(celsius, kTemperatureRange, folder + "/temp", unreadable)) continue;
+        TemperatureFile temperature{zone + " " + ShownName(ReadTrimmed(files, folder + "/type").value_or("?")), folder + "/temp", std::nullopt, {}};
         // The lowest trip point at which the kernel cools by slowing down or shuts down.
-        for (const std::string& name : files.List(folder)) {
+        for (const std::string& name : PlainEntries(files, folder)) {
             const std::string n = NumberBetween(name, "trip_point_", "_type");
             if (n.empty()) continue;
             const auto type = ReadTrimmed(files, folder + "/" + name);
@@ -175,7 +251,7 @@ void FindPowercap(const SystemFiles& files, SensorMap& map, Unreadable& unreadab
     std::vector<EnergyFile> platform;
     std::vector<std::string> limitPaths;
     std::vector<double> limits;
-    for (const std::string& zone : files.List(kPowercap)) {
+    for (const std::string& zone : PlainEntries(files, kPowercap)) {
         if (std::count(zone.begin(), zone.end(), ':') != 1) continue;
         const std::string folder = std::string(kPowercap) + "/" + zone;
         const std::string path = folder + "/energy_uj";
@@ -183,14 +259,15 @@ void FindPowercap(const SystemFiles& files, SensorMap& map, Unreadable& unreadab
             if (Has(files.List(folder), "energy_uj")) unreadable.Add("Energie", path);
             continue;
         }
-        const std::string name = ReadTrimmed(files, folder + "/name").value_or(zone);
+        const std::string name = ShownName(ReadTrimmed(files, folder + "/name").value_or(zone));
         EnergyFile counter{zone + " " + name, path, ReadUnsigned(files, folder + "/max_energy_range_uj").value_or(0)};
         if (name == "psys") {
             platform.push_back(std::move(counter));
             continue;
         }
         zones.push_back(std::move(counter));
-        if (const auto limit = ReadUnsigned(files, folder + "/constraint_0_power_limit_uw"); limit && *limit > 0) {
+        if (const auto limit = ReadUnsigned(files, folder + "/constraint_0_power_limit_uw");
+            limit && *limit > 0 && kPowerRange.Holds(static_cast<double>(*limit) / 1e6)) {
             limits.push_back(static_cast<double>(*limit) / 1e6);
             limitPaths.push_back(folder + "/constraint_0_power_limit_uw");
         }
@@ -207,12 +284,13 @@ void FindPowercap(const SystemFiles& files, SensorMap& map, Unreadable& unreadab
 
 void FindBatteries(const SystemFiles& files, SensorMap& map, Unreadable& unreadable)
 {
-    for (const std::string& supply : files.List(kPowerSupply)) {
+    for (const std::string& supply : PlainEntries(files, kPowerSupply)) {
         const std::string folder = std::string(kPowerSupply) + "/" + supply;
         if (ReadTrimmed(files, folder + "/type") != "Battery") continue;
         if (ReadTrimmed(files, folder + "/scope").value_or("System") == "Device") continue;
         PowerFile power{"Akku " + supply, {}, {}, {}, folder + "/status", std::nullopt, {}};
-        if (ReadUnsigned(files, folder + "/power_now")) {
+        if (const auto watts = ReadNumber(files, folder + "/power_now", 1e-6)) {
+            if (!Usable(watts, kPowerRange, folder + "/power_now", unreadable)) continue;
             power.path = folder + "/power_now";
         } else if (ReadUnsigned(files, folder + "/voltage_now") && ReadUnsigned(files, folder + "/current_now")) {
             power.voltagePath = folder + "/voltage_now";
@@ -244,7 +322,7 @@ std::string SensorMap::EnergySource() const
 SensorMap FindSensors(const SystemFiles& files)
 {
     SensorMap map;
-    Unreadable unreadable;
+    Unreadable unreadable(files);
     std::vector<EnergyFile> hwmonEnergy;
     FindClocks(files, map, unreadable);
     FindHwmon(files, map, unreadable, hwmonEnergy);
@@ -268,7 +346,11 @@ SensorMap FindSensors(const SystemFiles& files)
     if (map.temperatures.empty() && !named("Temperatur")) map.notes.push_back("Temperatur: keine Sensoren (/sys/class/hwmon, /sys/class/thermal)");
     if (map.energy.empty() && !named("Energie")) map.notes.push_back("Energie: keine Zähler (/sys/class/powercap, /sys/class/hwmon)");
     if (map.powers.empty() && map.energy.empty() && !named("Leistung")) map.notes.push_back("Leistung: keine Sensoren (/sys/class/power_supply, /sys/class/hwmon)");
-    if (!map.processorTimes) map.notes.push_back("Last: /proc/stat nicht lesbar");
+    if (!map.processorTimes) {
+        const std::string special = files.SpecialKind("/proc/stat");
+        map.notes.push_back(special.empty() ? "Last: /proc/stat nicht lesbar"
+                                            : "Last: übergangen, keine gewöhnliche Datei (/proc/stat ist " + special + ")");
+    }
     return map;
 }
 

@@ -6,6 +6,8 @@
 #include <set>
 #include <utility>
 
+#include "sensors/sensor_ranges.h"
+
 namespace tarvok {
 namespace {
 
@@ -14,6 +16,15 @@ constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
 SensorLine LineOf(std::string name, std::string source, std::optional<double> limit = std::nullopt, std::string limitSource = {})
 {
     return SensorLine{std::move(name), std::move(source), {}, limit, std::move(limitSource)};
+}
+
+// The joules over the seconds, or nothing when they imply more power than a machine can draw (a
+// counter that jumped). Short spans are judged as a second: counters move in steps, and a burst
+// read a millisecond apart is no power anyone drew.
+std::optional<double> PlausibleJoules(std::optional<double> joules, double seconds)
+{
+    if (joules && *joules > kEnergyPowerRange.high * std::max(seconds, 1.0)) return std::nullopt;
+    return joules;
 }
 
 }  // namespace
@@ -40,7 +51,7 @@ void SensorRecording::WorkloadEnded()
     const double endS = SecondsSince(origin_);
     const std::size_t index = workloads_.size();
     std::string name = index < workloadNames_.size() ? workloadNames_[index] : "Teil " + std::to_string(index + 1);
-    workloads_.push_back({std::move(name), workloadStartS_, endS, EnergyBetween(map_, workloadStartUj_, endUj)});
+    workloads_.push_back({std::move(name), workloadStartS_, endS, PlausibleJoules(EnergyBetween(map_, workloadStartUj_, endUj), endS - workloadStartS_)});
 }
 
 SensorSeries SensorRecording::Finish()
@@ -70,6 +81,7 @@ SensorSeries SeriesOfSamples(const SensorMap& map, const std::vector<SensorSampl
 
     const bool clocks = map.clockFromCpuinfo || !map.clockPaths.empty();
     std::set<std::string> failedBefore;
+    std::set<std::string> noted;  // each value out of range is named once
     double joules = 0;
     bool anyJoules = false;
     // The energy since the last sample whose counters could all be read, so a failed reading
@@ -93,12 +105,19 @@ SensorSeries SeriesOfSamples(const SensorMap& map, const std::vector<SensorSampl
             std::optional<double> step;
             if (lastEnergy) step = EnergyBetween(map, samples[*lastEnergy].energyUj, sample.energyUj);
             const double seconds = lastEnergy ? sample.timeS - samples[*lastEnergy].timeS : 0;
+            if (step && !PlausibleJoules(step, seconds)) {
+                step.reset();
+                if (noted.insert("energy").second) series.Notes.push_back(OutOfRangeNote(kEnergyPowerRange, map.EnergySource()));
+            }
             series.Powers.back().Values.push_back(step && seconds > 0 ? *step / seconds : kNoValue);
             if (step) {
                 joules += *step;
                 anyJoules = true;
             }
             if (std::all_of(sample.energyUj.begin(), sample.energyUj.end(), [](const auto& uj) { return uj.has_value(); })) lastEnergy = i;
+        }
+        for (const std::string& note : sample.unreadable) {
+            if (noted.insert(note).second) series.Notes.push_back(note);
         }
         // A file that could be read at the start and failed later is named once, at its first failure.
         for (const std::string& path : sample.failed) {

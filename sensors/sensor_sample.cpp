@@ -1,46 +1,47 @@
 #include "sensors/sensor_sample.h"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 
 #include "conditions/kernel_text.h"
+#include "sensors/sensor_ranges.h"
 
 namespace tarvok {
 namespace {
 
 constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
 
-// A decimal number as the kernel writes it, with an optional sign ("-5000", "1995.312").
-std::optional<double> NumberOf(std::string_view text)
-{
-    double value = 0;
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
-    return value;
-}
-
 std::optional<double> ReadNumber(const SystemFiles& files, const std::string& path)
 {
     const auto text = ReadTrimmed(files, path);
-    return text ? NumberOf(*text) : std::nullopt;
+    return text ? KernelNumber(*text) : std::nullopt;
 }
 
-// A file's number times the scale, or NaN with the file named among the failed.
-double Scaled(const SystemFiles& files, const std::string& path, double scale, SensorSample& sample)
+// A file's number times the scale, or NaN: with the file named among the failed when it could not
+// be read, and as unreadable when the value lies outside what the sensor can show.
+double Scaled(const SystemFiles& files, const std::string& path, double scale, const SensorRange& range, SensorSample& sample)
 {
     const auto value = ReadNumber(files, path);
-    if (!value) {
+    // A temperature of exactly 0 is a sensor with nothing to say, not a reading.
+    if (!value || (range.zeroIsNoReading && *value == 0)) {
         sample.failed.push_back(path);
         return kNoValue;
     }
-    return *value * scale;
+    const double scaled = *value * scale;
+    if (!range.Holds(scaled)) {
+        sample.unreadable.push_back(OutOfRangeNote(range, path));
+        return kNoValue;
+    }
+    return scaled;
 }
+
+// The voltage and current of a battery are only checked as the power they give.
+constexpr SensorRange kAnyValue{"", -1e300, 1e300, ""};
 
 void ReadClocks(const SystemFiles& files, const SensorMap& map, SensorSample& sample)
 {
     for (const std::string& path : map.clockPaths) {
-        const double mhz = Scaled(files, path, 0.001, sample);
+        const double mhz = Scaled(files, path, 0.001, kClockRange, sample);
         if (!std::isnan(mhz)) sample.clocksMHz.push_back(mhz);
     }
     if (!map.clockFromCpuinfo) return;
@@ -54,7 +55,13 @@ void ReadClocks(const SystemFiles& files, const SensorMap& map, SensorSample& sa
         const std::size_t colon = cpuinfo->find(':', pos);
         const std::size_t end = cpuinfo->find('\n', pos);
         if (colon == std::string::npos || colon > end) break;
-        if (const auto mhz = NumberOf(Trimmed(std::string_view(*cpuinfo).substr(colon + 1, end - colon - 1)))) sample.clocksMHz.push_back(*mhz);
+        if (const auto mhz = KernelNumber(Trimmed(std::string_view(*cpuinfo).substr(colon + 1, end - colon - 1)))) {
+            if (kClockRange.Holds(*mhz)) {
+                sample.clocksMHz.push_back(*mhz);
+            } else {
+                sample.unreadable.push_back(OutOfRangeNote(kClockRange, "/proc/cpuinfo"));
+            }
+        }
         pos = end;
     }
 }
@@ -62,10 +69,15 @@ void ReadClocks(const SystemFiles& files, const SensorMap& map, SensorSample& sa
 double ReadPower(const SystemFiles& files, const PowerFile& power, SensorSample& sample)
 {
     if (!power.statusPath.empty() && ReadTrimmed(files, power.statusPath) != "Discharging") return kNoValue;
-    if (!power.path.empty()) return Scaled(files, power.path, 1e-6, sample);
-    const double volts = Scaled(files, power.voltagePath, 1e-6, sample);
-    const double amperes = Scaled(files, power.currentPath, 1e-6, sample);
-    return std::abs(volts * amperes);
+    if (!power.path.empty()) return Scaled(files, power.path, 1e-6, kPowerRange, sample);
+    const double volts = Scaled(files, power.voltagePath, 1e-6, kAnyValue, sample);
+    const double amperes = Scaled(files, power.currentPath, 1e-6, kAnyValue, sample);
+    const double watts = std::abs(volts * amperes);
+    if (!std::isnan(watts) && !kPowerRange.Holds(watts)) {
+        sample.unreadable.push_back(OutOfRangeNote(kPowerRange, power.voltagePath + " × " + power.currentPath));
+        return kNoValue;
+    }
+    return watts;
 }
 
 std::optional<ProcessorTimes> ReadProcessorTimes(const SystemFiles& files)
@@ -103,7 +115,9 @@ std::vector<std::optional<std::uint64_t>> ReadEnergy(const SystemFiles& files, c
     std::vector<std::optional<std::uint64_t>> readings;
     for (const EnergyFile& counter : map.energy) {
         const auto text = ReadTrimmed(files, counter.path);
-        readings.push_back(text ? UnsignedOf(*text) : std::nullopt);
+        const auto microjoules = text ? UnsignedOf(*text) : std::nullopt;
+        // A counter beyond the range it wraps at is no reading.
+        readings.push_back(microjoules && (counter.rangeUj == 0 || *microjoules <= counter.rangeUj) ? microjoules : std::nullopt);
     }
     return readings;
 }
@@ -112,9 +126,9 @@ SensorSample ReadSensors(const SystemFiles& files, const SensorMap& map)
 {
     SensorSample sample;
     ReadClocks(files, map, sample);
-    for (const TemperatureFile& temperature : map.temperatures) sample.temperaturesC.push_back(Scaled(files, temperature.path, 0.001, sample));
+    for (const TemperatureFile& temperature : map.temperatures) sample.temperaturesC.push_back(Scaled(files, temperature.path, 0.001, kTemperatureRange, sample));
     for (const PowerFile& power : map.powers) sample.powersW.push_back(ReadPower(files, power, sample));
-    for (const FrequencyFile& clock : map.graphicsClocks) sample.graphicsClocksMHz.push_back(Scaled(files, clock.path, 1e-6, sample));
+    for (const FrequencyFile& clock : map.graphicsClocks) sample.graphicsClocksMHz.push_back(Scaled(files, clock.path, 1e-6, kGraphicsClockRange, sample));
     sample.energyUj = ReadEnergy(files, map);
     for (std::size_t i = 0; i < map.energy.size(); ++i) {
         if (!sample.energyUj[i]) sample.failed.push_back(map.energy[i].path);
@@ -135,9 +149,17 @@ std::optional<double> EnergyBetween(const SensorMap& map, const std::vector<std:
         if (!before[i] || !after[i]) return std::nullopt;
         std::uint64_t microjoules = *after[i] - *before[i];
         if (*after[i] < *before[i]) {
-            // The counter passed its range and began again at 0.
+            // A counter that went back passed the top of its range and began again at 0 only when
+            // it was in the top quarter of its range and is now in the bottom quarter: between two
+            // readings it then moved by less than half its range. Anything else that goes back
+            // (by a step of any size, or with no range known) is a counter that was reset, by a
+            // driver reloaded or a machine resumed, and the energy in between is unknown. (A range
+            // is tens of kilojoules and more, hours of a desktop's work; the readings are seconds
+            // apart.)
             const std::uint64_t range = map.energy[i].rangeUj;
-            if (range == 0 || *before[i] > range) return std::nullopt;
+            const std::uint64_t quarter = range / 4;
+            const bool wrapped = range > 0 && *before[i] <= range && *before[i] >= range - quarter && *after[i] < quarter;
+            if (!wrapped) return std::nullopt;
             microjoules = range - *before[i] + *after[i];
         }
         joules += static_cast<double>(microjoules) / 1e6;

@@ -17,7 +17,8 @@ struct ProcessorTimes {
 };
 
 // One reading of every file of a sensor map. Values follow the map's order; NaN where there is no
-// value (a file that failed, a battery that is charging); failed names the files that failed.
+// value (a file that failed, a battery that is charging, a value outside the sensor's range);
+// failed names the files that failed, unreadable the values out of range.
 struct SensorSample {
     double timeS = 0;
     std::vector<double> clocksMHz;  // each processor read
@@ -27,6 +28,7 @@ struct SensorSample {
     std::vector<std::optional<std::uint64_t>> energyUj;
     std::optional<ProcessorTimes> processorTimes;
     std::vector<std::string> failed;
+    std::vector<std::string> unreadable;  // notes on values outside what the sensor can show
 };
 
 SensorSample ReadSensors(const SystemFiles& files, const SensorMap& map);
@@ -34,9 +36,9 @@ SensorSample ReadSensors(const SystemFiles& files, const SensorMap& map);
 // Only the energy counters: what is read around each workload.
 std::vector<std::optional<std::uint64_t>> ReadEnergy(const SystemFiles& files, const SensorMap& map);
 
-// The joules between two readings of the map's counters, summed; a counter that went back wrapped
-// once at its range. Nothing without counters, when a reading is missing, or when a counter went
-// back without a known range.
+// The joules between two readings of the map's counters, summed; a counter that went back from the
+// top quarter of its range to the bottom quarter wrapped once at its range. Nothing without
+// counters, when a reading is missing, or when a counter went back otherwise (it was reset).
 std::optional<double> EnergyBetween(const SensorMap& map, const std::vector<std::optional<std::uint64_t>>& before,
                                     const std::vector<std::optional<std::uint64_t>>& after);
 

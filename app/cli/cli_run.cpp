@@ -32,6 +32,7 @@
 #include "app/report/report.h"
 #include "app/report/report_export.h"
 #include "app/run/test_on_record.h"
+#include "platform/run_folder.h"
 #include "platform/stop_request.h"
 #include "store/run_keeper.h"
 
@@ -93,27 +94,6 @@ std::string VolumeList(const std::vector<Volume>& volumes)
     for (const Volume& volume : volumes) list += (list.empty() ? "" : ", ") + volume.mountPoint;
     return list.empty() ? "keine" : list;
 }
-
-// A private folder for the processor test's data files, removed again after the run.
-class ScratchFolder {
-public:
-    ScratchFolder()
-    {
-        std::string pattern = QDir::tempPath().toStdString() + "/tarvok-XXXXXX";
-        if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-    }
-    ~ScratchFolder()
-    {
-        // Only an empty folder goes: whatever a failed test left behind stays for the user to see.
-        if (!path_.empty()) ::rmdir(path_.c_str());
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 // The HTML report of --html beside the text report, compared with the store's runs when there is a
 // store; 1 when it could not be written (said so), else 0.
@@ -280,11 +260,14 @@ int RunTests(const CliRequest& given, CliEnvironment& environment)
         }
     }
 
-    std::optional<ScratchFolder> scratch;
-    // The processor test and the thread-scaling test unpack the same data files.
+    std::optional<RunFolder> scratch;
+    // The processor test and the thread-scaling test unpack the same data files, into a private
+    // folder of this run; folders that killed runs left there go first.
     if ((WillRun(request, environment, kTests[0]) || WillRun(request, environment, kTests[4])) && request.options.WorkFolder.empty()) {
-        scratch.emplace();
-        request.options.WorkFolder = scratch->path().empty() ? QDir::tempPath().toStdString() : scratch->path();
+        const std::string temp = QDir::tempPath().toStdString();
+        RemoveAbandonedRunFolders(temp);
+        scratch.emplace(temp);
+        request.options.WorkFolder = scratch->Path().empty() ? temp : scratch->Path();
     }
 
     if (environment.beforeStart) environment.beforeStart();

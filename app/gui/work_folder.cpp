@@ -4,7 +4,8 @@
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
+
+#include "platform/run_folder.h"
 
 namespace tarvok::gui {
 namespace {
@@ -28,14 +29,15 @@ bool IsOwnFolder(const std::string& path)
 std::string DefaultWorkFolder()
 {
     const std::string temp = QDir::tempPath().toStdString();
+    // Folders of runs that were killed before they could clear up.
+    RemoveAbandonedRunFolders(temp);
     const std::string folder = temp + "/tarvok-" + UserName();
     if (IsOwnFolder(folder) || (mkdir(folder.c_str(), 0700) == 0 && IsOwnFolder(folder))) return folder;
 
-    std::string pattern = temp + "/tarvok-XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (mkdtemp(buffer.data())) return buffer.data();
-    return folder;
+    // Kept for the whole session, with its lock held, and removed at the next start once this
+    // session has ended (it is empty at the end only when no test left files in it).
+    static const RunFolder fallback(temp);
+    return fallback.Path().empty() ? folder : fallback.Path();
 }
 
 }  // namespace tarvok::gui

@@ -1,26 +1,14 @@
 #include "app/record/record_values.h"
 
-#include <QChar>
-
 #include <cmath>
 #include <initializer_list>
 #include <utility>
 
 #include "app/record/cores_check.h"
 #include "app/record/sensor_check.h"
-#include "common/utf8_step.h"
 
 namespace tarvok {
 namespace {
-
-// Format characters (bidirectional controls, zero-width characters, the soft hyphen, the byte
-// order mark) and the line and paragraph separators are not drawn, but change what is around them.
-bool IsHiddenCharacter(char32_t character)
-{
-    if (IsControlCharacter(character)) return true;
-    const QChar::Category category = QChar::category(static_cast<char32_t>(character));
-    return category == QChar::Other_Format || category == QChar::Separator_Line || category == QChar::Separator_Paragraph;
-}
 
 [[noreturn]] void Refuse(const std::string& field, const std::string& what)
 {
@@ -49,16 +37,6 @@ void CheckScores(const std::array<std::uint32_t, N>& scores, const std::string& 
 }
 
 }  // namespace
-
-bool HasHiddenCharacters(const std::string& text)
-{
-    for (std::size_t at = 0; at < text.size();) {
-        const Utf8Step step = NextUtf8(text, at);
-        if (!step.valid || IsHiddenCharacter(step.character)) return true;
-        at += step.length;
-    }
-    return false;
-}
 
 void CheckRecordValues(const SavedRecord& record)
 {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/record/results_json.h"
+#include "common/outside_text.h"  // HasHiddenCharacters, shared with the sensors' names
 
 namespace tarvok {
 
@@ -13,11 +14,6 @@ inline constexpr std::uint32_t kMostScore = 2'000'000;
 
 // The longest time the OpenGL start-up can be measured at, in seconds.
 inline constexpr long double kMostGlLoadSeconds = 3600;
-
-// Whether a text holds something a terminal or a browser acts on instead of showing it: a control
-// character (C0, DEL, C1), a bidirectional control or another invisible format character (such as
-// U+202E or U+200B), a line or paragraph separator, or bytes that are no UTF-8.
-bool HasHiddenCharacters(const std::string& text);
 
 // Refuses a record from a file with a value no run of this program produces: a score above
 // kMostScore, a negative clock or memory size, an OpenGL load time that is not a number from 0

@@ -22,6 +22,7 @@
 #include "app/record/measured_tests.h"
 #include "app/record/record_values.h"
 #include "app/record/series_json.h"
+#include "platform/file_for_reading.h"
 #include "platform/whole_file.h"
 
 namespace tarvok {
@@ -225,10 +226,6 @@ private:
     std::string prefix_;
 };
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 // Why a text is no JSON, in the reader's terms but in German.
 std::string ParseProblem(QJsonParseError::ParseError error)
 {
@@ -368,17 +365,14 @@ void WriteResultsFile(const std::string& path, const SavedRecord& record)
 SavedRecord ReadResultsFile(const std::string& path)
 {
     constexpr std::size_t kMaxBytes = 16u << 20;
-    std::FILE* raw = std::fopen(path.c_str(), "rb");
-    if (raw == nullptr) throw ReadError(path, errno);
-    const std::unique_ptr<std::FILE, FileCloser> file(raw);
-    std::string text;
-    char buffer[65536];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, raw)) > 0) {
-        text.append(buffer, got);
-        if (text.size() > kMaxBytes) throw RecordFormatError("Die Datei \"" + path + "\" ist zu groß für einen Ergebnis-Datensatz");
+    // A FIFO, a device or a socket given as a record is named, never waited on.
+    const WholeFileText file = ReadWholeFileText(path, kMaxBytes);
+    if (file.tooLarge) throw RecordFormatError("Die Datei \"" + path + "\" ist zu groß für einen Ergebnis-Datensatz");
+    if (!file.specialKind.empty()) {
+        throw std::runtime_error("Die Datei \"" + path + "\" kann nicht gelesen werden: keine gewöhnliche Datei, sondern " + file.specialKind);
     }
-    if (std::ferror(raw)) throw ReadError(path, errno);
+    if (!file.text) throw ReadError(path, file.error);
+    const std::string& text = *file.text;
     try {
         SavedRecord record = ResultsFromJson(text);
         CheckRecordValues(record);

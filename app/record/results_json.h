@@ -64,7 +64,8 @@ std::string ResultsToJson(const SavedRecord& record);
 // plain number.
 SavedRecord ResultsFromJson(std::string_view json);
 
-// File forms of the two. Reading refuses files above 16 MiB and records with values no run
+// File forms of the two. Reading refuses files above 16 MiB, FIFOs, devices and sockets (never
+// waited on; see FileForReading), and records with values no run
 // produces (CheckRecordValues); failures throw std::runtime_error (RecordFormatError for the
 // content) with a message naming the file.
 void WriteResultsFile(const std::string& path, const SavedRecord& record);

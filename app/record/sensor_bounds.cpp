@@ -8,7 +8,7 @@
 
 #include "app/record/record_values.h"
 #include "common/record_limits.h"
-#include "common/utf8_step.h"
+#include "common/outside_text.h"
 
 namespace tarvok {
 namespace {
@@ -18,18 +18,9 @@ constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
 // The energy counter's power line, which the points per watt stand on (see SeriesOfSamples).
 constexpr const char* kEnergyLine = "Energiezähler";
 
-std::string Shown(const std::string& text, std::size_t most)
-{
-    const std::string cut = text.substr(0, most);
-    std::string kept;
-    for (std::size_t at = 0; at < cut.size();) {
-        const Utf8Step step = NextUtf8(cut, at);
-        const std::string character = cut.substr(at, step.length);
-        kept += !step.valid || HasHiddenCharacters(character) ? std::string("?") : character;
-        at += step.length;
-    }
-    return kept;
-}
+// A text as the record may hold it: cleaned of what a terminal or a page would act on, and cut so
+// that even four bytes to a character stay within the record's limit of bytes.
+std::string Shown(const std::string& text, std::size_t mostBytes) { return CleanOutsideText(text, mostBytes / 4); }
 
 struct Range {
     double least;

@@ -169,7 +169,7 @@ TEST(SensorRecord, AMachineWithMoreSensorsThanARecordKeepsWritesARecordThatReads
     std::set<std::string> names;
     for (const SensorLine& line : back.Temperatures) names.insert(line.Name);
     EXPECT_TRUE(names.contains("coretemp Package id 0")) << "the hottest sensor is kept";
-    EXPECT_TRUE(names.contains("viele Kern ?[31mrot?")) << "hidden characters are shown as \"?\"";
+    EXPECT_TRUE(names.contains("viele Kern [31mrot")) << "hidden characters are cleaned out";
     EXPECT_FALSE(names.contains("viele temp1")) << "the coolest sensors are left out";
     const std::string note = "Temperatur: " + std::to_string(many + 2 - kMostSensorLines) + " weitere Sensoren nicht aufgezeichnet";
     EXPECT_TRUE(std::ranges::any_of(back.Notes, [&](const std::string& n) { return n.starts_with(note); })) << note;

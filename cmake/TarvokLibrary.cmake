@@ -12,9 +12,11 @@ function(tarvok_warnings target)
   endif()
 endfunction()
 
-# Headers most files of a target read, compiled once per target instead of once per file: the
-# standard library's, and Qt's and GoogleTest's where a target names those groups. Each file still
-# includes what it uses, so a build without them (TARVOK_PCH=OFF) compiles the same code.
+set(TARVOK_TEST_OPTIMISATION -O0)
+
+# Headers most files of a target read, compiled once instead of once per file: the standard
+# library's, and Qt's and GoogleTest's where a target names those groups. Each file still includes
+# what it uses, so a build without them (TARVOK_PCH=OFF) compiles the same code.
 set(TARVOK_PCH_STD <algorithm> <array> <chrono> <cmath> <cstdint> <cstring> <functional> <map> <memory>
   <optional> <set> <sstream> <stdexcept> <string> <string_view> <utility> <vector>)
 set(TARVOK_PCH_QT_CORE <QByteArray> <QCoreApplication> <QDateTime> <QDir> <QFile> <QJsonArray> <QJsonDocument>
@@ -23,26 +25,66 @@ set(TARVOK_PCH_QT_SQL <QSqlDatabase> <QSqlError> <QSqlQuery>)
 set(TARVOK_PCH_QT_WIDGETS <QApplication> <QComboBox> <QLabel> <QLineEdit> <QPainter> <QPushButton> <QTabWidget>
   <QVBoxLayout> <QWidget>)
 set(TARVOK_PCH_GTEST <gtest/gtest.h>)
+# The libraries whose include folders and definitions a group's headers need.
+set(TARVOK_PCH_LIBS_QT_CORE Qt6::Core)
+set(TARVOK_PCH_LIBS_QT_SQL Qt6::Sql)
+set(TARVOK_PCH_LIBS_QT_WIDGETS Qt6::Widgets)
+set(TARVOK_PCH_LIBS_GTEST GTest::gtest)
+
+function(tarvok_pch_warnings target)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC keeps no system-header mark on what it reads from a precompiled header, so its false
+    # -Warray-bounds and -Wstringop-overflow on short strings joined with operator+ (inside
+    # libstdc++) would be reported.
+    target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-stringop-overflow)
+  endif()
+endfunction()
 
 # tarvok_precompile(<target> [groups...]): the standard headers and the named groups (QT_CORE,
-# QT_SQL, QT_WIDGETS, GTEST), for a target of four or more files; with fewer, making the header
-# costs more than it saves.
+# QT_SQL, QT_WIDGETS, GTEST). Every target with the same groups uses one header, made by a small
+# target of its own (tarvok_pch_<groups>) with the same settings, so no target waits for another's
+# library and the header is made once, not once per library. A target that links Qt names a Qt
+# group, as its position-independent code must match the header's. With TARVOK_PCH_SHARED off
+# (the sanitizer build, whose instrumentation differs between targets) each target of four or more
+# files makes its own.
 function(tarvok_precompile target)
-  get_target_property(sources ${target} SOURCES)
-  list(LENGTH sources count)
-  if(NOT TARVOK_PCH OR count LESS 4)
+  if(NOT TARVOK_PCH)
     return()
   endif()
   set(headers ${TARVOK_PCH_STD})
+  set(libraries)
   foreach(group ${ARGN})
     list(APPEND headers ${TARVOK_PCH_${group}})
+    list(APPEND libraries ${TARVOK_PCH_LIBS_${group}})
   endforeach()
-  target_precompile_headers(${target} PRIVATE ${headers})
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    # GCC keeps no system-header mark on what it reads from a precompiled header, so its false
-    # -Warray-bounds on short strings joined with operator+ (inside libstdc++) would be reported.
-    target_compile_options(${target} PRIVATE -Wno-array-bounds)
+  tarvok_pch_warnings(${target})
+  if(NOT TARVOK_PCH_SHARED)
+    get_target_property(sources ${target} SOURCES)
+    list(LENGTH sources count)
+    if(count GREATER_EQUAL 4)
+      target_precompile_headers(${target} PRIVATE ${headers})
+    endif()
+    return()
   endif()
+  set(groups std ${ARGN})
+  list(JOIN groups "_" key)
+  string(TOLOWER "tarvok_pch_${key}" maker)
+  if(NOT TARGET ${maker})
+    set(anchor ${PROJECT_BINARY_DIR}/pch/anchor.cpp)
+    if(NOT EXISTS ${anchor})
+      file(WRITE ${anchor} "// The precompiled header's own target compiles nothing else.\n")
+    endif()
+    add_library(${maker} OBJECT ${anchor})
+    target_link_libraries(${maker} PRIVATE ${libraries})
+    target_include_directories(${maker} PRIVATE ${PROJECT_SOURCE_DIR})
+    tarvok_warnings(${maker})
+    tarvok_pch_warnings(${maker})
+    if("GTEST" IN_LIST groups)
+      target_compile_options(${maker} PRIVATE ${TARVOK_TEST_OPTIMISATION})
+    endif()
+    target_precompile_headers(${maker} PRIVATE ${headers})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${maker})
 endfunction()
 
 # tarvok_library(NAME <target> DIR <folder> [DEPS <targets...>] [PCH <groups...>])
@@ -76,7 +118,15 @@ function(tarvok_test)
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS} tarvok_test_support GTest::gtest GTest::gtest_main)
   tarvok_warnings(${ARG_NAME})
   target_compile_definitions(${ARG_NAME} PRIVATE TARVOK_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  tarvok_precompile(${ARG_NAME} GTEST ${ARG_PCH})
+  # The tests' own code is compiled without optimising, which takes a third less time; the code
+  # they test is the program's, optimised as it ships.
+  target_compile_options(${ARG_NAME} PRIVATE ${TARVOK_TEST_OPTIMISATION})
+  set(pch GTEST ${ARG_PCH})
+  if(ARG_GL)
+    list(APPEND pch QT_CORE)
+    list(REMOVE_DUPLICATES pch)
+  endif()
+  tarvok_precompile(${ARG_NAME} ${pch})
   set(properties LABELS unit)
   if(ARG_GL)
     # Windows of one display are shown, focused and read back one test at a time.

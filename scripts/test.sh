@@ -23,14 +23,9 @@ bash "$here/html-check.sh" build
 # the Debian package installed on this machine, run and purged without leftovers.
 bash "$here/package-check.sh" build
 
-# The archive extractor and the BMP reader read outside input, and the wave demo's largest frame
-# reaches the last row and column of its static grids: run their tests once more under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVOK_SANITIZE=ON -DTARVOK_WERROR=ON >/dev/null
-cmake --build build-asan --target tarvok_archive_tests tarvok_gl_tests tarvok_cpu_tests -j "$(nproc)"
-build-asan/tests/tarvok_archive_tests
-xvfb-run -a -s "-screen 0 1280x1024x24" build-asan/tests/tarvok_gl_tests --gtest_filter='*Bmp*'
-build-asan/tests/tarvok_cpu_tests --gtest_filter='WaveGrids*'
-
-# Every reader of outside input under coverage-guided fuzzing, 20 seconds each (installs clang).
-bash "$here/fuzz.sh" 20
+# One clang build with AddressSanitizer and UndefinedBehaviorSanitizer (installs clang): the archive
+# extractor's, the BMP reader's and the wave demo's grid tests run once more in it, the extractor and
+# the BMP reader reading outside input and the wave demo's largest frame reaching the last row and
+# column of its static grids; then every reader of outside input under coverage-guided fuzzing,
+# 20 seconds each.
+bash "$here/fuzz.sh" --sanitizer-tests 20

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <string>
 
 #include "app/record/record_values.h"
 #include "consistent_newer_parts.h"
@@ -23,6 +24,18 @@ SavedRecord Labor()
 
 // The clock of the tests below: 2026-12-16T12:00:00Z.
 const std::chrono::system_clock::time_point kNow = std::chrono::system_clock::from_time_t(1797422400);
+
+// Expects read() to throw Refusal with a reason that holds the words given.
+template <typename Refusal>
+void ExpectRefused(const std::function<void()>& read, const std::string& reason, const std::string& what)
+{
+    try {
+        read();
+        ADD_FAILURE() << what << ": taken in";
+    } catch (const Refusal& e) {
+        EXPECT_NE(std::string(e.what()).find(reason), std::string::npos) << what << ": " << e.what();
+    }
+}
 
 TEST(RecordImport, ARecordBecomesARowOfTheMachineItNames)
 {
@@ -73,12 +86,7 @@ TEST(RecordImport, RecordsNoStoreRowCanHoldAreRefusedWithTheReason)
     for (const Case& c : cases) {
         SavedRecord record = Labor();
         c.spoil(record);
-        try {
-            ImportedRunOf(record);
-            ADD_FAILURE() << c.what << ": taken in";
-        } catch (const ImportRefused& e) {
-            EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << c.what << ": " << e.what();
-        }
+        ExpectRefused<ImportRefused>([&] { ImportedRunOf(record); }, c.reason, c.what);
     }
 }
 
@@ -121,12 +129,7 @@ TEST(RecordImport, RecordsNoRunCanHaveWrittenAreRefusedNamingTheField)
     for (const Case& c : cases) {
         SavedRecord record = Labor();
         c.spoil(record);
-        try {
-            ImportedRunOf(record, kNow);
-            ADD_FAILURE() << c.what << ": taken in";
-        } catch (const ImportRefused& e) {
-            EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << c.what << ": " << e.what();
-        }
+        ExpectRefused<ImportRefused>([&] { ImportedRunOf(record, kNow); }, c.reason, c.what);
     }
 }
 
@@ -222,21 +225,11 @@ TEST(RecordImport, NewerPartsNoRunGivesAreRefusedOnEveryReadWithTheReason)
     for (const Case& c : cases) {
         SavedRecord record = LaborWithNewerParts();
         c.spoil(record);
-        try {
-            ImportedRunOf(record, kNow);
-            ADD_FAILURE() << c.what << ": taken in";
-        } catch (const ImportRefused& e) {
-            EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << c.what << ": " << e.what();
-        }
+        ExpectRefused<ImportRefused>([&] { ImportedRunOf(record, kNow); }, c.reason, c.what);
         // --report-from and --compare FILE read records through the same file reader.
         const std::string file = scratch.Path() + "/record.json";
         WriteResultsFile(file, record);
-        try {
-            ReadResultsFile(file);
-            ADD_FAILURE() << c.what << ": read from the file";
-        } catch (const RecordFormatError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << c.what << ": " << e.what();
-        }
+        ExpectRefused<RecordFormatError>([&] { ReadResultsFile(file); }, c.reason, std::string(c.what) + " (from the file)");
     }
 }
 

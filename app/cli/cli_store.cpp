@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <numeric>
 #include <optional>
@@ -45,21 +46,30 @@ ComparedRun ReadCompared(const std::string& which, std::optional<ResultsStore>& 
     return {RunLabel(*run), RecordOfRun(*run), run};
 }
 
-// The verdicts of the compared totals, from the store's runs; a file's run counts as stored when
-// the store holds its run id. Without a readable store the verdicts are left out.
-void AddStoredVerdicts(std::vector<ComparedScore>& rows, ComparedRun& first, ComparedRun& second, std::optional<ResultsStore>& store,
+// The verdicts of the compared totals, from the store's runs. A stored run is judged with the rest
+// of its repeated measurement and its machine's sessions; a file by the values it shows alone,
+// never through a stored run or group whose id it names, and with the stored run's sessions only
+// when it names no other machine. With two files, or without a readable store, the verdicts are
+// left out.
+void AddStoredVerdicts(std::vector<ComparedScore>& rows, const ComparedRun& first, const ComparedRun& second, std::optional<ResultsStore>& store,
                        const StoreLocation& location, char separator)
 {
+    if (!first.stored && !second.stored) return;
     try {
         if (!store) store.emplace(location, StoreAccess::Read);
-        for (ComparedRun* run : {&first, &second}) {
-            if (run->stored || run->record.runId.empty()) continue;
-            if (const auto id = store->IdOfRun(run->record.runId)) run->stored = store->Load(*id);
-        }
-        if (!first.stored) return;
         const std::vector<StoredRun> all = store->History({std::numeric_limits<int>::max(), ""});
-        TotalVerdicts verdicts(VerdictRuns(all, *first.stored, second.stored.value_or(*first.stored)), separator);
-        AddVerdicts(rows, verdicts, std::vector<std::optional<StoredRun>>(kScoreGroups, first.stored), second.stored);
+        const StoredRun& own = first.stored ? *first.stored : *second.stored;
+        const ComparedRun& other = first.stored ? second : first;
+        std::vector<StoredRun> runs;
+        if (other.stored) {
+            runs = VerdictRuns(all, *first.stored, *second.stored);
+        } else if (const std::string& named = other.record.origin.machineHash; named.empty() || named == own.machineHash) {
+            runs = VerdictRuns(all, own, own);
+        } else {
+            std::copy_if(all.begin(), all.end(), std::back_inserter(runs), [&](const StoredRun& run) { return OfSameMeasurement(run, own); });
+        }
+        TotalVerdicts verdicts(std::move(runs), separator);
+        AddVerdicts(rows, verdicts, first.stored, second.stored);
     } catch (const std::exception&) {
     }
 }

@@ -8,6 +8,7 @@
 
 #include "app/record/measured_tests.h"
 #include "app/compare/repeat_spread.h"
+#include "app/findings/machine_baseline.h"
 #include "app/findings/speed_reference_findings.h"
 
 namespace tarvok {
@@ -121,7 +122,19 @@ bool TotalVerdicts::Flagged(const StoredRun& run, std::size_t group)
     return FlaggedForTest(found->second, MeasuredTests(run), group < kTestNames.size() ? kTestNames[group] : "");
 }
 
+bool OfSameMeasurement(const StoredRun& run, const StoredRun& own)
+{
+    if (run.id == own.id) return true;
+    return !own.repeatGroup.empty() && run.repeatGroup == own.repeatGroup && CountsAsRunOf(run, own.machineHash, own.imported);
+}
+
 std::string TotalVerdicts::On(const StoredRun& a, const std::optional<StoredRun>& b, std::optional<double> bValue, std::size_t group)
+{
+    return On(a, std::nullopt, b, bValue, group);
+}
+
+std::string TotalVerdicts::On(const std::optional<StoredRun>& a, std::optional<double> aValue, const std::optional<StoredRun>& b,
+                              std::optional<double> bValue, std::size_t group)
 {
     const auto value = [group](const StoredRun& run) -> std::optional<double> {
         const std::uint32_t totals[] = {run.cpuScore, run.gpuScore, run.ramScore, run.diskScore};
@@ -136,15 +149,22 @@ std::string TotalVerdicts::On(const StoredRun& a, const std::optional<StoredRun>
         }
         return of;
     };
+    if (!a && !b) return {};
+    if (a) aValue = value(*a);
     if (b) bValue = value(*b);
-    if (!value(a) || !bValue || (b && revisions(*b) != revisions(a))) return {};
+    if (!aValue || !bValue || (a && b && revisions(*b) != revisions(*a))) return {};
+    // The stored run whose machine and procedure the other runs are measured against.
+    const StoredRun& own = a ? *a : *b;
 
     VerdictInput input;
-    // A side: its run and the rest of its repeated measurement.
-    const auto side = [&](const StoredRun& own, std::vector<double>& values) {
+    // A stored side: its run and the rest of its repeated measurement; any other side its value.
+    const auto side = [&](const std::optional<StoredRun>& of, double shown, std::vector<double>& values) {
+        if (!of) {
+            values.push_back(shown);
+            return;
+        }
         for (const StoredRun& run : runs_) {
-            const bool member = run.id == own.id || (!own.repeatGroup.empty() && run.repeatGroup == own.repeatGroup);
-            if (!member || !value(run) || revisions(run) != revisions(a)) continue;
+            if (!OfSameMeasurement(run, *of) || !value(run) || revisions(run) != revisions(own)) continue;
             if (Flagged(run, group)) {
                 input.flagged.push_back("Lauf " + std::to_string(run.id));
             } else {
@@ -152,20 +172,16 @@ std::string TotalVerdicts::On(const StoredRun& a, const std::optional<StoredRun>
             }
         }
     };
-    side(a, input.a);
-    if (b) {
-        side(*b, input.b);
-    } else {
-        input.b.push_back(*bValue);
-    }
-    const auto compared = [&](const StoredRun& run) {
-        const auto in = [&](const StoredRun& own) { return run.id == own.id || (!own.repeatGroup.empty() && run.repeatGroup == own.repeatGroup); };
-        return in(a) || (b && in(*b));
-    };
-    // One value per session: a repeated measurement by its median, any other run by its own.
+    side(a, *aValue, input.a);
+    side(b, *bValue, input.b);
+    const auto compared = [&](const StoredRun& run) { return (a && OfSameMeasurement(run, *a)) || (b && OfSameMeasurement(run, *b)); };
+    // One value per session of the machine both stored sides stand for: a repeated measurement by
+    // its median, any other run by its own. Two runs of which one was taken in have no such machine.
     std::map<std::string, std::vector<double>> sessions;
+    const bool oneMachine = !a || !b || CountsAsRunOf(*b, a->machineHash, a->imported);
     for (const StoredRun& run : runs_) {
-        if (compared(run) || !value(run) || revisions(run) != revisions(a) || Flagged(run, group)) continue;
+        if (!oneMachine || !CountsAsRunOf(run, own.machineHash, own.imported)) continue;
+        if (compared(run) || !value(run) || revisions(run) != revisions(own) || Flagged(run, group)) continue;
         sessions[run.repeatGroup.empty() ? "lauf-" + std::to_string(run.id) : run.repeatGroup].push_back(*value(run));
     }
     for (const auto& [session, values] : sessions) input.sessions.push_back(Median(values));
@@ -175,11 +191,11 @@ std::string TotalVerdicts::On(const StoredRun& a, const std::optional<StoredRun>
 std::vector<StoredRun> VerdictRuns(const std::vector<StoredRun>& all, const StoredRun& a, const StoredRun& b)
 {
     std::vector<StoredRun> runs;
-    const auto in = [](const StoredRun& run, const StoredRun& own) {
-        return run.id == own.id || (!own.repeatGroup.empty() && run.repeatGroup == own.repeatGroup);
-    };
+    const bool oneMachine = CountsAsRunOf(b, a.machineHash, a.imported);
     for (const StoredRun& run : all) {
-        if (a.machineHash == b.machineHash ? run.machineHash == a.machineHash : in(run, a) || in(run, b)) runs.push_back(run);
+        if (oneMachine ? CountsAsRunOf(run, a.machineHash, a.imported) : OfSameMeasurement(run, a) || OfSameMeasurement(run, b)) {
+            runs.push_back(run);
+        }
     }
     return runs;
 }
@@ -192,6 +208,15 @@ void AddVerdicts(std::vector<ComparedScore>& rows, TotalVerdicts& verdicts, cons
         const std::size_t group = ScoreGroupOf(i);
         if (!row.groupTotal || !row.a || !row.b || !row.note.empty() || group >= aByGroup.size() || !aByGroup[group]) continue;
         row.note = verdicts.On(*aByGroup[group], b, static_cast<double>(*row.b), group);
+    }
+}
+
+void AddVerdicts(std::vector<ComparedScore>& rows, TotalVerdicts& verdicts, const std::optional<StoredRun>& a, const std::optional<StoredRun>& b)
+{
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        ComparedScore& row = rows[i];
+        if (!row.groupTotal || !row.a || !row.b || !row.note.empty()) continue;
+        row.note = verdicts.On(a, static_cast<double>(*row.a), b, static_cast<double>(*row.b), ScoreGroupOf(i));
     }
 }
 

@@ -48,9 +48,15 @@ struct Verdict {
 // totals are faster.
 Verdict JudgeDifference(const VerdictInput& input, char decimalSeparator = ',');
 
+// Whether a stored run belongs to the measurement of own: own itself, or a run of its repeated
+// measurement that counts as a run of its machine beside it (CountsAsRunOf: a run taken in by
+// --import that names the same group never joins a group measured here).
+bool OfSameMeasurement(const StoredRun& run, const StoredRun& own);
+
 // Verdicts on the totals of runs of one machine, from its stored runs (newest first). Each side of
 // a comparison is its run with the rest of its repeated measurement; the sessions are the
-// machine's other runs that measured the total with the same procedure (the newest 200 runs).
+// machine's other runs that measured the total with the same procedure (the newest 200 runs),
+// counted by CountsAsRunOf: runs taken in by --import never stand for the runs measured here.
 class TotalVerdicts {
 public:
     TotalVerdicts(std::vector<StoredRun> machineRuns, char decimalSeparator);
@@ -59,6 +65,11 @@ public:
     // against run a; bValue stands for b when b is not stored. Empty when either did not measure
     // the total or their procedures differ.
     std::string On(const StoredRun& a, const std::optional<StoredRun>& b, std::optional<double> bValue, std::size_t group);
+    // The same where either side may be a value that is not a stored run (a record file): such a
+    // side is its value alone, whatever run id it names, and the verdict is the same one the
+    // row shows. At least one side is a stored run; its machine's sessions are the spread.
+    std::string On(const std::optional<StoredRun>& a, std::optional<double> aValue, const std::optional<StoredRun>& b,
+                   std::optional<double> bValue, std::size_t group);
 
 private:
     bool Flagged(const StoredRun& run, std::size_t group);
@@ -69,8 +80,8 @@ private:
 };
 
 // The stored runs a verdict on run b against run a draws on: the machine's runs when both are of
-// one machine; else only the runs of their own repeated measurements, as one machine's spread
-// between sessions says nothing of another's.
+// one machine and came the same way (CountsAsRunOf); else only the runs of their own repeated
+// measurements, as one machine's spread between sessions says nothing of another's.
 std::vector<StoredRun> VerdictRuns(const std::vector<StoredRun>& all, const StoredRun& a, const StoredRun& b);
 
 // Writes the verdict of each group total that both sides measured into its row's note, where no
@@ -78,5 +89,9 @@ std::vector<StoredRun> VerdictRuns(const std::vector<StoredRun>& all, const Stor
 // none), b the B run, or nothing when it is not stored and the row's B value stands for it.
 void AddVerdicts(std::vector<ComparedScore>& rows, TotalVerdicts& verdicts, const std::vector<std::optional<StoredRun>>& aByGroup,
                  const std::optional<StoredRun>& b);
+
+// The same for two compared sides each of which is a stored run or not (a record file): a side
+// that is not stored is judged by the row's own value of it.
+void AddVerdicts(std::vector<ComparedScore>& rows, TotalVerdicts& verdicts, const std::optional<StoredRun>& a, const std::optional<StoredRun>& b);
 
 }  // namespace tarvok

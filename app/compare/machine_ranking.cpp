@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 #include "common/column_text.h"
 #include "app/compare/difference_verdict.h"
@@ -106,7 +107,10 @@ MachineRanking RankMachines(const std::vector<StoredRun>& runs, RankedTotal tota
         std::string label;
         std::string labelTime;
         std::vector<const StoredRun*> single;                        // runs of their own
-        std::map<std::string, std::vector<const StoredRun*>> groups;  // repeated measurements
+        // Repeated measurements, by whether they were taken in and their group: runs of one group
+        // count as its machine's beside one another as CountsAsRunOf says, so a run taken in by
+        // --import never joins a group measured here.
+        std::map<std::pair<bool, std::string>, std::vector<const StoredRun*>> groups;
     };
     // The runs each machine's best comes from, for the verdicts.
     std::map<std::string, std::vector<const StoredRun*>> bestRuns;
@@ -126,7 +130,7 @@ MachineRanking RankMachines(const std::vector<StoredRun>& runs, RankedTotal tota
         if (run.repeatGroup.empty()) {
             machine.single.push_back(&run);
         } else {
-            machine.groups[run.repeatGroup].push_back(&run);
+            machine.groups[{run.imported, run.repeatGroup}].push_back(&run);
         }
     }
 

@@ -8,6 +8,7 @@
 #include "app/record/measured_tests.h"
 #include "app/record/rating.h"
 #include "app/record/results_json.h"
+#include "app/findings/machine_baseline.h"
 #include "app/findings/speed_reference_findings.h"
 #include "app/compare/score_comparison.h"
 
@@ -119,7 +120,8 @@ std::vector<GroupRun> RepeatGroupOf(const std::vector<StoredRun>& runs, const St
     std::vector<GroupRun> group;
     if (own.repeatGroup.empty()) return group;
     for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
-        if (run->repeatGroup != own.repeatGroup || run->machineHash != own.machineHash) continue;
+        // A run taken in by --import that names the group and machine of runs measured here is none of them.
+        if (run->repeatGroup != own.repeatGroup || !CountsAsRunOf(*run, own.machineHash, own.imported)) continue;
         try {
             const SavedRecord record = ResultsFromJson(run->recordJson);
             group.push_back({run->id, record.results, FlaggedBySpeedReference(record.conditions)});

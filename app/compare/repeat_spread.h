@@ -44,7 +44,8 @@ struct GroupRun {
 };
 
 // The runs that share the run's repeat group, oldest first, the run itself among them; nothing
-// for a run outside a group. A run whose record cannot be read is left out.
+// for a run outside a group. Only runs that count as its machine's beside it (CountsAsRunOf) are
+// members; a run whose record cannot be read is left out.
 std::vector<GroupRun> RepeatGroupOf(const std::vector<StoredRun>& runs, const StoredRun& own);
 
 // Whether the stored run's record carries a finding of the speed reference; false when the record

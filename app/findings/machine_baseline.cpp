@@ -48,11 +48,15 @@ bool MeasuredTest(const StoredRun& run, std::string_view test)
 
 }  // namespace
 
+bool CountsAsRunOf(const StoredRun& run, const std::string& machineHash, bool imported)
+{
+    return run.imported == imported && run.machineHash == machineHash;
+}
+
 bool CountsForBaseline(std::string_view test, const StoredRun& earlier, const std::string& machineHash,
                        const std::string& programVersion)
 {
-    return !earlier.imported && earlier.machineHash == machineHash && earlier.programVersion == programVersion &&
-           MeasuredTest(earlier, test);
+    return CountsAsRunOf(earlier, machineHash) && earlier.programVersion == programVersion && MeasuredTest(earlier, test);
 }
 
 std::vector<MeasurementSeries> BaselineSeries(std::string_view test, const std::vector<StoredRun>& runs,

@@ -20,9 +20,16 @@ inline constexpr std::size_t kBaselineRuns = 3;
 
 inline constexpr const char* kBaselineLearningKind = "machine-baseline-learning";
 
-// Whether an earlier stored run counts for the baseline of a test ("cpu", "ram", "gpu"): the same
-// machine and the same program version, measured here, not taken in by --import (a record from
-// outside may name any machine). The one place that says what "the same revision" is.
+// The one rule for which stored runs stand for a machine wherever its runs are gathered for a
+// spread, a baseline or a repeated measurement: those that name the machine and came the same way
+// as the runs they are counted with, measured here (imported false) or taken in by --import. A
+// record from outside may name any machine, this one too, so a run taken in never counts among
+// the runs measured here, nor one measured here among those taken in.
+bool CountsAsRunOf(const StoredRun& run, const std::string& machineHash, bool imported = false);
+
+// Whether an earlier stored run counts for the baseline of a test ("cpu", "ram", "gpu"): one of
+// this machine's runs measured here (CountsAsRunOf) of the same program version. The one place
+// that says what "the same revision" is.
 bool CountsForBaseline(std::string_view test, const StoredRun& earlier, const std::string& machineHash,
                        const std::string& programVersion);
 

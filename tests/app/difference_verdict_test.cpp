@@ -4,6 +4,7 @@
 
 #include <cctype>
 
+#include "app/compare/repeat_spread.h"
 #include "app/record/results_json.h"
 #include "app/findings/speed_reference_findings.h"
 #include "conditions/finding.h"
@@ -100,6 +101,59 @@ TEST(DifferenceVerdict, StoredRunsGiveTheSidesAndTheSessions)
     old.revisions = "";
     EXPECT_EQ(verdicts.On(old, runs[0], std::nullopt, 0), "");
     EXPECT_EQ(verdicts.On(runs[3], runs[0], std::nullopt, 2), "");  // the memory was not measured
+}
+
+StoredRun Imported(StoredRun run)
+{
+    run.imported = true;
+    return run;
+}
+
+// Records taken in by --import may name this machine, even a repeated measurement of it, with any
+// values: they never join its sides, its repeat groups or its sessions, so the verdict between two
+// of its runs stays what its own runs say.
+TEST(DifferenceVerdict, ImportedRunsNamingTheMachineStayOutOfItsSpreads)
+{
+    const std::vector<StoredRun> own = {CpuRun(20, 3000, "ruhe"), CpuRun(21, 3010, "ruhe"), CpuRun(22, 2990, "ruhe"), CpuRun(10, 2000),
+                                        CpuRun(1, 2000),          CpuRun(2, 2040),          CpuRun(3, 1960),          CpuRun(4, 2010)};
+    std::vector<StoredRun> all = own;
+    for (const StoredRun& wild : {CpuRun(30, 300), CpuRun(31, 5000), CpuRun(32, 20000), CpuRun(33, 100, "ruhe")}) all.push_back(Imported(wild));
+    const StoredRun& a = own[3];
+    const StoredRun& b = own[0];
+
+    TotalVerdicts ownOnly(own, ',');
+    const std::string expected = ownOnly.On(a, b, std::nullopt, 0);
+    ASSERT_EQ(expected.rfind("gesichert schneller (95 %) – entschieden von Streuung zwischen 4 Sitzungen dieses Rechners (50,0 % gegen", 0), 0u)
+        << expected;
+    TotalVerdicts withImported(all, ',');
+    EXPECT_EQ(withImported.On(a, b, std::nullopt, 0), expected);
+    TotalVerdicts gathered(VerdictRuns(all, a, b), ',');
+    EXPECT_EQ(gathered.On(a, b, std::nullopt, 0), expected);
+    for (const StoredRun& run : VerdictRuns(all, a, b)) EXPECT_FALSE(run.imported) << "Lauf " << run.id;
+
+    const std::vector<GroupRun> group = RepeatGroupOf(all, b);
+    ASSERT_EQ(group.size(), 3u);
+    for (const GroupRun& run : group) EXPECT_NE(run.id, 33);
+    // The imported run's own group is of runs taken in: the runs measured here are not in it.
+    const std::vector<GroupRun> importedGroup = RepeatGroupOf(all, all.back());
+    ASSERT_EQ(importedGroup.size(), 1u);
+    EXPECT_EQ(importedGroup.front().id, 33);
+}
+
+// A side that is not a stored run (a record file) is its shown value alone, on either side, and
+// its verdict follows that value whatever stored runs the same machine holds.
+TEST(DifferenceVerdict, AValueNotStoredIsJudgedByItself)
+{
+    const std::vector<StoredRun> runs = {CpuRun(20, 3000, "ruhe"), CpuRun(21, 3010, "ruhe"), CpuRun(22, 2990, "ruhe"),
+                                         CpuRun(1, 2000),          CpuRun(2, 2040),          CpuRun(3, 1960), CpuRun(4, 2010)};
+    TotalVerdicts verdicts(runs, ',');
+    const std::string later = verdicts.On(runs[0], std::nullopt, std::nullopt, 1500.0, 0);
+    EXPECT_EQ(later.rfind("gesichert langsamer (95 %) – entschieden von Streuung zwischen 4 Sitzungen dieses Rechners (50,0 % gegen", 0), 0u)
+        << later;
+    const std::string earlier = verdicts.On(std::nullopt, 1500.0, runs[0], std::nullopt, 0);
+    EXPECT_EQ(earlier.rfind("gesichert schneller (95 %) – entschieden von Streuung zwischen 4 Sitzungen dieses Rechners (100,0 % gegen", 0), 0u)
+        << earlier;
+    EXPECT_EQ(verdicts.On(std::nullopt, 1500.0, std::nullopt, 3000.0, 0), "");
 }
 
 }  // namespace

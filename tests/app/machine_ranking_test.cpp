@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/record/results_json.h"
 #include "common/column_text.h"
 
@@ -55,6 +57,24 @@ TEST(MachineRanking, EachMachineByItsBestWithARepeatedMeasurementAsItsMedian)
     EXPECT_EQ(*ranking.thisMachineBest, 2500u);
     EXPECT_DOUBLE_EQ(*ranking.rows[0].percentOfThis, 140.0);
     EXPECT_DOUBLE_EQ(*ranking.rows[2].percentOfThis, 100.0);
+}
+
+// Records taken in by --import that name this machine and its repeated measurement never join
+// the measurement: its median stays that of the runs measured here.
+TEST(MachineRanking, ImportedRunsNeverJoinARepeatedMeasurementMadeHere)
+{
+    std::vector<StoredRun> runs = Store();
+    for (const std::uint32_t cpu : {2700u, 2800u, 2600u}) runs.push_back(Stored("mein-pc", "bbbbbb0000000000", "2026-12-06T10:00:00Z", cpu, 0, "w"));
+    for (const std::uint32_t cpu : {100u, 90u}) {
+        runs.push_back(Stored("mein-pc", "bbbbbb0000000000", "2026-12-06T10:00:00Z", cpu, 0, "w"));
+        runs.back().imported = true;
+    }
+    const MachineRanking ranking = RankMachines(runs, RankedTotal::Cpu, "bbbbbb0000000000");
+    const auto self = std::find_if(ranking.rows.begin(), ranking.rows.end(), [](const RankingRow& row) { return row.thisMachine; });
+    ASSERT_NE(self, ranking.rows.end());
+    EXPECT_EQ(self->best, 2700u);
+    EXPECT_TRUE(self->fromRepeatGroup);
+    EXPECT_FALSE(self->imported);
 }
 
 TEST(MachineRanking, ATotalNotMeasuredCountsForNothing)

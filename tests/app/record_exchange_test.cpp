@@ -18,6 +18,7 @@
 #include "app/cli/cli_run.h"
 #include "common/column_text.h"
 #include "app/record/results_json.h"
+#include "app/record/run_record.h"
 #include "consistent_record.h"
 #include "platform/process.h"
 #include "scratch_folder.h"
@@ -94,6 +95,24 @@ protected:
         return Stored(store);
     }
 
+    // A memory run measured here and stored as this machine's, at the given minute; its kept record.
+    SavedRecord StoreOwn(const std::string& store, std::uint32_t ram, int minute, const std::string& group = "")
+    {
+        const std::string time = "2026-11-01T10:" + std::string(minute < 10 ? "0" : "") + std::to_string(minute) + ":00Z";
+        const SavedRecord kept = KeptRecordOf(testing::ConsistentRecord(0, 0, ram, 0), environment_.machine, time, group);
+        ResultsStore(ParseStoreAddress(store, environment_.dataFolder)).Insert(StoredRunOfKept(kept, "ram"));
+        return kept;
+    }
+
+    // The line of --compare's table that begins with the name.
+    std::string LineOf(const std::string& name)
+    {
+        for (const std::string& line : LinesOf(out_.str())) {
+            if (line.rfind(name, 0) == 0) return line;
+        }
+        return {};
+    }
+
     // A folder like /tmp: everyone may make files in it, nobody may remove another's.
     std::string SharedFolder()
     {
@@ -127,6 +146,62 @@ TEST_F(RecordExchange, ImportedRunsAreMarkedWhereverRunsAreListedComparedOrRanke
 
     ASSERT_EQ(Run({"--ranking", "--test", "ram", "--db", store}), 0);
     EXPECT_NE(out_.str().find("  1. * werkbank (bbbbbb) importiert "), std::string::npos) << out_.str();
+}
+
+// A file is judged by the values it shows. This one carries the run id of a stored run of another
+// repeated measurement of this machine (RAM about 1200) but a RAM total of 500: on either side its
+// verdict follows 1000 against 500, and the group it names is one more session of the machine.
+TEST_F(RecordExchange, AFileIsJudgedByItsOwnValuesNotByTheStoredRunWhoseIdItCarries)
+{
+    const std::string store = scratch_ / "laeufe.sqlite";
+    int minute = 0;
+    for (const std::uint32_t ram : {1000u, 1004u, 996u}) StoreOwn(store, ram, ++minute, "ruhig");  // runs 1 to 3
+    SavedRecord claimed;
+    for (const std::uint32_t ram : {1200u, 1205u, 1195u}) claimed = StoreOwn(store, ram, ++minute, "schnell");
+    for (const std::uint32_t ram : {1000u, 1010u, 990u, 1005u}) StoreOwn(store, ram, ++minute);
+    SavedRecord other = testing::ConsistentRecord(0, 0, 500, 0);
+    other.runId = claimed.runId;
+    other.origin = claimed.origin;
+    const std::string file = Record("fremd.json", other);
+
+    ASSERT_EQ(Run({"--compare", "1", file, "--db", store}), 0) << err_.str();
+    std::string ram = LineOf("RAM ");
+    EXPECT_NE(ram.find("1000            500"), std::string::npos) << out_.str();
+    EXPECT_NE(ram.find("gesichert langsamer (95 %) – entschieden von Streuung zwischen 5 Sitzungen dieses Rechners (50,0 % gegen bis"),
+              std::string::npos)
+        << out_.str();
+
+    ASSERT_EQ(Run({"--compare", file, "1", "--db", store}), 0) << err_.str();
+    ram = LineOf("RAM ");
+    EXPECT_NE(ram.find(" 500           1000"), std::string::npos) << out_.str();
+    EXPECT_NE(ram.find("gesichert schneller (95 %) – entschieden von Streuung zwischen 5 Sitzungen dieses Rechners (100,0 % gegen bis"),
+              std::string::npos)
+        << out_.str();
+}
+
+// Records naming this machine taken in by --import, with values far off its own, change none of its
+// verdicts: they are no sessions of it.
+TEST_F(RecordExchange, ImportedRunsNamingThisMachineLeaveItsVerdictsAsTheyWere)
+{
+    const std::string store = scratch_ / "laeufe.sqlite";
+    int minute = 0;
+    for (const std::uint32_t ram : {1000u, 1040u, 960u, 1000u, 1500u}) StoreOwn(store, ram, ++minute);
+    ASSERT_EQ(Run({"--compare", "1", "5", "--db", store}), 0) << err_.str();
+    const std::string before = out_.str();
+    EXPECT_NE(LineOf("RAM ").find("gesichert schneller (95 %) – entschieden von Streuung zwischen 3 Sitzungen dieses Rechners (50,0 % gegen bis"),
+              std::string::npos)
+        << before;
+
+    std::vector<std::string> args = {"--import"};
+    for (const std::uint32_t ram : {300u, 5000u, 20000u}) {
+        args.push_back(Record("fremd-" + std::to_string(ram) + ".json", testing::ConsistentRecord(0, 0, ram, 0, "werkbank", "bbbbbb0000000000")));
+    }
+    args.insert(args.end(), {"--db", store});
+    ASSERT_EQ(Run(args), 0) << err_.str();
+    ASSERT_EQ(Stored(store).size(), 8u);
+
+    ASSERT_EQ(Run({"--compare", "1", "5", "--db", store}), 0) << err_.str();
+    EXPECT_EQ(out_.str(), before);
 }
 
 // The largest scores a record may hold and a long host name: --history's rows stay as wide as its

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fuzzes every reader of outside input with libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer:
-#   scripts/fuzz.sh [--sanitizer-tests] [SECONDS] [TARGET...]
+#   scripts/fuzz.sh [--sanitizer-tests] [--build-only] [SECONDS] [TARGET...]
 # Installs clang when missing, builds the targets in build-fuzz, writes their seed corpora from the
 # program's own archive, pictures, records and command lines, and runs each target for SECONDS
 # (default 60), as many at once as there are processors. Prints the executions, executions per
@@ -10,16 +10,21 @@
 # With --sanitizer-tests the same build also makes the test programs of the archive extractor, the
 # BMP reader and the wave demo's grids, which read outside input or reach the last row and column
 # of their buffers, and runs those tests first (the BMP tests under xvfb-run when there is no display).
+# With --build-only it builds and stops.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 cd "$here/.."
 root="$(pwd)"
 
 sanitizer_tests=no
-if [ "${1:-}" = "--sanitizer-tests" ]; then
-  sanitizer_tests=yes
-  shift
-fi
+build_only=no
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --sanitizer-tests) sanitizer_tests=yes; shift ;;
+    --build-only) build_only=yes; shift ;;
+    *) break ;;
+  esac
+done
 seconds="${1:-60}"
 shift || true
 all_targets=(lzrw1kh archive_entries archive_whole bmp results_json cli_request stored_run sensor_tree)
@@ -46,6 +51,7 @@ fi
 CC=clang CXX=clang++ bash "$here/build.sh" --dir build-fuzz "${build_targets[@]}" -DTARVOK_FUZZ=ON \
   -DTARVOK_SANITIZE=ON -DTARVOK_PCH_SHARED=OFF -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" >/dev/null
+[ "$build_only" = yes ] && exit 0
 
 if [ "$sanitizer_tests" = yes ]; then
   build-fuzz/tests/tarvok_archive_tests

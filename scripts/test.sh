@@ -4,8 +4,18 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 cd "$here/.."
-bash "$here/install-deps.sh"
+# Everything, clang for the sanitizer build and the fuzz targets too.
+bash "$here/install-deps.sh" --fuzz
 bash "$here/build.sh" -DTARVOK_WERROR=ON
+
+# The sanitizer build below is compiled meanwhile, at the lowest priority: the tests leave about a
+# third of the processors' time unused, the checks after them more. Its output is kept in a log; a
+# failure shows again when it is built in the foreground.
+mkdir -p build
+setsid nice -n 19 bash "$here/fuzz.sh" --sanitizer-tests --build-only >build/sanitizer-build.log 2>&1 &
+sanitizer_build=$!
+# A check that fails ends the build with the script.
+trap 'kill -- "-$sanitizer_build" 2>/dev/null || true' EXIT
 
 export LIBGL_ALWAYS_SOFTWARE=1
 export QT_QPA_PLATFORM=xcb
@@ -23,9 +33,10 @@ bash "$here/html-check.sh" build
 # the Debian package installed on this machine, run and purged without leftovers.
 bash "$here/package-check.sh" build
 
-# One clang build with AddressSanitizer and UndefinedBehaviorSanitizer (installs clang): the archive
+# The clang build with AddressSanitizer and UndefinedBehaviorSanitizer, finished: the archive
 # extractor's, the BMP reader's and the wave demo's grid tests run once more in it, the extractor and
 # the BMP reader reading outside input and the wave demo's largest frame reaching the last row and
 # column of its static grids; then every reader of outside input under coverage-guided fuzzing,
 # 20 seconds each.
+wait "$sanitizer_build" || true
 bash "$here/fuzz.sh" --sanitizer-tests 20

@@ -3,8 +3,6 @@
 #include <QGuiApplication>
 
 #include <sched.h>
-
-#include "platform/processor_affinity.h"
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,6 +29,7 @@
 #include "cpu/zip_workload.h"
 #include "cpu_references.h"
 #include "platform/priority.h"
+#include "platform/processor_affinity.h"
 
 namespace tarvok::bench {
 namespace {

@@ -42,8 +42,6 @@ std::optional<Finding> SoftwareRendererFinding(const std::string& renderer);
 
 // The folder of the disk test's file on a RAM-backed or network file system (by the mount table).
 std::optional<Finding> VolumeKindFinding(const SystemFiles& files, const std::string& folder);
-// Less free space in the folder than the test file needs.
-std::optional<Finding> FreeSpaceFinding(const SystemFiles& files, const std::string& folder, std::uint64_t fileBytes);
 
 // Less available memory than a block of the given size.
 std::optional<Finding> MemoryFinding(const SystemFiles& files, std::uint64_t blockBytes);

@@ -32,10 +32,8 @@ std::vector<Finding> ConditionsCheck::Run(const ConditionRequest& request)
     add(GovernorFinding(files_));
     add(BatteryFinding(files_));
     if (!request.renderer.empty()) add(SoftwareRendererFinding(request.renderer));
-    if (!request.diskFolder.empty()) {
-        add(VolumeKindFinding(files_, request.diskFolder));
-        add(FreeSpaceFinding(files_, request.diskFolder, request.diskFileBytes));
-    }
+    // Whether the file fits is the disk test's own check: it does not start without the room.
+    if (!request.diskFolder.empty()) add(VolumeKindFinding(files_, request.diskFolder));
     add(MemoryFinding(files_, request.memoryBlockBytes));
     add(VirtualMachineFinding(files_));
     SortBySeverity(findings);

@@ -15,7 +15,6 @@ namespace tarvok {
 struct ConditionRequest {
     std::string renderer = {};          // the OpenGL renderer the graphics test will draw with
     std::string diskFolder = {};        // where the disk test will write its file
-    std::uint64_t diskFileBytes = 0;    // the size of that file
     std::uint64_t memoryBlockBytes = 0; // the largest block the RAM stability part takes at once
 };
 

@@ -26,7 +26,4 @@ std::optional<std::string> ReadTrimmed(const SystemFiles& files, const std::stri
 // The processor folders /sys/devices/system/cpu/cpuN, N in ascending order of the listing.
 std::vector<std::string> ProcessorFolders(const SystemFiles& files);
 
-// A number of bytes as the user reads it: "512 MB" below one GiB, "3,9 GB" from there on.
-std::string AmountText(std::uint64_t bytes);
-
 }  // namespace tarvok

@@ -1,5 +1,6 @@
 // Available memory for a block the test is about to take.
 #include "conditions/condition_checks.h"
+#include "common/amount_text.h"
 #include "conditions/kernel_text.h"
 #include "platform/memory_status.h"
 

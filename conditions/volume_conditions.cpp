@@ -1,9 +1,8 @@
-// The disk test's volume: its kind of file system and its free space.
+// The disk test's volume: its kind of file system.
 #include <algorithm>
 #include <array>
 
 #include "conditions/condition_checks.h"
-#include "conditions/kernel_text.h"
 #include "platform/volumes.h"
 
 namespace tarvok {
@@ -51,16 +50,6 @@ std::optional<Finding> VolumeKindFinding(const SystemFiles& files, const std::st
                        where + " ist ein Netzlaufwerk: Der Festplatten-Test misst dann die Verbindung, nicht die Festplatte."};
     }
     return std::nullopt;
-}
-
-std::optional<Finding> FreeSpaceFinding(const SystemFiles& files, const std::string& folder, std::uint64_t fileBytes)
-{
-    if (folder.empty() || fileBytes == 0) return std::nullopt;
-    const auto free = files.FreeBytes(folder);
-    if (!free || *free >= fileBytes) return std::nullopt;
-    return Finding{"disk-space", Severity::Warning,
-                   "In „" + folder + "“ sind nur " + AmountText(*free) + " frei, der Festplatten-Test braucht " +
-                       AmountText(fileBytes) + " für seine Testdatei: Er endet mit „Festplatte voll!“."};
 }
 
 }  // namespace tarvok

@@ -18,6 +18,7 @@
 #include "memdisk/byte_patterns.h"
 #include "memdisk/device_rate.h"
 #include "memdisk/disk_figures.h"
+#include "memdisk/disk_space.h"
 #include "memdisk/stability.h"
 #include "platform/disk_io.h"
 #include "platform/memory_status.h"
@@ -222,6 +223,12 @@ std::string DiskFileNotCreatedMessage(const std::string& volume, int error)
 
 void RunDiskBenchmark(BenchResults& results, Host& host, const Options& options)
 {
+    // A drive without room for the file and the reserve is refused before anything is shown or
+    // written, so that the test never fills it.
+    if (const std::string folder = WritableFolderOnVolume(options.DiskVolume); !folder.empty()) {
+        const std::uint64_t fileBytes = static_cast<std::uint64_t>(DiskBlockCount(results.PhysMemMB)) * kDiskBlockBytes;
+        RefuseWithoutRoom(options.DiskVolume, fileBytes, CurrentDiskIo().SpaceOf(folder));
+    }
     // A stop signal during the test asks it to end at its next block instead of ending the process.
     const ListeningForStop listening;
     host.ShowProgressForm(kDiskWriteCaption);

@@ -26,7 +26,9 @@ std::string DiskFileNotCreatedMessage(const std::string& volume, int error);
 // (above precision 1), scores into the disk group of the record, and deletes the file on every
 // path. A full volume shows "Festplatte voll!" and changes no score but DiskDrive. A stop asked for
 // during the test (StopRequested) ends it at the next block or during the pause: the file is
-// deleted, the record is left as it was, and TestStopped is thrown.
+// deleted, the record is left as it was, and TestStopped is thrown. A drive where the file would
+// not leave the reserve free (DiskFileFits) is not written at all: DiskSpaceShort is thrown with
+// DiskSpaceShortMessage before the progress form shows, and the record is left as it was.
 void RunDiskBenchmark(BenchResults& results, Host& host, const Options& options);
 
 }  // namespace tarvok

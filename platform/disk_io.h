@@ -2,8 +2,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
+
+#include "platform/volumes.h"
 
 namespace tarvok {
 
@@ -56,6 +59,9 @@ public:
     virtual ~DiskIo() = default;
     // Creates a new empty file in the folder under a name that did not exist before.
     virtual TestFileCreation CreateTestFile(const std::string& folder) = 0;
+    // The room on the folder's file system, asked before the file is made; the system's figures
+    // unless a test gives its own.
+    virtual std::optional<VolumeSpace> SpaceOf(const std::string& folder) { return SpaceOfFolder(folder); }
 };
 
 // The system's files. Without tryDirectIo every file is written through as on a file system that

@@ -1,17 +1,67 @@
 #include "platform/processor_affinity.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <new>
+
 namespace tarvok {
+namespace {
+
+// Beyond this many processors the kernel's answer is no longer believed to be a matter of size.
+constexpr int kMostProcessors = 1 << 22;
+
+int ConfiguredProcessors()
+{
+    const long configured = sysconf(_SC_NPROCESSORS_CONF);
+    return configured > 0 && configured < kMostProcessors ? static_cast<int>(configured) : 1;
+}
+
+}  // namespace
+
+ProcessorSet::ProcessorSet(int count)
+    : count_(std::max(count, 1)), bytes_(CPU_ALLOC_SIZE(count_)), set_(CPU_ALLOC(count_))
+{
+    if (!set_) throw std::bad_alloc();
+    CPU_ZERO_S(bytes_, set_.get());
+}
+
+std::optional<ProcessorSet> ProcessorSet::OfCallingThread()
+{
+    for (int count = std::max(CPU_SETSIZE, ConfiguredProcessors()); count <= kMostProcessors; count *= 2) {
+        ProcessorSet set(count);
+        if (sched_getaffinity(0, set.bytes_, set.set_.get()) == 0) return set;
+        if (errno != EINVAL) return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+void ProcessorSet::Add(int processor)
+{
+    if (processor >= 0 && processor < count_) CPU_SET_S(static_cast<std::size_t>(processor), bytes_, set_.get());
+}
+
+bool ProcessorSet::Has(int processor) const
+{
+    return processor >= 0 && processor < count_ && CPU_ISSET_S(static_cast<std::size_t>(processor), bytes_, set_.get());
+}
+
+std::vector<int> ProcessorSet::Members() const
+{
+    std::vector<int> processors;
+    for (int processor = 0; processor < count_; ++processor) {
+        if (Has(processor)) processors.push_back(processor);
+    }
+    return processors;
+}
+
+bool ProcessorSet::ApplyToCallingThread() const { return sched_setaffinity(0, bytes_, set_.get()) == 0; }
 
 std::vector<int> AllowedProcessors()
 {
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    if (sched_getaffinity(0, sizeof(allowed), &allowed) != 0) return {};
-    std::vector<int> processors;
-    for (int processor = 0; processor < CPU_SETSIZE; ++processor) {
-        if (CPU_ISSET(processor, &allowed)) processors.push_back(processor);
-    }
-    return processors;
+    const std::optional<ProcessorSet> allowed = ProcessorSet::OfCallingThread();
+    return allowed ? allowed->Members() : std::vector<int>{};
 }
 
 int CurrentProcessor() { return sched_getcpu(); }
@@ -24,17 +74,17 @@ void MoveToProcessor(int processor)
 
 PinnedToProcessor::PinnedToProcessor(int processor)
 {
-    CPU_ZERO(&allowed_);
-    if (processor < 0 || processor >= CPU_SETSIZE || sched_getaffinity(0, sizeof(allowed_), &allowed_) != 0) return;
-    cpu_set_t only;
-    CPU_ZERO(&only);
-    CPU_SET(processor, &only);
-    pinned_ = sched_setaffinity(0, sizeof(only), &only) == 0;
+    if (processor < 0) return;
+    allowed_ = ProcessorSet::OfCallingThread();
+    if (!allowed_) return;
+    ProcessorSet only(std::max(processor + 1, CPU_SETSIZE));
+    only.Add(processor);
+    pinned_ = only.ApplyToCallingThread();
 }
 
 PinnedToProcessor::~PinnedToProcessor()
 {
-    if (pinned_) sched_setaffinity(0, sizeof(allowed_), &allowed_);
+    if (pinned_) allowed_->ApplyToCallingThread();
 }
 
 }  // namespace tarvok

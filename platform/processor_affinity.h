@@ -1,9 +1,38 @@
 #pragma once
+#include <cstddef>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include <sched.h>
 
 namespace tarvok {
+
+// A set of processors by the kernel's numbers, sized for as many as the kernel has (CPU_ALLOC):
+// the C library's fixed cpu_set_t holds 1024, and past that the kernel refuses to fill it.
+class ProcessorSet {
+public:
+    // An empty set with room for the processors 0 to count - 1.
+    explicit ProcessorSet(int count);
+
+    // The processors the calling thread may run on; nothing when the kernel does not say. The set
+    // grows while the kernel finds it too small (EINVAL).
+    static std::optional<ProcessorSet> OfCallingThread();
+
+    void Add(int processor);  // one outside the set's room is left out
+    bool Has(int processor) const;
+    std::vector<int> Members() const;  // lowest first
+    // Lets the calling thread run on these processors only; false when the kernel refuses.
+    bool ApplyToCallingThread() const;
+
+private:
+    struct Release {
+        void operator()(cpu_set_t* set) const { CPU_FREE(set); }
+    };
+    int count_;
+    std::size_t bytes_;
+    std::unique_ptr<cpu_set_t, Release> set_;
+};
 
 // The processors the calling thread may run on, by the kernel's numbers, lowest first.
 std::vector<int> AllowedProcessors();
@@ -29,7 +58,7 @@ public:
     bool Pinned() const { return pinned_; }
 
 private:
-    cpu_set_t allowed_{};
+    std::optional<ProcessorSet> allowed_;
     bool pinned_ = false;
 };
 

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace tarvok {
@@ -98,6 +99,14 @@ bool IsLocalDiskFileSystem(std::string_view fsType)
         "ext2", "ext3", "ext4", "xfs", "btrfs", "f2fs", "jfs", "reiserfs", "vfat", "exfat", "ntfs", "ntfs3", "zfs", "bcachefs"};
     return std::find(kLocal.begin(), kLocal.end(), fsType) != kLocal.end() || fsType == "fuseblk" ||
            fsType == "overlay" || fsType == "hfsplus";
+}
+
+std::optional<VolumeSpace> SpaceOfFolder(const std::string& folder)
+{
+    struct statvfs figures {};
+    if (::statvfs(folder.c_str(), &figures) != 0) return std::nullopt;
+    const std::uint64_t unit = figures.f_frsize != 0 ? figures.f_frsize : figures.f_bsize;
+    return VolumeSpace{static_cast<std::uint64_t>(figures.f_bavail) * unit, static_cast<std::uint64_t>(figures.f_blocks) * unit};
 }
 
 std::string VolumeOfPath(const std::string& path) { return DeepestMount(CurrentMounts(), path); }

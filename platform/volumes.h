@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +29,15 @@ bool IsLocalDiskFileSystem(std::string_view fsType);
 // Mounted local file systems a user can write to: the mount point itself is writable, or the
 // user's home or temporary folder lies on it. Sorted by mount point, no duplicates.
 std::vector<Volume> ListVolumes();
+
+// The room on the file system that holds a folder, in bytes.
+struct VolumeSpace {
+    std::uint64_t userFreeBytes = 0;  // what an ordinary user may still write (not the blocks kept for root)
+    std::uint64_t sizeBytes = 0;      // the whole file system
+};
+
+// The room on the file system of the folder (statvfs); nothing when it cannot be asked.
+std::optional<VolumeSpace> SpaceOfFolder(const std::string& folder);
 
 // The mount point that holds the given path (the deepest mount containing it), "/" at worst.
 std::string VolumeOfPath(const std::string& path);

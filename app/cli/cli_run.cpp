@@ -46,16 +46,17 @@ struct NamedTest {
     const char* caption;  // as the window's start button reads
     bool CliRequest::*requested;
     TestDriver TestDrivers::*driver;
+    std::uint32_t BenchResults::*total;  // the total a finished test leaves; none for "Mehrkern"
 };
 
 // The order of run-all.
 constexpr NamedTest kTests[] = {
-    {"cpu", "Prozessor", &CliRequest::runCpu, &TestDrivers::cpu},
-    {"gpu", "Grafikkarte", &CliRequest::runGpu, &TestDrivers::gpu},
-    {"ram", "RAM", &CliRequest::runRam, &TestDrivers::ram},
-    {"disk", "Festplatte", &CliRequest::runDisk, &TestDrivers::disk},
+    {"cpu", "Prozessor", &CliRequest::runCpu, &TestDrivers::cpu, &BenchResults::CpuScore},
+    {"gpu", "Grafikkarte", &CliRequest::runGpu, &TestDrivers::gpu, &BenchResults::GpuScore},
+    {"ram", "RAM", &CliRequest::runRam, &TestDrivers::ram, &BenchResults::RamScore},
+    {"disk", "Festplatte", &CliRequest::runDisk, &TestDrivers::disk, &BenchResults::DiskScore},
     // Beside the four, only when named.
-    {"cores", "Mehrkern", &CliRequest::runCores, &TestDrivers::cores},
+    {"cores", "Mehrkern", &CliRequest::runCores, &TestDrivers::cores, nullptr},
 };
 
 bool WillRun(const CliRequest& request, const CliEnvironment& environment, const NamedTest& test)
@@ -179,7 +180,8 @@ int RunReportFrom(const CliRequest& request, CliEnvironment& environment)
 }
 
 // One pass over the requested tests: the conditions before each, the driver, the drive's rates
-// after the disk test. A failed test ends itself only (status 1), as in the window. Returns the
+// after the disk test. A failed test, or one that ends without its total, ends itself only
+// (status 1), as in the window; every repetition starts without totals. Returns the
 // tests that finished, e.g. "cpu,ram".
 std::string RunRepetition(const CliRequest& request, CliEnvironment& environment, TerminalHost& host, BenchResults& results,
                           ConditionsByTest& found, int& status)
@@ -215,6 +217,12 @@ std::string RunRepetition(const CliRequest& request, CliEnvironment& environment
         host.EndTest();
         // A stop asked for after the test's last look at it still ends the run.
         StopIfRequested();
+        if (test.total != nullptr && results.*test.total == 0) {
+            // The test ended with its own message but without its total ("Festplatte voll!"): it
+            // did not finish, and the run fails as with an error.
+            status = 1;
+            continue;
+        }
         finished += (finished.empty() ? "" : ",") + std::string(test.name);
         if (test.driver == &TestDrivers::cores) {
             for (const std::string& line : CoresLines(results.Cores, environment.decimalSeparator)) PrintText(*environment.err, line + "\n");

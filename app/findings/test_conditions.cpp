@@ -3,7 +3,6 @@
 #include <memory>
 #include <utility>
 
-#include "memdisk/disk_figures.h"
 #include "memdisk/ram_benchmark.h"
 #include "platform/system_root.h"
 #include "platform/volumes.h"
@@ -16,7 +15,6 @@ ConditionRequest ConditionRequestFor(std::string_view test, const BenchResults& 
     if (test == "gpu") request.renderer = results.GpuRenderer;
     if (test == "disk" && !options.DiskVolume.empty()) {
         request.diskFolder = WritableFolderOnVolume(options.DiskVolume);
-        request.diskFileBytes = static_cast<std::uint64_t>(DiskBlockCount(results.PhysMemMB)) * kDiskBlockBytes;
     }
     if (test == "ram" && options.RamStability) {
         // The first block the stability part takes: the physical memory, above 512 MB capped.

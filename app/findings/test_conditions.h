@@ -16,7 +16,7 @@ namespace tarvok {
 using ConditionCheck = std::function<std::vector<Finding>(const ConditionRequest&)>;
 
 // What the check looks at for the test of that name ("cpu", "gpu", "ram", "disk"): the renderer
-// before the graphics test, the volume and the file size before the disk test, the block of the
+// before the graphics test, the volume before the disk test, the block of the
 // RAM stability part when its box is ticked.
 ConditionRequest ConditionRequestFor(std::string_view test, const BenchResults& results, const Options& options);
 

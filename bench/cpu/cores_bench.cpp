@@ -238,10 +238,7 @@ public:
     {
         pid_ = fork();
         if (pid_ == 0) {
-            cpu_set_t only;
-            CPU_ZERO(&only);
-            CPU_SET(processor, &only);
-            sched_setaffinity(0, sizeof(only), &only);
+            const PinnedToProcessor pinned(processor);  // for the child's whole life
             if (setpriority(PRIO_PROCESS, 0, -20) != 0) std::perror("setpriority -20");
             volatile unsigned long spin = 0;
             while (true) spin = spin + 1;

@@ -29,6 +29,7 @@
 #include "cpu/zip_workload.h"
 #include "cpu_references.h"
 #include "platform/priority.h"
+#include "platform/processor_affinity.h"
 
 namespace tarvok::bench {
 namespace {
@@ -270,19 +271,15 @@ int RunOnEachProcessor(int rounds)
 {
     RaiseProcessPriority();
     RaiseThreadPriority();
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    if (sched_getaffinity(0, sizeof(allowed), &allowed) != 0) return 1;
+    const std::vector<int> allowed = AllowedProcessors();
+    if (allowed.empty()) return 1;
     std::printf("Quicksort and std::sort on each processor in turn, %d rounds (load %s): milliseconds\n", rounds,
                 LoadAverage().c_str());
     for (int round = 1; round <= rounds; ++round) {
         std::printf("  round %d:", round);
-        for (int processor = 0; processor < CPU_SETSIZE; ++processor) {
-            if (!CPU_ISSET(processor, &allowed)) continue;
-            cpu_set_t only;
-            CPU_ZERO(&only);
-            CPU_SET(processor, &only);
-            if (sched_setaffinity(0, sizeof(only), &only) != 0) continue;
+        for (const int processor : allowed) {
+            const PinnedToProcessor pinned(processor);
+            if (!pinned.Pinned()) continue;
             BenchResults results;
             const auto start = Clock::now();
             RunQuicksortWorkload(results);
@@ -292,7 +289,6 @@ int RunOnEachProcessor(int rounds)
         std::printf("\n");
         std::fflush(stdout);
     }
-    sched_setaffinity(0, sizeof(allowed), &allowed);
     return 0;
 }
 

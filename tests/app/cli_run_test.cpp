@@ -23,6 +23,7 @@
 #include "app/record/run_record.h"
 #include "app/findings/speed_reference_findings.h"
 #include "cpu/cpu_benchmark.h"
+#include "memdisk/disk_space.h"
 #include "fake_tick_source.h"
 #include "recording_host.h"
 #include "scratch_folder.h"
@@ -310,6 +311,42 @@ TEST_F(CliRun, FailedTestEndsOnlyItself)
     EXPECT_EQ(order_, (std::vector<std::string>{"disk /home"}));
     EXPECT_NE(err_.str().find("Speicher kaputt"), std::string::npos);
     EXPECT_NE(out_.str().find("Laufwerk /home:"), std::string::npos);
+}
+
+// "Festplatte voll!" ends the disk test with its message but without its total: the run fails,
+// and the record names only what finished.
+TEST_F(CliRun, ATestEndingWithoutItsTotalFailsTheRun)
+{
+    environment_.drivers.disk = [](BenchResults& r, Host& host, const Options& options) {
+        r.DiskDrive = options.DiskVolume;
+        host.ShowMessage("Festplatte voll!");
+    };
+    EXPECT_EQ(Run({"--run", "ram,disk", "--json", Path("lauf.json")}), 1);
+    EXPECT_NE(err_.str().find("Festplatte voll!"), std::string::npos);
+    const SavedRecord record = ReadResultsFile(Path("lauf.json"));
+    EXPECT_EQ(record.results.RamScore, 1000u);
+    EXPECT_EQ(record.results.DiskScore, 0u);
+    EXPECT_EQ(record.tests, (std::vector<std::string>{"ram"}));
+}
+
+// A drive without room for the file: "Gesamt" goes on past the refused test and keeps the rest.
+TEST_F(CliRun, ARefusedDiskTestFailsTheRunAndTheOthersAreKept)
+{
+    environment_.drivers.disk = [](BenchResults&, Host&, const Options&) {
+        throw DiskSpaceShort("Für die Testdatei (8190 MB) ist auf /home nicht genug Platz: frei 3,2 GB, es bleiben mindestens 1,0 GB frei.");
+    };
+    environment_.drivers.ram = [this](BenchResults& r, Host&, const Options&) {
+        order_.push_back("ram");
+        r.RamScore = 1000;
+    };
+    EXPECT_EQ(Run({"--run", "disk,ram", "--json", Path("lauf.json")}), 1);
+    EXPECT_EQ(order_, (std::vector<std::string>{"ram"}));
+    EXPECT_NE(err_.str().find("Fehler im Test \"Festplatte\": Für die Testdatei (8190 MB) ist auf /home nicht genug Platz"),
+              std::string::npos)
+        << err_.str();
+    const SavedRecord record = ReadResultsFile(Path("lauf.json"));
+    EXPECT_EQ(record.tests, (std::vector<std::string>{"ram"}));
+    EXPECT_EQ(record.results.DiskDrive, "");
 }
 
 // The memory test sets its total before its stability part fails: the record keeps no trace of it,

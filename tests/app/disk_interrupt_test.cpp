@@ -1,6 +1,7 @@
-// The real program's disk test ended by real signals: on a small ext4 drive of its own, with the
-// memory figures of a machine with 20 MiB (four blocks of 10 MiB) from a /proc/meminfo that only
-// the child sees.
+// The real program's disk test on an ext4 drive of its own, with the memory figures of a machine
+// with 20 MiB (four blocks of 10 MiB) from a /proc/meminfo that only the child sees: ended by
+// real signals on a drive with room for the file and the 1 GiB the test leaves free (a sparse
+// image), and refused on a drive without it.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -8,6 +9,7 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,8 +32,10 @@ struct ChildEnd {
     std::string errorText;
 };
 
-class DiskInterrupt : public ::testing::Test {
+class RealDiskTest : public ::testing::Test {
 protected:
+    explicit RealDiskTest(int driveMebibytes) : drive_(driveMebibytes, "abbruch") {}
+
     void SetUp() override
     {
         if (drive_.Path().empty()) GTEST_SKIP() << drive_.SkipReason();
@@ -100,8 +104,28 @@ protected:
 
     bool DriveIsEmpty() const { return fs::is_empty(drive_.Path()); }
 
-    testing::LoopExt4 drive_{64, "abbruch"};
+    testing::LoopExt4 drive_;
     testing::ScratchFolder scratch_{"abbruch-daten"};
+};
+
+// Room for the 40 MiB file and the 1 GiB reserve: 1.5 GiB, of which ext4 keeps some for itself.
+class DiskInterrupt : public RealDiskTest {
+protected:
+    DiskInterrupt() : RealDiskTest(1536) {}
+};
+
+// 64 MiB: the file would fit, the reserve does not.
+class DiskWithoutRoom : public RealDiskTest {
+protected:
+    DiskWithoutRoom() : RealDiskTest(64) {}
+
+    // What an ordinary user may still write there, to the block.
+    std::uint64_t UserFreeBytes() const
+    {
+        struct statvfs figures {};
+        EXPECT_EQ(statvfs(drive_.Path().c_str(), &figures), 0);
+        return static_cast<std::uint64_t>(figures.f_bavail) * figures.f_frsize;
+    }
 };
 
 TEST_F(DiskInterrupt, StopSignalsEndTheTestRemoveItsFileAndStoreNothing)
@@ -132,6 +156,22 @@ TEST_F(DiskInterrupt, KillDuringTheTestLeavesNothingOnTheDrive)
     const ChildEnd end = RunDiskTest("HDD-Schreiben (20 MB)", SIGKILL);
     ASSERT_TRUE(WIFSIGNALED(end.status)) << end.errorText;
     EXPECT_EQ(WTERMSIG(end.status), SIGKILL);
+    EXPECT_TRUE(DriveIsEmpty());
+}
+
+TEST_F(DiskWithoutRoom, TheTestIsRefusedWithExitOneAndTheDriveKeepsItsFreeSpace)
+{
+    const std::uint64_t freeBefore = UserFreeBytes();
+    const ChildEnd end = RunDiskTest("", 0);
+    ASSERT_TRUE(WIFEXITED(end.status)) << "ended by signal " << WTERMSIG(end.status) << "\n" << end.errorText;
+    EXPECT_EQ(WEXITSTATUS(end.status), 1) << end.errorText;
+    EXPECT_NE(end.errorText.find("Für die Testdatei (40 MB) ist auf " + drive_.Path() + " nicht genug Platz: frei "),
+              std::string::npos)
+        << end.errorText;
+    EXPECT_NE(end.errorText.find(", es bleiben mindestens 1,0 GB frei."), std::string::npos) << end.errorText;
+    EXPECT_EQ(end.errorText.find("HDD-Schreiben"), std::string::npos) << end.errorText;  // nothing was written
+    EXPECT_EQ(end.errorText.find("Festplatte voll!"), std::string::npos) << end.errorText;
+    EXPECT_EQ(UserFreeBytes(), freeBefore);
     EXPECT_TRUE(DriveIsEmpty());
 }
 

@@ -96,13 +96,12 @@ const std::vector<Row>& Table()
         {"virtual machine by the kernel's word",
          {{"/sys/hypervisor/type", "xen"}, {"/sys/class/dmi/id/sys_vendor", ""}, {"/sys/class/dmi/id/product_name", ""}},
          {}, {}, {"Hinweis virtual-machine"}, "(xen)"},
-        {"tmpfs volume", {}, {}, {.diskFolder = "/tmp", .diskFileBytes = kGiB}, {"Warnung ram-volume"}, "„/tmp“ (tmpfs)"},
-        {"nfs volume", {}, {}, {.diskFolder = "/mnt/nas/messung", .diskFileBytes = kGiB}, {"Warnung network-volume"}, "(nfs4)"},
-        {"sshfs volume", {}, {}, {.diskFolder = "/mnt/kiste", .diskFileBytes = kGiB}, {"Warnung network-volume"}},
-        {"ext4 volume", {}, {}, {.diskFolder = "/mnt/nasse", .diskFileBytes = kGiB}, {}},
-        {"free space short", {}, {}, {.diskFolder = "/home/anna", .diskFileBytes = 8 * kGiB}, {"Warnung disk-space"},
-         "nur 3,0 GB frei, der Festplatten-Test braucht 8,0 GB"},
-        {"free space enough", {}, {}, {.diskFolder = "/home/anna", .diskFileBytes = 3 * kGiB}, {}},
+        {"tmpfs volume", {}, {}, {.diskFolder = "/tmp"}, {"Warnung ram-volume"}, "„/tmp“ (tmpfs)"},
+        {"nfs volume", {}, {}, {.diskFolder = "/mnt/nas/messung"}, {"Warnung network-volume"}, "(nfs4)"},
+        {"sshfs volume", {}, {}, {.diskFolder = "/mnt/kiste"}, {"Warnung network-volume"}},
+        {"ext4 volume", {}, {}, {.diskFolder = "/mnt/nasse"}, {}},
+        // The disk test refuses a drive without room for its file itself; the check says nothing of it.
+        {"little free space is the disk test's own concern", {}, {}, {.diskFolder = "/home/anna"}, {}},
         {"memory short", {{"/proc/meminfo", "MemTotal: 1024000 kB\nMemAvailable:  307200 kB\n"}}, {},
          {.memoryBlockBytes = 512 * kMiB}, {"Warnung memory"}, "nur 300 MB Arbeitsspeicher verfügbar, er belegt einen Block von 512 MB"},
         {"memory enough", {}, {}, {.memoryBlockBytes = 512 * kMiB}, {}},
@@ -159,8 +158,7 @@ INSTANTIATE_TEST_SUITE_P(Machines, ConditionsTable, ::testing::ValuesIn(Table())
 
 ConditionRequest EverythingRequested()
 {
-    return {.renderer = "AMD Radeon RX 6600 (radeonsi, navi23)", .diskFolder = "/home/anna",
-            .diskFileBytes = 8 * kGiB, .memoryBlockBytes = 512 * kMiB};
+    return {.renderer = "AMD Radeon RX 6600 (radeonsi, navi23)", .diskFolder = "/home/anna", .memoryBlockBytes = 512 * kMiB};
 }
 
 TEST(ConditionsCheck, MissingFilesGiveNoFinding)

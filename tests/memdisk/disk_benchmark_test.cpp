@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "fake_tick_source.h"
 #include "memdisk/disk_benchmark.h"
 #include "memdisk/disk_figures.h"
+#include "memdisk/disk_space.h"
 #include "platform/disk_io.h"
 #include "platform/memory_status.h"
 #include "platform/stop_request.h"
@@ -99,8 +101,11 @@ public:
         }
         return creation;
     }
+    // Fixed figures, so that the tests do not hang on the room the scratch drive has.
+    std::optional<VolumeSpace> SpaceOf(const std::string& /*folder*/) override { return space; }
     Faults faults;
     FileLog log;
+    std::optional<VolumeSpace> space = VolumeSpace{std::uint64_t{1} << 40, std::uint64_t{1} << 41};
 
 private:
     SystemDiskIo system_;
@@ -195,6 +200,37 @@ TEST_F(DiskDriver, SoundRunScoresReportsAndLeavesNoFile)
     // The temporary folder's file system makes unnamed files: no name in the folder ever.
     EXPECT_EQ(diskIo.log.namesInFolder, 0);
     EXPECT_TRUE(FolderIsEmpty());
+}
+
+// A drive where the file would not leave 1 GiB free is not written at all: nothing is shown, no
+// file is made, the record stays as it was, and the refusal names the figures.
+TEST_F(DiskDriver, ADriveWithoutRoomForTheFileAndTheReserveIsRefusedUntouched)
+{
+    constexpr std::uint64_t kGiB = std::uint64_t{1} << 30;
+    results.DiskDrive = "/vorher";
+    results.DiskScore = 321;
+    const BenchResults before = results;
+    diskIo.space = VolumeSpace{kGiB + 40 * kMiB - 1, 64 * kMiB};  // the 40 MiB file leaves a byte too little
+    try {
+        Run();
+        ADD_FAILURE() << "the test ran";
+    } catch (const DiskSpaceShort& refused) {
+        EXPECT_EQ(std::string(refused.what()), "Für die Testdatei (40 MB) ist auf " + folder +
+                                                   " nicht genug Platz: frei 1,0 GB, es bleiben mindestens 1,0 GB frei.");
+    }
+    EXPECT_TRUE(host.calls.empty());
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_TRUE(diskIo.log.path.empty());
+    EXPECT_EQ(diskIo.log.appends, 0);
+    EXPECT_EQ(results.DiskDrive, before.DiskDrive);
+    EXPECT_EQ(results.DiskScore, before.DiskScore);
+    EXPECT_TRUE(FolderIsEmpty());
+
+    // With that byte the file fits and the test runs.
+    diskIo.space->userFreeBytes += 1;
+    Run();
+    EXPECT_EQ(diskIo.log.appends, 4);
+    EXPECT_EQ(results.DiskScore, 1477u);
 }
 
 // The terminal's status line hears of every block before its caption, and of the 200 accesses.

@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/processor_affinity.h"
+
+namespace tarvok {
+namespace {
+
+// The kernel's own list of the processors this process may run on ("0-3,8,10-11"), from
+// /proc/self/status; empty when it is not there.
+std::vector<int> KernelsAllowedList()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    std::vector<int> processors;
+    while (std::getline(status, line)) {
+        if (line.rfind("Cpus_allowed_list:", 0) != 0) continue;
+        std::istringstream ranges(line.substr(line.find(':') + 1));
+        std::string range;
+        while (std::getline(ranges, range, ',')) {
+            const std::size_t dash = range.find('-');
+            const int first = std::stoi(range.substr(0, dash));
+            const int last = dash == std::string::npos ? first : std::stoi(range.substr(dash + 1));
+            for (int processor = first; processor <= last; ++processor) processors.push_back(processor);
+        }
+    }
+    return processors;
+}
+
+TEST(ProcessorAffinity, TheAllowedProcessorsAreThoseTheKernelLists)
+{
+    const std::vector<int> listed = KernelsAllowedList();
+    if (listed.empty()) GTEST_SKIP() << "/proc/self/status has no Cpus_allowed_list";
+    EXPECT_EQ(AllowedProcessors(), listed);
+}
+
+TEST(ProcessorAffinity, PinningToTheLastAllowedProcessorHoldsAndIsUndone)
+{
+    const std::vector<int> allowed = AllowedProcessors();
+    ASSERT_FALSE(allowed.empty());
+    {
+        const PinnedToProcessor pinned(allowed.back());
+        ASSERT_TRUE(pinned.Pinned());
+        EXPECT_EQ(AllowedProcessors(), std::vector<int>{allowed.back()});
+        EXPECT_EQ(CurrentProcessor(), allowed.back());
+    }
+    EXPECT_EQ(AllowedProcessors(), allowed);
+}
+
+// A set reaches past the C library's 1024 processors, as a large machine's numbers do.
+TEST(ProcessorAffinity, ASetHoldsProcessorsPastTheFixedSize)
+{
+    ProcessorSet set(4096);
+    set.Add(0);
+    set.Add(1500);
+    set.Add(4095);
+    set.Add(4096);  // beyond its room
+    set.Add(-1);
+    EXPECT_EQ(set.Members(), (std::vector<int>{0, 1500, 4095}));
+    EXPECT_TRUE(set.Has(1500));
+    EXPECT_FALSE(set.Has(1501));
+    EXPECT_FALSE(set.Has(4096));
+}
+
+TEST(ProcessorAffinity, AProcessorTheMachineDoesNotHaveIsRefused)
+{
+    const std::vector<int> before = AllowedProcessors();
+    const PinnedToProcessor pinned(3000);
+    EXPECT_FALSE(pinned.Pinned());
+    EXPECT_EQ(AllowedProcessors(), before);
+}
+
+}  // namespace
+}  // namespace tarvok

@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 
 #include <algorithm>
 #include <memory>
@@ -53,13 +52,6 @@ std::vector<std::string> RootedSystemFiles::List(const std::string& folder) cons
     }
     std::sort(names.begin(), names.end());
     return names;
-}
-
-std::optional<std::uint64_t> RootedSystemFiles::FreeBytes(const std::string& path) const
-{
-    struct statvfs figures {};
-    if (::statvfs(Rooted(path).c_str(), &figures) != 0) return std::nullopt;
-    return static_cast<std::uint64_t>(figures.f_bavail) * figures.f_frsize;
 }
 
 }  // namespace tarvok

@@ -20,8 +20,6 @@ public:
     virtual std::string SpecialKind(const std::string& /*path*/) const { return {}; }
     // The names in a folder without "." and "..", sorted; empty when it cannot be read.
     virtual std::vector<std::string> List(const std::string& folder) const = 0;
-    // Bytes a user may still write on the file system that holds the path.
-    virtual std::optional<std::uint64_t> FreeBytes(const std::string& path) const = 0;
 };
 
 // The running system's files below a root folder: "/" for the kernel's own, a scratch folder
@@ -33,7 +31,6 @@ public:
     std::optional<std::string> Read(const std::string& path) const override;
     std::string SpecialKind(const std::string& path) const override;
     std::vector<std::string> List(const std::string& folder) const override;
-    std::optional<std::uint64_t> FreeBytes(const std::string& path) const override;
 
 private:
     std::string Rooted(const std::string& path) const;

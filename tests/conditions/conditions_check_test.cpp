@@ -10,7 +10,6 @@ namespace {
 
 using Files = std::map<std::string, std::string>;
 
-constexpr std::uint64_t kGiB = 1u << 30;
 constexpr std::uint64_t kMiB = 1u << 20;
 
 const std::string kCpu0 = "/sys/devices/system/cpu/cpu0";
@@ -121,8 +120,6 @@ TEST_P(ConditionsTable, GivesTheExpectedFindings)
     const Row& row = GetParam();
     FixedSystemFiles machine;
     machine.files = QuietMachine();
-    machine.freeBytes = {{"/home/anna", 3 * kGiB}, {"/mnt/nasse", 100 * kGiB}, {"/tmp", 100 * kGiB},
-                         {"/mnt/nas/messung", 100 * kGiB}, {"/mnt/kiste", 100 * kGiB}};
     const auto apply = [&machine](const Files& changes) {
         for (const auto& [path, text] : changes) {
             if (text.empty()) {

@@ -11,7 +11,6 @@ namespace tarvok::testing {
 class FixedSystemFiles final : public SystemFiles {
 public:
     std::map<std::string, std::string> files;
-    std::map<std::string, std::uint64_t> freeBytes;  // by folder
 
     std::optional<std::string> Read(const std::string& path) const override
     {
@@ -28,13 +27,6 @@ public:
             if (path.starts_with(prefix)) names.insert(path.substr(prefix.size(), path.find('/', prefix.size()) - prefix.size()));
         }
         return {names.begin(), names.end()};
-    }
-
-    std::optional<std::uint64_t> FreeBytes(const std::string& path) const override
-    {
-        const auto found = freeBytes.find(path);
-        if (found == freeBytes.end()) return std::nullopt;
-        return found->second;
     }
 };
 

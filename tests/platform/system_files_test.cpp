@@ -21,8 +21,6 @@ TEST(RootedSystemFiles, ReadsListsAndMeasuresBelowItsRoot)
     EXPECT_EQ(files.Read("/sys/class/power_supply/BAT0/status"), std::nullopt);
     EXPECT_EQ(files.List("/sys/class/power_supply"), (std::vector<std::string>{"AC", "BAT0"}));
     EXPECT_TRUE(files.List("/proc").empty());
-    EXPECT_GT(files.FreeBytes("/sys").value_or(0), 0u);
-    EXPECT_EQ(files.FreeBytes("/proc"), std::nullopt);
 }
 
 TEST(RootedSystemFiles, ReadsTheKernelsFilesToTheirEnd)

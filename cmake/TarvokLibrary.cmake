@@ -117,7 +117,6 @@ function(tarvok_test)
   add_executable(${ARG_NAME} ${sources})
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS} tarvok_test_support GTest::gtest GTest::gtest_main)
   tarvok_warnings(${ARG_NAME})
-  target_compile_definitions(${ARG_NAME} PRIVATE TARVOK_BINARY_DIR="${PROJECT_BINARY_DIR}")
   # The tests' own code is compiled without optimising, which takes a third less time; the code
   # they test is the program's, optimised as it ships.
   target_compile_options(${ARG_NAME} PRIVATE ${TARVOK_TEST_OPTIMISATION})

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "binary_dir.h"
 #include "loop_ext4.h"
 #include "scratch_folder.h"
 
@@ -47,7 +48,7 @@ protected:
     // caption; 0 sends none.
     ChildEnd RunDiskTest(const std::string& caption, int signal)
     {
-        const std::string program = std::string(TARVOK_BINARY_DIR) + "/app/tarvok";
+        const std::string program = testing::BinaryDir() + "/app/tarvok";
         std::vector<std::string> args = {program, "--run", "disk", "--drive", drive_.Path(), "--precision", "3", "--db", Store()};
         std::vector<std::string> environment = {"PATH=/usr/bin:/bin", "HOME=" + scratch_.Path(),
                                                 "XDG_DATA_HOME=" + scratch_.Path(), "LC_ALL=C.UTF-8"};

@@ -14,6 +14,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "binary_dir.h"
 #include "app/cli/cli_exchange.h"
 #include "app/cli/cli_run.h"
 #include "common/column_text.h"
@@ -364,7 +365,7 @@ TEST_F(RecordExchange, AStoreThatIsNoDatabaseIsNamedSoInGerman)
 TEST_F(RecordExchange, QtsNoticeAboutAMissingRuntimeFolderStaysOffTheTerminal)
 {
     const std::string record = Record("r.json", testing::ConsistentRecord(0, 0, 900, 0));
-    const std::string program = std::string(TARVOK_BINARY_DIR) + "/app/tarvok";
+    const std::string program = testing::BinaryDir() + "/app/tarvok";
     const std::string errors = scratch_ / "fehler.txt";
     EXPECT_EQ(RunAndWait({"/usr/bin/env", "-u", "XDG_RUNTIME_DIR", "QT_QPA_PLATFORM=offscreen", "LC_ALL=C.UTF-8", "/bin/sh", "-c",
                           "exec \"$0\" --report-from \"$1\" --html \"$2\" 2>\"$3\" >/dev/null", program, record, scratch_ / "r.html", errors}),

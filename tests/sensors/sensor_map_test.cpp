@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "binary_dir.h"
 #include "platform/system_files.h"
 #include "sensors/sensor_map.h"
 #include "sensors/sensor_recording.h"
@@ -181,7 +182,7 @@ TEST(SensorMap, ARootOnlyCounterIsNamedAsSuchForAnotherUser)
     ::chmod((tree.Root() + "/sys/class/powercap/intel-rapl:0/energy_uj").c_str(), 0400);
     ::chmod(tree.Root().c_str(), 0755);
     const std::string command = "TARVOK_SYS_ROOT='" + tree.Root() +
-                                "' setpriv --reuid=65534 --regid=65534 --clear-groups " TARVOK_BINARY_DIR "/tests/tarvok_sensor_notes";
+                                "' setpriv --reuid=65534 --regid=65534 --clear-groups " + testing::BinaryDir() + "/tests/tarvok_sensor_notes";
     FILE* pipe = ::popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string output;

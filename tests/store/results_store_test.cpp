@@ -13,6 +13,7 @@
 #include <set>
 #include <thread>
 
+#include "binary_dir.h"
 #include "platform/file_descriptor.h"
 #include "platform/process.h"
 #include "store/run_keeper.h"
@@ -133,7 +134,7 @@ TEST_P(StoreTest, HistoryIsNewestFirstWithLimitAndMachineFilter)
 
 TEST_P(StoreTest, FourProcessesWritingAtOnceLoseNothing)
 {
-    const std::string writer = std::string(TARVOK_BINARY_DIR) + "/tests/tarvok_store_writer";
+    const std::string writer = testing::BinaryDir() + "/tests/tarvok_store_writer";
     std::vector<pid_t> children;
     for (int n = 0; n < 4; ++n) {
         const pid_t child = ::fork();

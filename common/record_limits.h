@@ -31,9 +31,24 @@ inline constexpr double kMostClockMHz = 10'000;    // processors and graphics ca
 inline constexpr double kMostPowerW = 5'000;       // what one machine's power supplies give
 inline constexpr double kMostJoules = kMostPowerW * kMostTestSeconds;
 
+// What a record's readings of one kind may be, with the unit a reason names.
+struct ReadingRange {
+    double least;
+    double most;
+    const char* unit;
+
+    bool Holds(double value) const { return value >= least && value <= most; }
+};
+inline constexpr ReadingRange kRecordTemperature{kLeastTemperatureC, kMostTemperatureC, "°C"};
+// From 0, as records of earlier versions may hold a clock of 0.
+inline constexpr ReadingRange kRecordClock{0, kMostClockMHz, "MHz"};
+inline constexpr ReadingRange kRecordPower{0, kMostPowerW, "W"};
+inline constexpr ReadingRange kRecordEnergy{0, kMostJoules, "J"};
+
 // The thread-scaling test ("Mehrkern"). The steps double the threads up to the processors (14
 // steps for the most processors), the curves are the processor test's workloads in two models.
 inline constexpr int kMostProcessors = 8192;
+inline constexpr ReadingRange kRecordBusyProcessors{0, kMostProcessors, "Prozessoren"};  // the load in processors
 inline constexpr std::size_t kMostCoreSteps = 64;
 inline constexpr std::size_t kMostCoreCurves = 32;
 inline constexpr std::size_t kMostCoreWorkloadBytes = 64;

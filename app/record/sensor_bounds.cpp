@@ -22,12 +22,6 @@ constexpr const char* kEnergyLine = "Energiezähler";
 // that even four bytes to a character stay within the record's limit of bytes.
 std::string Shown(const std::string& text, std::size_t mostBytes) { return CleanOutsideText(text, mostBytes / 4); }
 
-struct Range {
-    double least;
-    double most;
-};
-
-bool Within(double value, const Range& range) { return value >= range.least && value <= range.most; }
 
 double HighestReading(const SensorLine& line)
 {
@@ -58,14 +52,14 @@ void KeepLines(std::vector<SensorLine>& lines, const char* kind, std::vector<std
     lines = std::move(kept);
 }
 
-void BoundLines(std::vector<SensorLine>& lines, const Range& range, std::vector<std::string>& notes)
+void BoundLines(std::vector<SensorLine>& lines, const ReadingRange& range, std::vector<std::string>& notes)
 {
     for (SensorLine& line : lines) {
         bool dropped = false;
         for (double& value : line.Values) {
-            if (!std::isnan(value) && !Within(value, range)) value = kNoValue, dropped = true;
+            if (!std::isnan(value) && !range.Holds(value)) value = kNoValue, dropped = true;
         }
-        if (line.Limit && !Within(*line.Limit, range)) line.Limit.reset(), line.LimitSource.clear(), dropped = true;
+        if (line.Limit && !range.Holds(*line.Limit)) line.Limit.reset(), line.LimitSource.clear(), dropped = true;
         line.Name = Shown(line.Name, kMostSensorNameBytes);
         line.Source = Shown(line.Source, kMostSensorSourceBytes);
         line.LimitSource = Shown(line.LimitSource, kMostSensorSourceBytes);
@@ -73,10 +67,10 @@ void BoundLines(std::vector<SensorLine>& lines, const Range& range, std::vector<
     }
 }
 
-void BoundReadings(std::vector<double>& values, const Range& range)
+void BoundReadings(std::vector<double>& values, const ReadingRange& range)
 {
     for (double& value : values) {
-        if (!std::isnan(value) && !Within(value, range)) value = kNoValue;
+        if (!std::isnan(value) && !range.Holds(value)) value = kNoValue;
     }
 }
 
@@ -115,13 +109,12 @@ SensorSeries WithinRecordLimits(SensorSeries series)
     KeepLines(series.Temperatures, "Temperatur", notes);
     KeepLines(series.Powers, "Leistung", notes);
     KeepLines(series.GraphicsClocks, "Grafiktakt", notes);
-    constexpr Range kTemperature{kLeastTemperatureC, kMostTemperatureC}, kClock{0, kMostClockMHz}, kPower{0, kMostPowerW};
-    BoundLines(series.Temperatures, kTemperature, notes);
-    BoundLines(series.Powers, kPower, notes);
-    BoundLines(series.GraphicsClocks, kClock, notes);
-    BoundReadings(series.ClockMinMHz, kClock);
-    BoundReadings(series.ClockMaxMHz, kClock);
-    BoundReadings(series.BusyProcessors, {0, kMostProcessors});
+    BoundLines(series.Temperatures, kRecordTemperature, notes);
+    BoundLines(series.Powers, kRecordPower, notes);
+    BoundLines(series.GraphicsClocks, kRecordClock, notes);
+    BoundReadings(series.ClockMinMHz, kRecordClock);
+    BoundReadings(series.ClockMaxMHz, kRecordClock);
+    BoundReadings(series.BusyProcessors, kRecordBusyProcessors);
 
     std::size_t columns = 1 + series.Temperatures.size() + series.Powers.size() + series.GraphicsClocks.size();
     for (const auto* values : {&series.ClockMinMHz, &series.ClockMaxMHz, &series.BusyProcessors}) columns += values->empty() ? 0 : 1;
@@ -141,9 +134,9 @@ SensorSeries WithinRecordLimits(SensorSeries series)
         workload.Name = Shown(workload.Name, kMostSensorNameBytes);
         workload.StartS = std::isnan(workload.StartS) ? 0 : std::clamp(workload.StartS, 0.0, end);
         workload.EndS = std::isnan(workload.EndS) ? end : std::clamp(workload.EndS, workload.StartS, end);
-        if (workload.Joules && !Within(*workload.Joules, {0, kMostJoules})) workload.Joules.reset();
+        if (workload.Joules && !kRecordEnergy.Holds(*workload.Joules)) workload.Joules.reset();
     }
-    if (series.TestJoules && !Within(*series.TestJoules, {0, kMostJoules})) series.TestJoules.reset();
+    if (series.TestJoules && !kRecordEnergy.Holds(*series.TestJoules)) series.TestJoules.reset();
     series.ClockSource = Shown(series.ClockSource, kMostSensorSourceBytes);
     series.EnergySource = Shown(series.EnergySource, kMostSensorSourceBytes);
 

@@ -29,35 +29,23 @@ void CheckName(const std::string& text, const std::string& field, std::size_t mo
     if (HasHiddenCharacters(text)) Refuse(field, "enthält Steuerzeichen, unsichtbare Formatzeichen (wie U+202E) oder kein UTF-8");
 }
 
-// What a kind of reading can be, and how a reason names its unit.
-struct Range {
-    double least;
-    double most;
-    const char* unit;
-};
 
-constexpr Range kTemperature{kLeastTemperatureC, kMostTemperatureC, "°C"};
-constexpr Range kClock{0, kMostClockMHz, "MHz"};
-constexpr Range kPower{0, kMostPowerW, "W"};
-constexpr Range kEnergy{0, kMostJoules, "J"};
-constexpr Range kBusy{0, kMostProcessors, "Prozessoren"};
-
-void CheckReading(double value, const Range& range, const std::string& field)
+void CheckReading(double value, const ReadingRange& range, const std::string& field)
 {
-    if (value >= range.least && value <= range.most) return;
+    if (range.Holds(value)) return;
     Refuse(field, Number(value) + " " + range.unit + " liest kein Sensor (möglich sind " + Number(range.least) + " bis " +
                       Number(range.most) + " " + range.unit + ")");
 }
 
 // A second without a reading (NaN) is no value to check.
-void CheckReadings(const std::vector<double>& values, const Range& range, const std::string& field)
+void CheckReadings(const std::vector<double>& values, const ReadingRange& range, const std::string& field)
 {
     for (std::size_t i = 0; i < values.size(); ++i) {
         if (!std::isnan(values[i])) CheckReading(values[i], range, field + "[" + std::to_string(i) + "]");
     }
 }
 
-void CheckLines(const std::vector<SensorLine>& lines, const Range& range, const std::string& field)
+void CheckLines(const std::vector<SensorLine>& lines, const ReadingRange& range, const std::string& field)
 {
     if (lines.size() > kMostSensorLines) Refuse(field, "mehr als " + std::to_string(kMostSensorLines) + " Sensoren");
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -99,20 +87,20 @@ void CheckSeries(const SensorSeries& series, const std::string& field)
         Refuse(field, "mehr als " + std::to_string(kMostSensorValues) + " Messwerte in einem Test; so viele zeichnet das Programm nie auf");
     }
     CheckTimes(series.TimeS, field);
-    CheckReadings(series.ClockMinMHz, kClock, field + ".ClockMinMHz");
-    CheckReadings(series.ClockMaxMHz, kClock, field + ".ClockMaxMHz");
+    CheckReadings(series.ClockMinMHz, kRecordClock, field + ".ClockMinMHz");
+    CheckReadings(series.ClockMaxMHz, kRecordClock, field + ".ClockMaxMHz");
     for (std::size_t i = 0; i < series.ClockMinMHz.size() && i < series.ClockMaxMHz.size(); ++i) {
         if (series.ClockMinMHz[i] > series.ClockMaxMHz[i]) {
             Refuse(field + ".ClockMinMHz[" + std::to_string(i) + "]", "der langsamste Prozessor ist schneller als der schnellste");
         }
     }
-    CheckReadings(series.BusyProcessors, kBusy, field + ".BusyProcessors");
+    CheckReadings(series.BusyProcessors, kRecordBusyProcessors, field + ".BusyProcessors");
     CheckName(series.ClockSource, field + ".ClockSource", kMostSensorSourceBytes);
     CheckName(series.EnergySource, field + ".EnergySource", kMostSensorSourceBytes);
-    CheckLines(series.Temperatures, kTemperature, field + ".Temperatures");
-    CheckLines(series.Powers, kPower, field + ".Powers");
-    CheckLines(series.GraphicsClocks, kClock, field + ".GraphicsClocks");
-    if (series.TestJoules) CheckReading(*series.TestJoules, kEnergy, field + ".TestJoules");
+    CheckLines(series.Temperatures, kRecordTemperature, field + ".Temperatures");
+    CheckLines(series.Powers, kRecordPower, field + ".Powers");
+    CheckLines(series.GraphicsClocks, kRecordClock, field + ".GraphicsClocks");
+    if (series.TestJoules) CheckReading(*series.TestJoules, kRecordEnergy, field + ".TestJoules");
     if (series.Workloads.size() > kMostSensorWorkloads) Refuse(field + ".Workloads", "mehr als " + std::to_string(kMostSensorWorkloads) + " Teiltests");
     const double end = series.TimeS.empty() ? kMostTestSeconds : series.TimeS.back();
     for (std::size_t i = 0; i < series.Workloads.size(); ++i) {
@@ -123,7 +111,7 @@ void CheckSeries(const SensorSeries& series, const std::string& field)
             Refuse(at, "der Teiltest (" + Number(workload.StartS) + " bis " + Number(workload.EndS) + " s) liegt nicht im Test (0 bis " +
                            Number(end) + " s)");
         }
-        if (workload.Joules) CheckReading(*workload.Joules, kEnergy, at + ".Joules");
+        if (workload.Joules) CheckReading(*workload.Joules, kRecordEnergy, at + ".Joules");
     }
     if (series.Notes.size() > kMostSensorNotes) Refuse(field + ".Notes", "mehr als " + std::to_string(kMostSensorNotes) + " Hinweise");
     for (std::size_t i = 0; i < series.Notes.size(); ++i) CheckName(series.Notes[i], field + ".Notes[" + std::to_string(i) + "]", kMostSensorNoteBytes);

@@ -22,9 +22,11 @@ const char* ReferenceKindName(ReferenceKind kind);
 // The kinds of each test's workloads, in the order the test runs them. The encoder goes with the
 // compression: its bit packing and table lookups are integer work much like a compressor's, and on
 // a virtual machine whose host has a slow state for such work it slowed as ZIP did (by a quarter)
-// while the floating-point loop stayed even.
+// while the floating-point loop stayed even. The image filters go with the compression too: in that
+// state their score fell by 14-22 % while the floating-point loop did not move and the compression
+// reference slowed by 40 % and more.
 inline constexpr std::array kCpuWorkloadKinds = {ReferenceKind::Sort,          ReferenceKind::Compression,
-                                                  ReferenceKind::FloatingPoint, ReferenceKind::FloatingPoint,
+                                                  ReferenceKind::Compression,   ReferenceKind::FloatingPoint,
                                                   ReferenceKind::FloatingPoint, ReferenceKind::Compression};
 inline constexpr std::array kRamWorkloadKinds = {ReferenceKind::MemoryCopy, ReferenceKind::MemoryCopy};
 inline constexpr std::array kGpuWorkloadKinds = {ReferenceKind::FloatingPoint, ReferenceKind::FloatingPoint};
@@ -34,8 +36,8 @@ inline constexpr std::array kGpuWorkloadKinds = {ReferenceKind::FloatingPoint, R
 // revision 1 (the encoder went with the floating-point loop); revision 2 read them on whichever
 // processor the test's thread was on, revision 3 on the processor the workload ran on (the encoder
 // mostly runs on another one than the test's thread, and on a virtual machine the processors are
-// not always equally fast).
-inline constexpr int kKindReferenceRevision = 3;
+// not always equally fast), revision 4 pairs the image filters with the compression.
+inline constexpr int kKindReferenceRevision = 4;
 
 // One run of the kind's work; the result only keeps the compiler from leaving the work out.
 // Changing the work makes readings of different versions incomparable.

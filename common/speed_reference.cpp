@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <utility>
 
 #include "platform/processor_affinity.h"
 #include "platform/tick_source.h"
@@ -72,11 +73,22 @@ double FastestTimingUs(Kernel&& kernel)
 
 }  // namespace
 
-double KernelSpeedReference::ReadUs() { return FastestTimingUs(RunReferenceKernel); }
+template <typename Kernel>
+double KernelSpeedReference::WarmReadingUs(Kernel&& kernel)
+{
+    // The first reading of all counts as one after a pause: before a test the process waited for
+    // the user or the conditions check.
+    if (!lastReading_ || PausedBetween(*lastReading_, MarkActivity())) WarmUpProcessors(warmUp_);
+    const double us = FastestTimingUs(std::forward<Kernel>(kernel));
+    lastReading_ = MarkActivity();
+    return us;
+}
+
+double KernelSpeedReference::ReadUs() { return WarmReadingUs(RunReferenceKernel); }
 
 std::optional<double> KernelSpeedReference::ReadKindUs(ReferenceKind kind)
 {
-    return FastestTimingUs([kind] { return RunKindKernel(kind); });
+    return WarmReadingUs([kind] { return RunKindKernel(kind); });
 }
 
 namespace {

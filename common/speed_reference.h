@@ -1,6 +1,7 @@
 #pragma once
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "common/kind_references.h"
+#include "common/warm_up.h"
 #include "common/workload_marks.h"
 #include "platform/process.h"
 #include "platform/processor_place.h"
@@ -60,9 +62,12 @@ public:
 };
 
 // The kernel timed through the tick source's microsecond reading: a reading is the fastest of
-// five timings back to back (about 17 ms).
+// five timings back to back (about 17 ms). The first reading after a pause of the process comes
+// after a warm-up of the processors (none when the given warm-up is zero). One thread reads at a
+// time.
 class KernelSpeedReference final : public SpeedReference {
 public:
+    explicit KernelSpeedReference(std::chrono::milliseconds warmUpAfterPause = kWarmUpAfterPause) : warmUp_(warmUpAfterPause) {}
     double ReadUs() override;
     std::vector<double> ReadEachProcessorUs() override;
     std::optional<ProcessorWait> ReadProcessorWait(const std::vector<pid_t>& children) override;
@@ -71,6 +76,13 @@ public:
     std::vector<ProcessorReading> ReadKindEachProcessorUs(ReferenceKind kind) override;
     std::optional<double> ReadKindOnProcessorUs(ReferenceKind kind, int processor) override;
     std::optional<ProcessorPlace> ReadPlace(const std::vector<pid_t>& children) override;
+
+private:
+    template <typename Kernel>
+    double WarmReadingUs(Kernel&& kernel);
+
+    std::chrono::milliseconds warmUp_;
+    std::optional<ActivityMark> lastReading_;
 };
 
 // The installed reference; nullptr when there is none.

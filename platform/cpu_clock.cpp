@@ -1,5 +1,7 @@
 #include "platform/cpu_clock.h"
 
+#include <time.h>
+
 #include "platform/priority.h"
 #include "platform/tick_source.h"
 
@@ -8,6 +10,13 @@
 #endif
 
 namespace tarvok {
+
+double ProcessProcessorMs()
+{
+    timespec used{};
+    if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used) != 0) return 0;
+    return static_cast<double>(used.tv_sec) * 1000.0 + static_cast<double>(used.tv_nsec) / 1e6;
+}
 
 bool HasCycleCounter()
 {

@@ -41,7 +41,7 @@ TEST(MachineBaseline, AWorkloadWhoseKindRanMoreThanFifteenPerCentSlowerThanTheMe
               std::vector<Finding>{Slower("Quicksort", "Sortieren", "20 %", 3)})
         << "ZIP (2300 against 2000) and the image filters (3450 against 3000) are 15 %, not more";
     EXPECT_EQ(BaselineFindings("cpu", Kinds({1160, 2000, 3451, 3000, 3000, 3000}), earlier),
-              (std::vector<Finding>{Slower("Quicksort", "Sortieren", "16 %", 3), Slower("Bildverarbeitung", "Gleitkomma-Rechnung", "15 %", 3)}));
+              (std::vector<Finding>{Slower("Quicksort", "Sortieren", "16 %", 3), Slower("Bildverarbeitung", "Komprimieren", "15 %", 3)}));
     EXPECT_TRUE(BaselineFindings("cpu", Kinds({1150, 2000, 3000, 3000, 3000, 3000}), earlier).empty());
     // The faster of the two readings counts: a slow reading after the workload alone is not a slow machine.
     MeasurementSeries slowAfter = Kinds(kUsual);

@@ -149,9 +149,9 @@ TEST(SpeedReferenceFindings, AWorkloadWhoseOwnKindOfWorkStayedEvenIsNotNamed)
 {
     MeasurementSeries series;
     series.SpeedReferenceCpuUs = {1000, 1370, 1370, 1368, 1371, 1370, 1369, 1370, 1370, 1372, 1370, 1370};
-    // Sort slowed around Quicksort; compression even around ZIP and the encoder; floating point even
-    // except around the image filters, more than 30 % slower than the fastest floating-point reading
-    // of the test. The wave demo's 27 % is within what a kind reading moves by itself.
+    // Sort slowed around Quicksort; compression even around ZIP and the encoder, but around the image
+    // filters more than 30 % slower than the fastest compression reading of the test; floating point
+    // even. The wave demo's 27 % is within what a kind reading moves by itself.
     series.KindReferenceCpuUs = {2000, 2700, 1800, 1810, 2900, 2900, 2200, 2210, 2795, 2790, 1805, 1800};
     EXPECT_EQ(SpeedReferenceFindings("cpu", series),
               (std::vector<Finding>{Slowed("37 %", "Prozessor-Punkte", "Quicksort und Bildverarbeitung"),

@@ -58,6 +58,25 @@ TEST(SpeedReference, AReadingIsTheFastestOfFiveTimingsOfTheKernelThroughTheTickS
     }
 }
 
+TEST(SpeedReference, APauseIsTimeInWhichTheProcessUsedLessThanHalfAProcessor)
+{
+    struct Case {
+        const char* name;
+        ActivityMark earlier, later;
+        bool paused;
+    };
+    const Case cases[] = {
+        {"the settling pause", {1000, 500}, {3000, 510}, true},
+        {"waiting for an encoder process", {0, 0}, {4000, 40}, true},
+        {"a busy workload", {0, 0}, {3000, 2900}, false},
+        {"rendering threads on two processors", {0, 0}, {2000, 3500}, false},
+        {"a short wait between readings", {0, 0}, {200, 0}, false},
+        {"just long enough, just idle enough", {0, 0}, {250, 124}, true},
+        {"half a processor is no pause", {0, 0}, {1000, 500}, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(PausedBetween(c.earlier, c.later), c.paused) << c.name;
+}
+
 TEST(SpeedReference, TheKernelDoesTheSameFixedWorkEveryTime)
 {
     const std::uint64_t first = RunReferenceKernel();

@@ -228,11 +228,9 @@ std::string RunRepetition(const CliRequest& request, CliEnvironment& environment
             for (const std::string& line : CoresLines(results.Cores, environment.decimalSeparator)) PrintText(*environment.err, line + "\n");
             continue;
         }
-        std::vector<Finding> reference = SpeedReferenceFindings(test.name, results.Series);
-        if (baselineRuns) {
-            const auto earlier = BaselineSeries(test.name, *baselineRuns, environment.machine.machineHash, ProgramVersion());
-            for (Finding& finding : BaselineFindings(test.name, results.Series, earlier)) reference.push_back(std::move(finding));
-        }
+        std::optional<std::vector<BenchResults>> earlier;
+        if (baselineRuns) earlier = BaselineRuns(test.name, *baselineRuns, environment.machine.machineHash, ProgramVersion());
+        const std::vector<Finding> reference = FindingsAfterTest(test.name, results, earlier ? &*earlier : nullptr);
         PrintText(*environment.err, SpeedReferenceText(test.caption, reference));
         if (!reference.empty()) found[test.name].insert(found[test.name].end(), reference.begin(), reference.end());
         if (const auto sensors = results.Series.Sensors.find(test.name); sensors != results.Series.Sensors.end()) {

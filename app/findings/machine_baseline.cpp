@@ -59,62 +59,177 @@ bool CountsForBaseline(std::string_view test, const StoredRun& earlier, const st
     return CountsAsRunOf(earlier, machineHash) && earlier.programVersion == programVersion && MeasuredTest(earlier, test);
 }
 
-std::vector<MeasurementSeries> BaselineSeries(std::string_view test, const std::vector<StoredRun>& runs,
-                                              const std::string& machineHash, const std::string& programVersion)
+std::vector<BenchResults> BaselineRuns(std::string_view test, const std::vector<StoredRun>& runs, const std::string& machineHash,
+                                       const std::string& programVersion)
 {
-    std::vector<MeasurementSeries> series;
+    std::vector<BenchResults> kept;
     for (const StoredRun& run : runs) {
-        if (series.size() == kMostBaselineRuns) break;
+        if (kept.size() == kMostBaselineRuns) break;
         if (!CountsForBaseline(test, run, machineHash, programVersion)) continue;
         try {
-            series.push_back(ResultsFromJson(run.recordJson).results.Series);
+            kept.push_back(ResultsFromJson(run.recordJson).results);
         } catch (const RecordFormatError&) {
         }
     }
-    return series;
+    return kept;
 }
 
-std::vector<Finding> BaselineFindings(std::string_view test, const MeasurementSeries& series,
-                                      const std::vector<MeasurementSeries>& earlier)
+namespace {
+
+// The earlier runs a baseline rests on, with the faster of each workload's kind readings: those of
+// the same kind-reference revision with readings of every workload. A record stored again with a
+// later test carries the same readings: they count once, and never for the run itself.
+struct CountedRun {
+    const BenchResults* results;
+    std::vector<double> kindUs;
+};
+
+std::vector<CountedRun> CountedRuns(const ReferencedTest& known, const MeasurementSeries& series, const std::vector<BenchResults>& earlier)
+{
+    std::vector<CountedRun> counted;
+    const std::size_t workloads = known.workloads.size();
+    for (const BenchResults& run : earlier) {
+        const std::vector<double>& readings = run.Series.*known.kindReadings;
+        if (readings == series.*known.kindReadings || run.Series.KindReferenceRevision != series.KindReferenceRevision) continue;
+        bool seen = false;
+        for (const BenchResults* other = earlier.data(); other != &run; ++other) seen = seen || other->Series.*known.kindReadings == readings;
+        if (seen) continue;
+        if (auto faster = FasterOfEachPair(readings, workloads)) counted.push_back({&run, std::move(*faster)});
+    }
+    return counted;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// Where one workload's sub-score now stands among the earlier runs': the runs of its state (all of
+// them on a machine with one speed) and the median of their sub-scores.
+struct WorkloadState {
+    std::vector<const CountedRun*> runs;  // the earlier runs it is measured against
+    double score = 0;                     // their median sub-score; 0 when a sub-score is not known
+    bool twoStates = false;
+    bool slowState = false;
+    std::size_t slowRuns = 0;
+    double slowScore = 0;
+    double fastScore = 0;
+};
+
+WorkloadState StateOf(std::uint32_t BenchResults::*subScore, std::uint32_t now, const std::vector<CountedRun>& counted)
+{
+    WorkloadState state;
+    std::vector<std::pair<double, const CountedRun*>> scored;
+    for (const CountedRun& run : counted) {
+        if (run.results->*subScore > 0) scored.emplace_back(run.results->*subScore, &run);
+    }
+    for (const CountedRun& run : counted) state.runs.push_back(&run);
+    // Every earlier run and the run itself must have the sub-score, or the kind reference decides alone.
+    if (now == 0 || scored.size() != counted.size() || scored.empty()) return state;
+    std::sort(scored.begin(), scored.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // The widest gap between neighbours that leaves two runs or more on each side.
+    std::size_t split = 0;
+    double widest = 1;
+    for (std::size_t i = 2; i + 2 <= scored.size(); ++i) {
+        const double gap = scored[i].first / scored[i - 1].first;
+        if (gap > widest) {
+            widest = gap;
+            split = i;
+        }
+    }
+    std::vector<std::pair<double, const CountedRun*>> group = scored;
+    if (split != 0 && widest > kStatesGap) {
+        state.twoStates = true;
+        std::vector<double> slow, fast;
+        for (std::size_t i = 0; i < scored.size(); ++i) (i < split ? slow : fast).push_back(scored[i].first);
+        state.slowRuns = slow.size();
+        state.slowScore = Median(slow);
+        state.fastScore = Median(fast);
+        // The boundary is the geometric middle of the gap.
+        state.slowState = now < std::sqrt(scored[split - 1].first * scored[split].first);
+        group.assign(state.slowState ? scored.begin() : scored.begin() + static_cast<std::ptrdiff_t>(split),
+                     state.slowState ? scored.begin() + static_cast<std::ptrdiff_t>(split) : scored.end());
+    }
+    state.runs.clear();
+    std::vector<double> scores;
+    for (const auto& [score, run] : group) {
+        state.runs.push_back(run);
+        scores.push_back(score);
+    }
+    state.score = Median(scores);
+    return state;
+}
+
+std::string Points(double score) { return std::to_string(std::lround(score)); }
+
+}  // namespace
+
+std::vector<bool> ScoresAsUsual(std::string_view test, const BenchResults& now, const std::vector<BenchResults>& earlier)
+{
+    const ReferencedTest* known = ReferencedTestNamed(test);
+    if (known == nullptr) return {};
+    const std::vector<CountedRun> counted = CountedRuns(*known, now.Series, earlier);
+    if (counted.size() < kBaselineRuns) return {};
+    std::vector<bool> asUsual;
+    for (std::size_t w = 0; w < known->workloads.size(); ++w) {
+        const std::uint32_t score = now.*known->subScores[w];
+        const WorkloadState state = StateOf(known->subScores[w], score, counted);
+        asUsual.push_back(state.score > 0 && std::abs(score / state.score - 1) <= kUsualScoreTolerance);
+    }
+    return asUsual;
+}
+
+std::vector<Finding> BaselineFindings(std::string_view test, const BenchResults& now, const std::vector<BenchResults>& earlier)
 {
     std::vector<Finding> findings;
     const ReferencedTest* known = ReferencedTestNamed(test);
     if (known == nullptr) return findings;
     const std::size_t workloads = known->workloads.size();
-    const auto now = FasterOfEachPair(series.*known->kindReadings, workloads);
-    if (!now) return findings;
+    const auto kindNow = FasterOfEachPair(now.Series.*known->kindReadings, workloads);
+    if (!kindNow) return findings;
 
-    std::vector<std::vector<double>> before;
-    for (const MeasurementSeries& run : earlier) {
-        // A record stored again with a later test carries the same readings: they count once, and
-        // never for the run itself.
-        const std::vector<double>& readings = run.*known->kindReadings;
-        if (readings == series.*known->kindReadings || run.KindReferenceRevision != series.KindReferenceRevision) continue;
-        bool seen = false;
-        for (const MeasurementSeries* other = earlier.data(); other != &run; ++other) seen = seen || other->*known->kindReadings == readings;
-        if (seen) continue;
-        if (auto faster = FasterOfEachPair(readings, workloads)) before.push_back(std::move(*faster));
-    }
-    if (before.size() < kBaselineRuns) {
+    const std::vector<CountedRun> counted = CountedRuns(*known, now.Series, earlier);
+    if (counted.size() < kBaselineRuns) {
         findings.push_back({kBaselineLearningKind, Severity::Hint,
                             "Die Vergleichswerte dieses Rechners werden noch gelernt: Ob die " + std::string(known->points) +
                                 " langsamer sind als sonst auf diesem Rechner, sagen die Referenzen gleicher Art erst nach " +
                                 std::to_string(kBaselineRuns) + " früheren Läufen dieser Version (bisher " +
-                                std::to_string(before.size()) + ")."});
+                                std::to_string(counted.size()) + ")."});
         return findings;
     }
     for (std::size_t w = 0; w < workloads; ++w) {
+        const std::uint32_t score = now.*known->subScores[w];
+        const WorkloadState state = StateOf(known->subScores[w], score, counted);
+        if (state.twoStates) {
+            findings.push_back({kTwoStatesKind, Severity::Hint,
+                                "Dieser Rechner rechnet zeitweise langsamer: " + known->workloads[w] + " lag in " +
+                                    std::to_string(state.slowRuns) + " seiner " + std::to_string(counted.size()) +
+                                    " früheren Läufe bei etwa " + Points(state.slowScore) + " Punkten, in den anderen bei etwa " +
+                                    Points(state.fastScore) + ". Dieser Lauf (" + std::to_string(score) + ") gehört zu den " +
+                                    (state.slowState ? "langsamen" : "schnellen") + " und wird mit ihnen verglichen."});
+        }
         std::vector<double> earlierReadings;
-        for (const std::vector<double>& run : before) earlierReadings.push_back(run[w]);
-        const double baseline = UpperMedian(earlierReadings);
-        const double slower = (*now)[w] / baseline - 1;
+        for (const CountedRun* run : state.runs) earlierReadings.push_back(run->kindUs[w]);
+        const double slower = (*kindNow)[w] / UpperMedian(earlierReadings) - 1;
         if (slower <= kBaselineTolerance) continue;
+        // The finding says the workload ran slower than usual: so must its sub-score.
+        if (state.score > 0 && score >= (1 - kSlowerScoreTolerance) * state.score) continue;
         findings.push_back({kBaselineSlowerKind, Severity::Warning,
                             known->workloads[w] + " lief langsamer als sonst auf diesem Rechner: Die Referenz gleicher Art (" +
                                 ReferenceKindName(known->kinds[w]) + ") brauchte " + Percent(slower) +
-                                " länger als im Mittel seiner " + std::to_string(before.size()) + " früheren Läufe. Die " +
+                                " länger als im Mittel seiner " + std::to_string(state.runs.size()) + " früheren Läufe. Die " +
                                 known->points + " sind unsicher."});
     }
+    return findings;
+}
+
+std::vector<Finding> FindingsAfterTest(std::string_view test, const BenchResults& now, const std::vector<BenchResults>* earlier)
+{
+    if (earlier == nullptr) return SpeedReferenceFindings(test, now.Series);
+    std::vector<Finding> findings = SpeedReferenceFindings(test, now.Series, ScoresAsUsual(test, now, *earlier));
+    for (Finding& finding : BaselineFindings(test, now, *earlier)) findings.push_back(std::move(finding));
     return findings;
 }
 

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/bench_results.h"
 #include "common/measurement_series.h"
 #include "conditions/finding.h"
 #include "store/stored_run.h"
@@ -33,17 +34,38 @@ bool CountsAsRunOf(const StoredRun& run, const std::string& machineHash, bool im
 bool CountsForBaseline(std::string_view test, const StoredRun& earlier, const std::string& machineHash,
                        const std::string& programVersion);
 
-// The series of the earlier runs that count for a test's baseline, newest first, at most the
+// The records of the earlier runs that count for a test's baseline, newest first, at most the
 // newest 20; records that cannot be read are left out.
-std::vector<MeasurementSeries> BaselineSeries(std::string_view test, const std::vector<StoredRun>& runs,
-                                              const std::string& machineHash, const std::string& programVersion);
+std::vector<BenchResults> BaselineRuns(std::string_view test, const std::vector<StoredRun>& runs, const std::string& machineHash,
+                                       const std::string& programVersion);
+
+// A sub-score more than this share below the machine's baseline is slower than usual; one within
+// kUsualScoreTolerance of it is as usual.
+inline constexpr double kSlowerScoreTolerance = 0.15;
+inline constexpr double kUsualScoreTolerance = 0.10;
+// A machine with two speeds: its earlier sub-scores of a workload fall into two groups of at least
+// two runs each, with a gap of more than 30 % between the groups and none in between.
+inline constexpr double kStatesGap = 1.30;
+inline constexpr const char* kTwoStatesKind = "machine-two-states";
+
+// Per workload of the test, whether its sub-score now lies within 10 % of the median of this
+// machine's earlier runs (of the state it belongs to on a machine with two speeds); empty with fewer
+// than three earlier runs of the same kind-reference revision.
+std::vector<bool> ScoresAsUsual(std::string_view test, const BenchResults& now, const std::vector<BenchResults>& earlier);
 
 // For each workload of the test whose kind reference (the faster of its readings before and
 // after) is more than 15 % slower than the median of the earlier runs' (of an even count the
-// slower middle one) a warning naming it ("ZIP lief langsamer als sonst auf diesem Rechner");
-// with fewer than three earlier runs that read the kind references of the same revision a hint
-// that the baseline is still being learnt. Nothing without kind readings.
-std::vector<Finding> BaselineFindings(std::string_view test, const MeasurementSeries& series,
-                                      const std::vector<MeasurementSeries>& earlier);
+// slower middle one) and whose sub-score lies more than 15 % below theirs, a warning naming it
+// ("ZIP lief langsamer als sonst auf diesem Rechner"); a sub-score not known on either side leaves
+// the kind reference to decide alone. On a machine with two speeds a note per workload that says so
+// ("Dieser Rechner rechnet zeitweise langsamer: …"), and the run is measured against the earlier
+// runs of its own state: a run in the slow state is neither called slower than usual nor is its
+// state left unsaid. With fewer than three earlier runs that read the kind references of the same
+// revision a hint that the baseline is still being learnt. Nothing without kind readings.
+std::vector<Finding> BaselineFindings(std::string_view test, const BenchResults& now, const std::vector<BenchResults>& earlier);
+
+// What the readings beside a test's workloads say once it has ended: the speed reference's findings
+// and, given this machine's earlier runs (nullptr: no store to learn from), its baseline's.
+std::vector<Finding> FindingsAfterTest(std::string_view test, const BenchResults& now, const std::vector<BenchResults>* earlier);
 
 }  // namespace tarvok

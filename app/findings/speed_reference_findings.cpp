@@ -15,13 +15,17 @@ const std::vector<ReferencedTest>& ReferencedTests()
         {"cpu", "Prozessor-Punkte", &MeasurementSeries::SpeedReferenceCpuUs,
          {"Quicksort", "ZIP", "Bildverarbeitung", "Fraktal-Berechnung", "Revuze-Dovu-Demo", "MP3-Encoding"},
          &MeasurementSeries::ProcessorWaitCpu, &MeasurementSeries::KindReferenceCpuUs,
-         std::vector<ReferenceKind>(kCpuWorkloadKinds.begin(), kCpuWorkloadKinds.end())},
+         std::vector<ReferenceKind>(kCpuWorkloadKinds.begin(), kCpuWorkloadKinds.end()),
+         {&BenchResults::QuicksortScore, &BenchResults::ZipScore, &BenchResults::ImageScore, &BenchResults::FractalScore,
+          &BenchResults::MysticWaveScore, &BenchResults::Mp3Score}},
         {"gpu", "Grafikkarten-Punkte", &MeasurementSeries::SpeedReferenceGpuUs, {"Radial-Blur", "Mirrorball"},
          &MeasurementSeries::ProcessorWaitGpu, &MeasurementSeries::KindReferenceGpuUs,
-         std::vector<ReferenceKind>(kGpuWorkloadKinds.begin(), kGpuWorkloadKinds.end())},
+         std::vector<ReferenceKind>(kGpuWorkloadKinds.begin(), kGpuWorkloadKinds.end()),
+         {&BenchResults::RadialBlurScore, &BenchResults::MirrorballScore}},
         {"ram", "RAM-Punkte", &MeasurementSeries::SpeedReferenceRamUs, {"Durchsatz", "Zugriffszeit"},
          &MeasurementSeries::ProcessorWaitRam, &MeasurementSeries::KindReferenceRamUs,
-         std::vector<ReferenceKind>(kRamWorkloadKinds.begin(), kRamWorkloadKinds.end())},
+         std::vector<ReferenceKind>(kRamWorkloadKinds.begin(), kRamWorkloadKinds.end()),
+         {&BenchResults::RamThroughputScore, &BenchResults::RamLatencyScore}},
     };
     return tests;
 }
@@ -105,11 +109,15 @@ void AddWaitFindings(const ReferencedTest& test, const MeasurementSeries& series
 }
 
 // A workload whose kind reference ran more than 30 % slower after it than before, or before than
-// after: the machine changed its speed for that kind of work during it.
-void AddKindFindings(const ReferencedTest& test, const MeasurementSeries& series, std::vector<Finding>& findings)
+// after: the machine changed its speed for that kind of work during it. Where the machine's own
+// earlier runs show the workload's sub-score as usual, the change did not touch it, and the finding
+// would name a sub-score that is as sure as any.
+void AddKindFindings(const ReferencedTest& test, const MeasurementSeries& series, const std::vector<bool>& scoreAsUsual,
+                     std::vector<Finding>& findings)
 {
     const std::vector<double>& readings = series.*test.kindReadings;
     for (std::size_t w = 0; w < test.workloads.size() && 2 * w + 1 < readings.size(); ++w) {
+        if (w < scoreAsUsual.size() && scoreAsUsual[w]) continue;
         const double faster = std::min(readings[2 * w], readings[2 * w + 1]);
         const double slower = std::max(readings[2 * w], readings[2 * w + 1]);
         if (faster <= 0 || slower / faster - 1 <= kKindTolerance) continue;
@@ -136,7 +144,7 @@ std::vector<std::string> ReferencedWorkloads(std::string_view test)
     return known != nullptr ? known->workloads : std::vector<std::string>{};
 }
 
-std::vector<Finding> SpeedReferenceFindings(std::string_view test, const MeasurementSeries& series)
+std::vector<Finding> SpeedReferenceFindings(std::string_view test, const MeasurementSeries& series, const std::vector<bool>& scoreAsUsual)
 {
     std::vector<Finding> findings;
     const ReferencedTest* known = ReferencedTestNamed(test);
@@ -172,7 +180,7 @@ std::vector<Finding> SpeedReferenceFindings(std::string_view test, const Measure
         }
     }
     AddWaitFindings(*known, series, findings);
-    AddKindFindings(*known, series, findings);
+    AddKindFindings(*known, series, scoreAsUsual, findings);
     return findings;
 }
 

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/bench_results.h"
 #include "common/kind_references.h"
 #include "common/measurement_series.h"
 #include "conditions/finding.h"
@@ -39,6 +40,7 @@ struct ReferencedTest {
     std::vector<double> MeasurementSeries::*waits;     // five values per workload
     std::vector<double> MeasurementSeries::*kindReadings;  // the kind reference, before and after each
     std::vector<ReferenceKind> kinds;
+    std::vector<std::uint32_t BenchResults::*> subScores;  // each workload's sub-score, in the same order
 };
 
 // The test of that name; nullptr for a test without references ("disk").
@@ -54,8 +56,10 @@ std::vector<std::string> ReferencedWorkloads(std::string_view test);
 // warning when the processors differ by more than that; and a warning for each workload whose
 // threads waited for a processor more than 5 % of the time they wanted one ("ZIP wartete 38 % der
 // Zeit auf einen Prozessor"); and a warning for each workload whose kind reference differed by more
-// than 15 % between before and after it. Nothing without readings.
-std::vector<Finding> SpeedReferenceFindings(std::string_view test, const MeasurementSeries& series);
+// than 30 % between before and after it, unless the machine's own baseline shows its sub-score as
+// usual (scoreAsUsual, by workload; empty when there is no baseline). Nothing without readings.
+std::vector<Finding> SpeedReferenceFindings(std::string_view test, const MeasurementSeries& series,
+                                            const std::vector<bool>& scoreAsUsual = {});
 
 // Whether a test's findings hold one of the speed reference's: its figures are unsure.
 bool FlaggedBySpeedReference(const ConditionsByTest& conditions);

@@ -1,4 +1,6 @@
 // The check of the measuring conditions before each test and its line beside the notebook's tabs.
+#include <optional>
+
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -50,16 +52,16 @@ void MainWindow::NoteConditionsAfter(const char* testName)
     // A drive faster than the disk test can tell, and a processor that changed its speed during a
     // test, are found only by the test itself.
     const std::string name = testName;
-    std::vector<Finding> after = SpeedReferenceFindings(name, results_.Series);
     // The machine's own baseline from the store's earlier runs of this host; no store, no word of it.
+    std::optional<std::vector<BenchResults>> earlier;
     if (keeper_ != nullptr) {
         try {
             const std::vector<StoredRun> runs = ReadHistory(keeper_->Location(), HistoryQuery{.limit = 200, .machine = machine_.hostName});
-            const auto earlier = BaselineSeries(name, runs, machine_.machineHash, ProgramVersion());
-            for (Finding& finding : BaselineFindings(name, results_.Series, earlier)) after.push_back(std::move(finding));
+            earlier = BaselineRuns(name, runs, machine_.machineHash, ProgramVersion());
         } catch (const std::exception&) {
         }
     }
+    std::vector<Finding> after = FindingsAfterTest(name, results_, earlier ? &*earlier : nullptr);
     if (const auto ceiling = name == "disk" ? DiskCeilingFinding(results_) : std::nullopt) after.push_back(*ceiling);
     if (const auto throttling = ThrottlingFinding(name, results_.Series)) after.push_back(*throttling);
     if (after.empty()) return;

@@ -4,7 +4,10 @@
 Runs `tarvok --run cpu` a number of times, idle and with busy loops started in the program's own
 session (the kernel shares processors between sessions first, sched_autogroup), and reads each
 run's record (--json): a sub-score more than 15 % below the median of its own series should be
-named by a finding, one within 5 % of it should not.
+named by a finding, one within 5 % of it should not. A last table judges each finding by what it
+says, against what the program itself can know: the median of the machine's runs before it (the
+seed runs included). "Slower than usual" must lie more than 15 % below it, a moved reference more
+than 10 % from it; a disturbed sub-score should be named for its wait.
 
   bench/cpu/flag_rate.py --tarvok build/app/tarvok --runs idle,busy,idle,... --out DIR [--db FILE]
                          [--evaluate-only] [--readings]
@@ -93,6 +96,53 @@ def print_readings(runs):
     print()
 
 
+def true_to_claim(kind, distance):
+    """Whether a finding of that kind holds for a sub-score this far from its baseline (None: no baseline).
+
+    "langsamer als sonst" claims the sub-score lies more than 15 % below the machine's earlier runs; a
+    kind or speed reference that moved claims the sub-score is unsure, which its baseline bears out when
+    it lies more than 10 % from it. A wait for a processor is measured, not inferred: it stands as it is.
+    """
+    if kind == "processor-wait":
+        return True
+    if distance is None:
+        return None
+    if kind == "machine-baseline":
+        return distance < -0.15
+    return abs(distance) > 0.10
+
+
+def print_claims(runs, seeds):
+    """Each sub-score against the median of the runs before it (the seed runs included), as the program's
+    baseline sees it, and whether each finding that names it is true to what it says."""
+    print("| Lauf | Art | Teilwert | Punkte | Basis (Median früherer Läufe) | markiert | warum | wahr |")
+    print("|---|---|---|---|---|---|---|---|")
+    wrong_idle = checked_idle = caught_busy = busy = 0
+    for position, (index, mode, data) in enumerate(runs):
+        earlier = seeds + [r[2] for r in runs[:position]]
+        named = named_workloads(data.get("Conditions", {}).get("cpu", []))
+        for key, workload in WORKLOADS:
+            scores = [e[key] for e in earlier if e.get(key)]
+            baseline = statistics.median(scores) if len(scores) >= 3 else None
+            distance = data[key] / baseline - 1 if baseline else None
+            kinds = sorted(set(named.get(workload, [])))
+            verdicts = [true_to_claim(kind, distance) for kind in kinds]
+            wrong = any(v is False for v in verdicts)
+            if mode == "idle":
+                checked_idle += 1
+                wrong_idle += wrong
+            elif mode == "busy":
+                busy += 1
+                caught_busy += "processor-wait" in kinds
+            true_text = "-" if not kinds else "nein" if wrong else "ja" if all(verdicts) else "?"
+            base_text = f"{baseline:.0f} ({distance:+.0%})" if baseline else "-"
+            print(f"| {index} | {mode} | {workload} | {data[key]} | {base_text} | {'ja' if kinds else 'nein'} | "
+                  f"{', '.join(kinds) or '-'} | {true_text} |")
+    print()
+    print(f"ungestört: {wrong_idle} von {checked_idle} Teilwerten tragen einen Befund, der nicht stimmt")
+    print(f"gestört: {caught_busy} von {busy} Teilwerten mit der Wartezeit auf einen Prozessor markiert")
+
+
 def load(record):
     with open(record, encoding="utf-8") as f:
         data = json.load(f)
@@ -123,6 +173,12 @@ def main():
             record = run_once(args, index, mode)
         records.append((index, mode, record))
 
+    seeds = []
+    for index in range(1, args.seed + 1):
+        try:
+            seeds.append(load(os.path.join(args.out, f"run{100 + index:02d}-seed.json")))
+        except (OSError, ValueError):
+            pass
     runs = []
     for index, mode, record in records:
         try:
@@ -171,6 +227,8 @@ def main():
         low, near = counts["low"], counts["near"]
         print(f"gegen den Median der ungestörten Läufe: mehr als 15 % darunter {low[1]} von {low[0]} markiert, "
               f"innerhalb von 5 % {near[1]} von {near[0]} markiert")
+    print()
+    print_claims(runs, seeds)
 
 
 if __name__ == "__main__":

@@ -25,6 +25,12 @@ void OpenSceneWindow()
         CloseGlWindow();
         throw std::runtime_error(missing);
     }
+    // The scores count frames of exactly the asked pixels: a window the window system made
+    // smaller would draw fewer.
+    if (const std::string shortfall = FramebufferShortfall(); !shortfall.empty()) {
+        CloseGlWindow();
+        throw std::runtime_error(shortfall + kGpuTestFailedTail);
+    }
 }
 
 // Closes the window on every way out of the test, so a failure leaves no window behind.

@@ -20,6 +20,10 @@ inline constexpr const char* kMultitextureMissing =
     "Der OpenGL-Treiber bietet kein Multitexturing (glActiveTextureARB fehlt), das die Spiegelkugel-Szene "
     "braucht. Der Grafikkarten-Test ist ausgefallen; die bisherigen Grafik-Ergebnisse bleiben stehen.";
 
+// Follows the sentence that names the sizes of a GL window smaller than asked.
+inline constexpr const char* kGpuTestFailedTail =
+    " Der Grafikkarten-Test ist ausgefallen; die bisherigen Grafik-Ergebnisse bleiben stehen.";
+
 inline constexpr std::int32_t kGpuWindowWidth = 1024;
 inline constexpr std::int32_t kGpuWindowHeight = 768;
 inline constexpr std::uint32_t kPauseAfterProbeMs = 2000;

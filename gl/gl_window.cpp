@@ -179,6 +179,8 @@ bool CreateGlWindow(std::int32_t width, std::int32_t height, bool fullScreen, st
     GlWindow.WindowHandle = owned.window.get();
     if (screen) owned.window->setScreen(screen);
     const QSize asked(width, height);
+    GlWindow.AskedWidth = width;
+    GlWindow.AskedHeight = height;
     const QSize logicalSize = LogicalSizeHolding(asked, owned.window->devicePixelRatio());
     Placement place;
     place.screen = screen;
@@ -202,7 +204,7 @@ bool CreateGlWindow(std::int32_t width, std::int32_t height, bool fullScreen, st
     owned.window->setFormat(WindowFormat(colourBits));
     if (place.coverHoldsWindow) {
         // On Wayland the picture goes into the cover as a child window (a subsurface), which the
-        // program places itself: in the cover's centre and above it, at exactly the asked size.
+        // program places itself: in the cover's centre and above it, holding the asked pixels.
         owned.window->setCursor(Qt::BlankCursor);
         owned.window->setParent(owned.backdrop.get());
     } else if (place.coverScreen) {
@@ -245,8 +247,6 @@ bool CreateGlWindow(std::int32_t width, std::int32_t height, bool fullScreen, st
     }
     GlWindow.RefreshRate = owned.window->screen() ? owned.window->screen()->refreshRate() : 0;
 
-    GlWindow.AskedWidth = width;
-    GlWindow.AskedHeight = height;
     ResizeGlView(width, height);
     const QSize framebuffer = FramebufferOf(*owned.window);
     NoteFramebuffer(framebuffer.width(), framebuffer.height());

@@ -3,9 +3,11 @@
 // which a process sets only before its GUI application exists.
 //   tarvok_scaled_gl_window OUTPUT WIDTHxHEIGHT...
 #include <QGuiApplication>
-#include <QOpenGLContext>
 #include <QWindow>
+#include <xcb/xcb.h>
+
 #include <array>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -22,18 +24,18 @@ namespace {
 
 std::string SizeText(int width, int height) { return std::to_string(width) + "x" + std::to_string(height); }
 
-// The drawable's true size: a context made current on a window for the first time sets its
-// viewport to the window's whole drawable, whatever Qt believes the window's size to be.
+// The window's true size as the X server holds it, whatever Qt believes it to be.
 std::string DrawableSize(QWindow& window)
 {
-    QOpenGLContext fresh;
-    fresh.setFormat(window.requestedFormat());
-    if (!fresh.create() || !fresh.makeCurrent(&window)) return "none";
-    std::array<GLint, 4> viewport{};
-    glGetIntegerv(GL_VIEWPORT, viewport.data());
-    fresh.doneCurrent();
-    GlWindow.RenderContext->makeCurrent(&window);
-    return SizeText(viewport[2], viewport[3]);
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 == nullptr) return "none";
+    xcb_connection_t* connection = x11->connection();
+    const xcb_get_geometry_cookie_t cookie = xcb_get_geometry(connection, static_cast<xcb_drawable_t>(window.winId()));
+    xcb_get_geometry_reply_t* reply = xcb_get_geometry_reply(connection, cookie, nullptr);
+    if (reply == nullptr) return "none";
+    const std::string size = SizeText(reply->width, reply->height);
+    std::free(reply);  // xcb's replies are the caller's, freed with free()
+    return size;
 }
 
 std::string Viewport()

@@ -172,7 +172,7 @@ bool CreateGlWindow(std::int32_t width, std::int32_t height, bool fullScreen, st
     OpenWindow& owned = Owned();
 
     // Full screen keeps the desktop's resolution: a black cover over the primary screen with the
-    // window of exactly the asked size in its centre, so every machine draws the same pixels. The
+    // window holding the asked pixels in its centre, so every machine draws the same pixels. The
     // window's size comes from its own pixel ratio, which before it exists is its screen's.
     QScreen* screen = PrimaryScreen();
     owned.window = std::make_unique<GlSurfaceWindow>();

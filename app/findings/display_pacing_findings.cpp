@@ -12,7 +12,7 @@ namespace {
 constexpr std::size_t kValuesPerScene = 3;
 constexpr const char* kScenes[] = {"Radial-Blur", "Mirrorball"};
 
-std::string Hz(double value) { return Decimal(value, 2, ',') + " Hz"; }
+std::string Rate(double value) { return Decimal(value, 2, ','); }
 
 }  // namespace
 
@@ -26,7 +26,7 @@ std::vector<Finding> DisplayPacingFindings(std::string_view test, const Measurem
         const double heldHz = values[1 + kValuesPerScene * scene + 1];
         if (!(heldHz > 0) || !(refreshHz > 0)) continue;
         const auto divisor = static_cast<long>(std::lround(refreshHz / heldHz));
-        std::string text = std::string(kScenes[scene]) + " lief mit " + Hz(heldHz) + " im Takt des Bildschirms (" + Hz(refreshHz);
+        std::string text = std::string(kScenes[scene]) + " lief mit " + Rate(heldHz) + " Bildern pro Sekunde im Takt des Bildschirms (" + Rate(refreshHz) + " Hz";
         if (divisor > 1) text += ", jeder " + std::to_string(divisor) + ". Bildwechsel";
         text += "): der Treiber oder der Compositor wartet wohl bei jedem Bild auf den Bildwechsel (V-Sync), "
                 "die Punkte zeigen nicht, was die Grafikkarte kann.";

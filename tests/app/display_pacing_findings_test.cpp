@@ -19,10 +19,11 @@ TEST(DisplayPacingFindings, EachHeldSceneIsNamedWithItsRateAndTheRefreshRate)
     EXPECT_EQ(findings[0].kind, "display-refresh");
     EXPECT_EQ(findings[0].severity, Severity::Warning);
     EXPECT_EQ(findings[0].text,
-              "Radial-Blur lief mit 143,98 Hz im Takt des Bildschirms (143,98 Hz): der Treiber oder der Compositor wartet "
-              "wohl bei jedem Bild auf den Bildwechsel (V-Sync), die Punkte zeigen nicht, was die Grafikkarte kann.");
-    EXPECT_EQ(findings[1].text.substr(0, 83),
-              "Mirrorball lief mit 71,99 Hz im Takt des Bildschirms (143,98 Hz, jeder 2. Bildwechsel)");
+              "Radial-Blur lief mit 143,98 Bildern pro Sekunde im Takt des Bildschirms (143,98 Hz): der Treiber oder der "
+              "Compositor wartet wohl bei jedem Bild auf den Bildwechsel (V-Sync), die Punkte zeigen nicht, was die "
+              "Grafikkarte kann.");
+    const std::string second = "Mirrorball lief mit 71,99 Bildern pro Sekunde im Takt des Bildschirms (143,98 Hz, jeder 2. Bildwechsel):";
+    EXPECT_EQ(findings[1].text.substr(0, second.size()), second);
     EXPECT_EQ(DisplayPacingText("Grafikkarte", findings).substr(0, 49), "Bildschirmtakt im Test \"Grafikkarte\":\n  Warnung: ");
 }
 

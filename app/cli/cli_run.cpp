@@ -242,7 +242,7 @@ std::string RunRepetition(const CliRequest& request, CliEnvironment& environment
         if (const auto throttling = ThrottlingFinding(test.name, results.Series)) found[test.name].push_back(*throttling);
         const std::vector<Finding> pacing = DisplayPacingFindings(test.name, results.Series);
         PrintText(*environment.err, DisplayPacingText(test.caption, pacing));
-        found[test.name].insert(found[test.name].end(), pacing.begin(), pacing.end());
+        if (!pacing.empty()) found[test.name].insert(found[test.name].end(), pacing.begin(), pacing.end());
         if (test.driver != &TestDrivers::disk) continue;
         for (const std::string& line : DiskDeviceLines(results, environment.decimalSeparator)) {
             PrintText(*environment.err, line + "\n");

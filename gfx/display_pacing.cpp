@@ -13,14 +13,14 @@ FramePacing JudgeFramePacing(std::span<const std::uint32_t> frameEndsUs, double 
     const auto frameTimes = frameEndsUs.size() - 1;
     if (spanUs <= 0) return pacing;
     pacing.framesPerSecond = static_cast<double>(frameTimes) * 1e6 / spanUs;
-    if (!(refreshHz > 0)) return pacing;
+    if (!(refreshHz > 0) || frameTimes < kFewestFrameTimes) return pacing;
 
     const double k = std::max(1.0, std::round(refreshHz / pacing.framesPerSecond));
     const double heldRate = refreshHz / k;
     if (std::abs(pacing.framesPerSecond - heldRate) > kHeldRateTolerance * heldRate) return pacing;
 
     const double intervalUs = 1e6 / heldRate;
-    const double toleranceUs = std::max(kBunchTolerance * intervalUs, kBunchToleranceLeastMs * 1000);
+    const double toleranceUs = std::max(kBunchTolerance * 1e6 / refreshHz, kBunchToleranceLeastMs * 1000);
     std::size_t bunched = 0;
     for (std::size_t i = 1; i < frameEndsUs.size(); ++i) {
         const double frameUs = static_cast<double>(frameEndsUs[i] - frameEndsUs[i - 1]);

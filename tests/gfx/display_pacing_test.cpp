@@ -41,15 +41,15 @@ struct Scene {
     std::vector<double> renderIntervals;  // each frame's render time in refresh intervals, repeated
 };
 
-// Two seconds of a scene through the timed loop, its frames paced by the fake clock.
-FramePacing RunScene(const Scene& scene, double refreshSeen)
+// Two seconds of a scene (or as long as asked) through the timed loop, its frames paced by the fake clock.
+FramePacing RunScene(const Scene& scene, double refreshSeen, std::uint32_t sceneMs = 2000)
 {
     FrameClock clock;
     const ScopedTickSource installed(clock);
     PerSecondCounter perSecond;
     FrameEndLog frameEnds;
     std::size_t frame = 0;
-    RunTimedFrames(2000, perSecond, frameEnds, [&](std::uint32_t) {
+    RunTimedFrames(sceneMs, perSecond, frameEnds, [&](std::uint32_t) {
         const double render = scene.renderIntervals[frame++ % scene.renderIntervals.size()];
         clock.Frame(render * 1e6 / scene.refreshHz, scene.refreshHz, scene.held);
     });
@@ -90,6 +90,8 @@ TEST(DisplayPacing, FreeFramesAreNotHeldEvenAtTheRefreshRate)
         // Steady frames at a rate that is no whole fraction of the refresh rate.
         EXPECT_EQ(RunScene({hz, false, {0.8}}, hz).heldAtHz, 0);
         EXPECT_EQ(RunScene({hz, false, {2.6}}, hz).heldAtHz, 0);
+        // Slow free frames: near 60 Hz ÷ 162, but not ending at refreshes.
+        EXPECT_EQ(RunScene({hz, false, {162.4, 161.6, 162.3, 161.7}}, hz, 60000).heldAtHz, 0);
         // Held frames seen against another screen's rate are not held at that one.
         EXPECT_EQ(RunScene({hz, true, {0.5}}, hz * 1.1).heldAtHz, 0);
     }
@@ -102,6 +104,8 @@ TEST(DisplayPacing, NothingIsHeldWithoutARefreshRateOrFrames)
     EXPECT_EQ(JudgeFramePacing({}, 60), FramePacing{});
     const std::vector<std::uint32_t> two{16667, 33333};
     EXPECT_EQ(JudgeFramePacing(two, 60), FramePacing{});
+    // Too few frame times to tell a display from chance.
+    EXPECT_EQ(RunScene({60, true, {0.5}}, 60, 300).heldAtHz, 0);
 }
 
 TEST(DisplayPacing, TheLogKeepsItsRoomAndNotesNoFrameBeyondIt)

@@ -17,6 +17,12 @@ struct MeasurementSeries {
     std::vector<double> RamLatencyNs;   // each latency pass in nanoseconds
     std::vector<double> RadialBlurFps;  // frames in each second of the scene
     std::vector<double> MirrorballFps;
+    // How the display paced the scenes, judged after their frames from the end of each frame: the
+    // refresh rate of the GL window's screen in Hz (0 when unknown), then for the radial blur and
+    // the mirrorball three values each: the scene's frames per second, the rate in Hz the display
+    // held its frames at (the refresh rate or a whole fraction of it; 0 when it held none) and the
+    // share of frame times at that rate's interval.
+    std::vector<double> DisplayPacingGpu;
     std::vector<double> WaveFps;        // the wave demo's frames in each second
     std::vector<double> WaveGridSize;   // the wave demo's grid size at the end of each second
     // The processor workloads' timed milliseconds, in the order they ran: Quicksort, ZIP, image,
@@ -55,7 +61,7 @@ struct MeasurementSeries {
     bool Empty() const
     {
         return DiskWriteMBs.empty() && DiskReadMBs.empty() && DiskAccessMs.empty() && RamLatencyNs.empty() &&
-               RadialBlurFps.empty() && MirrorballFps.empty() && WaveFps.empty() && WaveGridSize.empty() &&
+               RadialBlurFps.empty() && MirrorballFps.empty() && DisplayPacingGpu.empty() && WaveFps.empty() && WaveGridSize.empty() &&
                CpuWorkloadMs.empty() && SpeedReferenceCpuUs.empty() && SpeedReferenceProcessorsUs.empty() &&
                SpeedReferenceRamUs.empty() && SpeedReferenceGpuUs.empty() && ProcessorWaitCpu.empty() &&
                ProcessorWaitRam.empty() && ProcessorWaitGpu.empty() && KindReferenceCpuUs.empty() &&

@@ -1,6 +1,8 @@
 #include "cpu/wave_demo.h"
 
 #include <cmath>
+#include <stdexcept>
+#include <string>
 
 #include "cpu/cpu_scores.h"
 #include "cpu/mystic_wave.h"
@@ -25,7 +27,16 @@ struct GlQuadSink {
 // The demo's window: open while the demo runs, closed however it ends.
 class WaveWindow {
 public:
-    WaveWindow() { OpenGlWindow16(1024, 768); }
+    WaveWindow()
+    {
+        OpenGlWindow16(1024, 768);
+        // The grid the demo reaches depends on the pixels it draws: a window the window system
+        // made smaller than asked would draw fewer.
+        if (const std::string shortfall = FramebufferShortfall(); !shortfall.empty()) {
+            CloseGlWindow();
+            throw std::runtime_error(shortfall + " Die Revuze-Dovu-Demo des Prozessor-Tests ist ausgefallen.");
+        }
+    }
     ~WaveWindow() { CloseGlWindow(); }
     WaveWindow(const WaveWindow&) = delete;
     WaveWindow& operator=(const WaveWindow&) = delete;

@@ -4,6 +4,7 @@
 
 #include "common/speed_reference.h"
 #include "cpu/fractal.h"
+#include "gfx/display_pacing.h"
 #include "gfx/gpu_scores.h"
 #include "gfx/mirrorball_scene.h"
 #include "gfx/radial_blur_scene.h"
@@ -24,6 +25,12 @@ void OpenSceneWindow()
     if (missing != nullptr) {
         CloseGlWindow();
         throw std::runtime_error(missing);
+    }
+    // The scores count frames of exactly the asked pixels: a window the window system made
+    // smaller would draw fewer.
+    if (const std::string shortfall = FramebufferShortfall(); !shortfall.empty()) {
+        CloseGlWindow();
+        throw std::runtime_error(shortfall + kGpuTestFailedTail);
     }
 }
 
@@ -75,6 +82,7 @@ GpuSteps StandardGpuSteps()
         ProbeGraphicsSettings(results, host.GraphicsSettings(), [&host] { host.ShowGraphicsSettings(); });
     };
     steps.radialBlur = RunRadialBlurScene;
+    steps.refreshRate = [] { return GlWindow.RefreshRate; };
     steps.mirrorball = RunMirrorballScene;
     steps.emptyFrame = [] {
         ClearFrame();
@@ -105,15 +113,21 @@ void RunGpuBenchmarkWith(BenchResults& results, Host& host, const GpuSteps& step
 
     PerSecondCounter blurPerSecond;
     PerSecondCounter mirrorPerSecond;
+    // Room for each scene's frame ends, made before the scenes: the loops only store a reading.
+    FrameEndLog blurEnds;
+    FrameEndLog mirrorEnds;
     std::vector<double> referenceUs;
     std::vector<double> waits;
     std::vector<double> kindUs;
     std::uint32_t blurFrames = 0;
     std::uint32_t mirrorFrames = 0;
     host.ShowStepProgress({.what = "Radial-Blur", .lengthMs = kRadialBlurSceneMs});
-    BetweenReferenceReadings({referenceUs, waits, kindUs, kGpuWorkloadKinds[0]}, [&] { blurFrames = steps.radialBlur(blurPerSecond); });
+    BetweenReferenceReadings({referenceUs, waits, kindUs, kGpuWorkloadKinds[0]}, [&] { blurFrames = steps.radialBlur(blurPerSecond, blurEnds); });
     host.ShowStepProgress({.what = "Mirrorball", .lengthMs = kMirrorballSceneMs});
-    BetweenReferenceReadings({referenceUs, waits, kindUs, kGpuWorkloadKinds[1]}, [&] { mirrorFrames = steps.mirrorball(mirrorPerSecond); });
+    BetweenReferenceReadings({referenceUs, waits, kindUs, kGpuWorkloadKinds[1]}, [&] { mirrorFrames = steps.mirrorball(mirrorPerSecond, mirrorEnds); });
+    const double refreshHz = steps.refreshRate ? steps.refreshRate() : 0;
+    const FramePacing blurPacing = JudgeFramePacing(blurEnds.Ends(), refreshHz);
+    const FramePacing mirrorPacing = JudgeFramePacing(mirrorEnds.Ends(), refreshHz);
 
     bool vSyncOn = false;
     if (NeedsVSyncCheck(mirrorFrames) && EmptyFramesShowVSync(steps.emptyFrame)) {
@@ -129,6 +143,13 @@ void RunGpuBenchmarkWith(BenchResults& results, Host& host, const GpuSteps& step
     results.VSyncOn = vSyncOn;
     results.Series.RadialBlurFps = blurPerSecond.Series();
     results.Series.MirrorballFps = mirrorPerSecond.Series();
+    results.Series.DisplayPacingGpu = {refreshHz,
+                                       blurPacing.framesPerSecond,
+                                       blurPacing.heldAtHz,
+                                       blurPacing.bunchedShare,
+                                       mirrorPacing.framesPerSecond,
+                                       mirrorPacing.heldAtHz,
+                                       mirrorPacing.bunchedShare};
     results.Series.SpeedReferenceGpuUs = std::move(referenceUs);
     results.Series.ProcessorWaitGpu = std::move(waits);
     results.Series.KindReferenceGpuUs = std::move(kindUs);

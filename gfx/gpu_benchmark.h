@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "common/bench_results.h"
+#include "common/frame_end_log.h"
 #include "common/host.h"
 #include "common/measurement_series.h"
 #include "common/options.h"
@@ -20,6 +21,10 @@ inline constexpr const char* kMultitextureMissing =
     "Der OpenGL-Treiber bietet kein Multitexturing (glActiveTextureARB fehlt), das die Spiegelkugel-Szene "
     "braucht. Der Grafikkarten-Test ist ausgefallen; die bisherigen Grafik-Ergebnisse bleiben stehen.";
 
+// Follows the sentence that names the sizes of a GL window smaller than asked.
+inline constexpr const char* kGpuTestFailedTail =
+    " Der Grafikkarten-Test ist ausgefallen; die bisherigen Grafik-Ergebnisse bleiben stehen.";
+
 inline constexpr std::int32_t kGpuWindowWidth = 1024;
 inline constexpr std::int32_t kGpuWindowHeight = 768;
 inline constexpr std::uint32_t kPauseAfterProbeMs = 2000;
@@ -33,9 +38,10 @@ struct GpuSteps {
     // run in it.
     std::function<void()> openWindow;
     std::function<void(BenchResults&, Host&)> probe;
-    // Each scene returns its frames and counts them per second of the scene.
-    std::function<std::uint32_t(PerSecondCounter&)> radialBlur;
-    std::function<std::uint32_t(PerSecondCounter&)> mirrorball;
+    // Each scene returns its frames, counts them per second of the scene and notes the end of each.
+    std::function<std::uint32_t(PerSecondCounter&, FrameEndLog&)> radialBlur;
+    std::function<std::uint32_t(PerSecondCounter&, FrameEndLog&)> mirrorball;
+    std::function<double()> refreshRate;  // Hz of the window's screen; 0 when unknown
     std::function<void()> emptyFrame;  // one cleared frame presented
     std::function<void()> closeWindow;
 };
@@ -44,6 +50,7 @@ GpuSteps StandardGpuSteps();
 
 // The graphics test: makes the fractal tiles when they are not ready (under the progress window),
 // opens the GL window, probes the graphics settings in it, runs both scenes, checks for V-Sync,
+// judges after each scene whether the display held its frames (DisplayPacingGpu in the series),
 // closes the window, files the scores under the mode they were measured in, shows GpuScore and
 // rebuilds the report. The graphics scores of the record are written only when the scenes have
 // run; a failure ends the run with an exception, the window closed.

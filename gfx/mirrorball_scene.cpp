@@ -277,10 +277,10 @@ void MirrorballScene::DrawFloorAndSky() const
     DrawTexturedCube(kSkyRepeat, kSkyEdge, Vector3f{});
 }
 
-std::uint32_t RunMirrorballScene(PerSecondCounter& perSecond)
+std::uint32_t RunMirrorballScene(PerSecondCounter& perSecond, FrameEndLog& frameEnds)
 {
     MirrorballScene scene;
-    return RunTimedFrames(kMirrorballSceneMs, perSecond, [&scene](std::uint32_t) { scene.DrawFrame(); });
+    return RunTimedFrames(kMirrorballSceneMs, perSecond, frameEnds, [&scene](std::uint32_t) { scene.DrawFrame(); });
 }
 
 }  // namespace tarvok

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "gfx/mirrorball_geometry.h"
+#include "common/frame_end_log.h"
 #include "common/measurement_series.h"
 #include "gl/gl_window.h"
 
@@ -51,7 +52,7 @@ private:
 };
 
 // Runs the scene for 22 seconds and returns the frames presented, counting the first frame that
-// ends later than that; perSecond gets the frames of each second.
-std::uint32_t RunMirrorballScene(PerSecondCounter& perSecond);
+// ends later than that; perSecond gets the frames of each second, frameEnds the end of each frame.
+std::uint32_t RunMirrorballScene(PerSecondCounter& perSecond, FrameEndLog& frameEnds);
 
 }  // namespace tarvok

@@ -127,10 +127,10 @@ void RadialBlurScene::DrawFrame(std::uint32_t startTick) const
     glEnable(GL_DEPTH_TEST);
 }
 
-std::uint32_t RunRadialBlurScene(PerSecondCounter& perSecond)
+std::uint32_t RunRadialBlurScene(PerSecondCounter& perSecond, FrameEndLog& frameEnds)
 {
     const RadialBlurScene scene;
-    const std::uint32_t frames = RunTimedFrames(kRadialBlurSceneMs, perSecond, [&scene](std::uint32_t start) { scene.DrawFrame(start); });
+    const std::uint32_t frames = RunTimedFrames(kRadialBlurSceneMs, perSecond, frameEnds, [&scene](std::uint32_t start) { scene.DrawFrame(start); });
     glDisable(GL_BLEND);
     ClearFrame();
     PresentFrame();

@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 
+#include "common/frame_end_log.h"
 #include "common/measurement_series.h"
 #include "gl/gl_window.h"
 
@@ -37,7 +38,8 @@ private:
 };
 
 // Runs the scene for 15 seconds and returns the frames presented, counting the first frame that
-// ends later than that; perSecond gets the frames of each second. Leaves blending off and one cleared frame on the screen.
-std::uint32_t RunRadialBlurScene(PerSecondCounter& perSecond);
+// ends later than that; perSecond gets the frames of each second, frameEnds the end of each frame.
+// Leaves blending off and one cleared frame on the screen.
+std::uint32_t RunRadialBlurScene(PerSecondCounter& perSecond, FrameEndLog& frameEnds);
 
 }  // namespace tarvok

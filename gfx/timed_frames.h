@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "common/frame_end_log.h"
 #include "common/measurement_series.h"
 #include "gl/gl_window.h"
 #include "platform/tick_source.h"
@@ -9,19 +10,22 @@ namespace tarvok {
 
 // A scene's timed loop: draws and presents frames until one ends later than durationMs after the
 // start, and counts them all, that last one included. Nothing paces the frames. Each frame is also
-// counted into its second of the scene, from the clock reading that ends it.
+// counted into its second of the scene, and its end noted in microseconds, from the one clock
+// reading that ends it.
 template <typename DrawFrame>
-std::uint32_t RunTimedFrames(std::uint32_t durationMs, PerSecondCounter& perSecond, DrawFrame drawFrame)
+std::uint32_t RunTimedFrames(std::uint32_t durationMs, PerSecondCounter& perSecond, FrameEndLog& frameEnds, DrawFrame drawFrame)
 {
-    const std::uint32_t start = TickCount();
+    const TickReading start = TickCountWithMicros();
     std::uint32_t frames = 0;
     std::uint32_t elapsed = 0;
     do {
-        drawFrame(start);
+        drawFrame(start.ms);
         PresentFrame();
         ++frames;
-        elapsed = TickCount() - start;
+        const TickReading end = TickCountWithMicros();
+        elapsed = end.ms - start.ms;
         perSecond.Count(elapsed);
+        frameEnds.Note(end.us - start.us);
     } while (elapsed <= durationMs);
     return frames;
 }

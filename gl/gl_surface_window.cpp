@@ -5,11 +5,12 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QTimerEvent>
-#include <cmath>
+#include <qpa/qplatformwindow.h>
 
 #include "common/number_text.h"
 #include "gl/gl_window.h"
 #include "gl/virtual_keys.h"
+#include "gl/window_pixels.h"
 
 namespace tarvok {
 namespace {
@@ -23,6 +24,12 @@ void SetKey(const QKeyEvent* event, bool down)
 }
 
 }  // namespace
+
+QSize FramebufferOf(const QWindow& window)
+{
+    if (const QPlatformWindow* platform = window.handle()) return DevicePixelsOf(platform->geometry().size(), platform->devicePixelRatio());
+    return DevicePixelsOf(window.size(), window.devicePixelRatio());
+}
 
 std::string FpsTitle(std::int32_t frames)
 {
@@ -61,14 +68,16 @@ void GlSurfaceWindow::keyReleaseEvent(QKeyEvent* event)
 
 void GlSurfaceWindow::resizeEvent(QResizeEvent* event)
 {
-    // The view follows the window in device pixels. A minimised window (no area) keeps the last
-    // projection rather than dividing by a height of 0.
+    // The view follows the window in device pixels, except while the window has the size it was
+    // opened with for the asked pixels (at a fractional ratio a pixel or two more than those). A
+    // minimised window (no area) keeps the last projection rather than dividing by a height of 0.
     const qreal ratio = devicePixelRatio();
-    const auto width = static_cast<std::int32_t>(std::lround(event->size().width() * ratio));
-    const auto height = static_cast<std::int32_t>(std::lround(event->size().height() * ratio));
-    if (width > 0 && height > 0 && GlWindow.WindowHandle == this && GlWindow.RenderContext != nullptr) {
-        ResizeGlView(width, height);
-    }
+    const QSize device = DevicePixelsOf(event->size(), ratio);
+    if (device.isEmpty() || GlWindow.WindowHandle != this || GlWindow.RenderContext == nullptr) return;
+    const QSize view = ViewForWindow(device, QSize(GlWindow.AskedWidth, GlWindow.AskedHeight), ratio);
+    ResizeGlView(view.width(), view.height());
+    const QSize framebuffer = FramebufferOf(*this);
+    NoteFramebuffer(framebuffer.width(), framebuffer.height());
 }
 
 void GlSurfaceWindow::timerEvent(QTimerEvent* event)

@@ -6,6 +6,11 @@
 
 namespace tarvok {
 
+// The window's framebuffer in device pixels. The platform window knows the native size; the
+// logical size Qt derives from it may have lost a pixel on the way (1024 x 768 pixels at a ratio of
+// 2.25 are 455 x 341 logical units, which give back 1024 x 767).
+QSize FramebufferOf(const QWindow& window);
+
 // The title a windowed GL window shows after a second in which `frames` frames were presented.
 std::string FpsTitle(std::int32_t frames);
 

@@ -17,6 +17,7 @@
 #include "gl/extension_entry_points.h"
 #include "gl/gl_messages.h"
 #include "gl/gl_surface_window.h"
+#include "gl/window_pixels.h"
 #include "platform/tick_source.h"
 
 namespace tarvok {
@@ -48,12 +49,6 @@ QScreen* PrimaryScreen()
 // window stays above every normal one, the picture window too.
 bool OnWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
 
-// Logical (device-independent) length for a length in device pixels.
-int Logical(std::int32_t pixels, qreal ratio)
-{
-    return static_cast<int>(std::lround(pixels / ratio));
-}
-
 QSurfaceFormat WindowFormat(std::int32_t colourBits)
 {
     QSurfaceFormat format;
@@ -82,6 +77,38 @@ void WaitUntilExposed(QWindow& window)
     }
 }
 
+// Waits (boundedly, as above) until the window has taken a logical size it was given.
+void WaitForSize(QWindow& window, QSize logical)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (window.size() != logical && std::chrono::steady_clock::now() < deadline) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (window.size() != logical) QThread::msleep(1);
+    }
+}
+
+// Where the window goes for a logical size: in the cover's centre (as its child where the cover
+// holds it) or, windowed, at 100, 100.
+struct Placement {
+    QScreen* screen = nullptr;
+    bool coverScreen = false;
+    bool coverHoldsWindow = false;
+};
+
+void PlaceWindow(QWindow& window, const Placement& place, QSize logical)
+{
+    if (place.coverHoldsWindow) {
+        const QSize area = place.screen->geometry().size();
+        window.setGeometry(QRect(QPoint((area.width() - logical.width()) / 2, (area.height() - logical.height()) / 2), logical));
+    } else if (place.coverScreen) {
+        const QRect area = place.screen->geometry();
+        window.setGeometry(
+            QRect(area.topLeft() + QPoint((area.width() - logical.width()) / 2, (area.height() - logical.height()) / 2), logical));
+    } else {
+        window.resize(logical);
+    }
+}
+
 // Context, window and cover go, in that order. Releasing and destroying cannot fail with this
 // window layer, so the close has no boxes.
 void ReleaseWindowObjects()
@@ -96,6 +123,9 @@ void ReleaseWindowObjects()
     // The desktop comes back when the cover goes.
     owned.backdrop.reset();
     GlWindow.Backdrop = nullptr;
+    GlWindow.FramebufferWidth = 0;
+    GlWindow.FramebufferHeight = 0;
+    GlWindow.RefreshRate = 0;
 }
 
 bool FailOpening(const char* text)
@@ -142,16 +172,24 @@ bool CreateGlWindow(std::int32_t width, std::int32_t height, bool fullScreen, st
     OpenWindow& owned = Owned();
 
     // Full screen keeps the desktop's resolution: a black cover over the primary screen with the
-    // window of exactly the asked size in its centre, so every machine draws the same pixels.
+    // window holding the asked pixels in its centre, so every machine draws the same pixels. The
+    // window's size comes from its own pixel ratio, which before it exists is its screen's.
     QScreen* screen = PrimaryScreen();
-    const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
-    const QSize logicalSize(Logical(width, ratio), Logical(height, ratio));
-    const bool coverScreen = fullScreen && screen && logicalSize.width() <= screen->geometry().width() &&
-                             logicalSize.height() <= screen->geometry().height();
-    if (fullScreen && !coverScreen) GlErrorBox("Unable to switch to fullscreen!");
-    const bool coverHoldsWindow = coverScreen && OnWayland();
+    owned.window = std::make_unique<GlSurfaceWindow>();
+    GlWindow.WindowHandle = owned.window.get();
+    if (screen) owned.window->setScreen(screen);
+    const QSize asked(width, height);
+    GlWindow.AskedWidth = width;
+    GlWindow.AskedHeight = height;
+    const QSize logicalSize = LogicalSizeHolding(asked, owned.window->devicePixelRatio());
+    Placement place;
+    place.screen = screen;
+    place.coverScreen = fullScreen && screen && logicalSize.width() <= screen->geometry().width() &&
+                        logicalSize.height() <= screen->geometry().height();
+    if (fullScreen && !place.coverScreen) GlErrorBox("Unable to switch to fullscreen!");
+    place.coverHoldsWindow = place.coverScreen && OnWayland();
 
-    if (coverScreen) {
+    if (place.coverScreen) {
         owned.backdrop = std::make_unique<BackdropWindow>();
         GlWindow.Backdrop = owned.backdrop.get();
         owned.backdrop->setScreen(screen);
@@ -160,34 +198,24 @@ bool CreateGlWindow(std::int32_t width, std::int32_t height, bool fullScreen, st
         owned.backdrop->showFullScreen();
         // Qt's wayland platform tells a child window that it is on the screen only when the child
         // was made after its parent was shown there.
-        if (coverHoldsWindow) WaitUntilExposed(*owned.backdrop);
+        if (place.coverHoldsWindow) WaitUntilExposed(*owned.backdrop);
     }
 
-    owned.window = std::make_unique<GlSurfaceWindow>();
-    GlWindow.WindowHandle = owned.window.get();
     owned.window->setFormat(WindowFormat(colourBits));
-    if (coverHoldsWindow) {
+    if (place.coverHoldsWindow) {
         // On Wayland the picture goes into the cover as a child window (a subsurface), which the
-        // program places itself: in the cover's centre and above it, at exactly the asked size.
+        // program places itself: in the cover's centre and above it, holding the asked pixels.
         owned.window->setCursor(Qt::BlankCursor);
         owned.window->setParent(owned.backdrop.get());
-        const QSize area = screen->geometry().size();
-        owned.window->setGeometry(QRect(QPoint((area.width() - logicalSize.width()) / 2, (area.height() - logicalSize.height()) / 2),
-                                        logicalSize));
-    } else if (coverScreen) {
+    } else if (place.coverScreen) {
         // The pointer is hidden over the picture only, so message boxes keep it.
         owned.window->setCursor(Qt::BlankCursor);
         owned.window->setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
         owned.window->setTransientParent(owned.backdrop.get());
-        owned.window->setScreen(screen);
-        const QRect area = screen->geometry();
-        owned.window->setGeometry(QRect(area.topLeft() + QPoint((area.width() - logicalSize.width()) / 2,
-                                                                (area.height() - logicalSize.height()) / 2),
-                                        logicalSize));
     } else {
-        owned.window->resize(logicalSize);
         owned.window->setFramePosition(QPoint(100, 100));
     }
+    PlaceWindow(*owned.window, place, logicalSize);
     owned.window->create();
     if (!owned.window->handle()) return FailOpening("Unable to create window!");
 
@@ -204,14 +232,24 @@ bool CreateGlWindow(std::int32_t width, std::int32_t height, bool fullScreen, st
     }
     if (!owned.context->makeCurrent(owned.window.get())) return FailOpening("Unable to activate OpenGL rendering context");
 
-    if (!coverScreen) owned.window->StartFpsTimer();
+    if (!place.coverScreen) owned.window->StartFpsTimer();
 
     owned.window->show();
     owned.window->raise();
     owned.window->requestActivate();
     WaitUntilExposed(*owned.window);
+    // Shown, the window may have another ratio than its screen had (a fractional scale the
+    // compositor tells only now, or another screen): its own ratio decides.
+    const QSize logicalShown = LogicalSizeHolding(asked, owned.window->devicePixelRatio());
+    if (owned.window->size() != logicalShown) {
+        PlaceWindow(*owned.window, place, logicalShown);
+        WaitForSize(*owned.window, logicalShown);
+    }
+    GlWindow.RefreshRate = owned.window->screen() ? owned.window->screen()->refreshRate() : 0;
 
     ResizeGlView(width, height);
+    const QSize framebuffer = FramebufferOf(*owned.window);
+    NoteFramebuffer(framebuffer.width(), framebuffer.height());
     QOpenGLContext& context = *owned.context;
     FetchEntryPoints([&context](const char* name) { return DriverEntryPoint(context, name); });
     SetDefaultState();
@@ -237,6 +275,26 @@ void OpenGlWindow16(std::int32_t width, std::int32_t height)
     if (!CreateGlWindow(width, height, true, 16)) GlErrorBox("Can´t create GL-Window");
     GlWindow.TexFormatRgb = GL_RGB5;
     GlWindow.TexFormatRgba = GL_RGBA8;
+}
+
+void NoteFramebuffer(std::int32_t width, std::int32_t height)
+{
+    GlWindow.FramebufferWidth = width;
+    GlWindow.FramebufferHeight = height;
+    if (GlWindow.RenderContext == nullptr) return;
+    if (width > GlWindow.ViewWidth || height > GlWindow.ViewHeight) {
+        glScissor(0, 0, GlWindow.ViewWidth, GlWindow.ViewHeight);
+        glEnable(GL_SCISSOR_TEST);
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
+}
+
+std::string FramebufferShortfall()
+{
+    if (GlWindow.ViewWidth == 0 || GlWindow.RenderContext == nullptr) return {};
+    return FramebufferShortText(QSize(GlWindow.FramebufferWidth, GlWindow.FramebufferHeight),
+                                QSize(GlWindow.AskedWidth, GlWindow.AskedHeight));
 }
 
 void CloseGlWindow()

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 class QOpenGLContext;
 class QSurface;
@@ -37,6 +38,16 @@ struct GlWindowState {
     QWindow* Backdrop = nullptr;           // black cover of the screen behind a full-screen window
     bool FullScreen = false;  // as the opener asked for it, even when it fell back to a window
     std::int32_t FrameCount = 0;  // frames presented since the last frames-per-second title
+    // The pixels the opener asked for, and the window's framebuffer in device pixels as found once
+    // the window was exposed (and after each change of its size). The framebuffer holds at least
+    // the asked pixels unless the window system made the window smaller; where no logical size
+    // gives exactly those pixels it is a pixel or two larger, and the view and the scissor keep
+    // every drawing to the asked pixels.
+    std::int32_t AskedWidth = 0;
+    std::int32_t AskedHeight = 0;
+    std::int32_t FramebufferWidth = 0;
+    std::int32_t FramebufferHeight = 0;
+    double RefreshRate = 0;  // Hz of the screen the window is on, as the window system tells it; 0 unknown
 };
 
 extern GlWindowState GlWindow;
@@ -53,6 +64,15 @@ void OpenGlWindow(std::int32_t width, std::int32_t height, bool fullScreen);
 
 // Full-screen opening at 16 bits per pixel, with GL_RGB5 textures.
 void OpenGlWindow16(std::int32_t width, std::int32_t height);
+
+// The sentence naming the framebuffer's and the view's sizes when the open window's framebuffer
+// does not hold the asked pixels; empty when it does or when no window is open.
+std::string FramebufferShortfall();
+
+// Notes the framebuffer's size in device pixels and, where it is larger than the view, keeps every
+// drawing to the view with the scissor (which costs nothing where the two are equal, and there it
+// stays off).
+void NoteFramebuffer(std::int32_t width, std::int32_t height);
 
 // Destroys context, window and cover (the pointer shows again); ViewWidth becomes 0. Safe to call when
 // nothing is open.

@@ -2,6 +2,7 @@
 
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -158,9 +159,16 @@ void FrameToBitmap(Picture& bitmap)
     bitmap.SetSize(GlWindow.ViewWidth > 0 ? GlWindow.ViewWidth : 0, GlWindow.ViewHeight > 0 ? GlWindow.ViewHeight : 0);
     bitmap.SetBitsPerPixel(24);
     if (bitmap.Bits() == nullptr || GlWindow.RenderContext == nullptr) return;
+    // Only pixels the framebuffer has are read: GL's reads outside it are undefined. Where the
+    // window system made the window smaller than the view, the rest of the picture stays black.
+    const GLsizei width = std::min(GlWindow.ViewWidth, GlWindow.FramebufferWidth);
+    const GLsizei height = std::min(GlWindow.ViewHeight, GlWindow.FramebufferHeight);
+    if (width <= 0 || height <= 0) return;
     // The picture's rows are padded to 4 bytes, GL's pack alignment of 4 matches them.
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, GlWindow.ViewWidth, GlWindow.ViewHeight, GL_BGR, GL_UNSIGNED_BYTE, bitmap.Bits());
+    glPixelStorei(GL_PACK_ROW_LENGTH, width < GlWindow.ViewWidth ? GlWindow.ViewWidth : 0);
+    glReadPixels(0, 0, width, height, GL_BGR, GL_UNSIGNED_BYTE, bitmap.Bits());
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
 }
 
 }  // namespace tarvok

@@ -32,7 +32,7 @@ void CreateEmptyTexture(std::int32_t size, GLuint& texture);
 void SetTextureWrap(GLenum mode);
 
 // Reads the frame being drawn (the back buffer) into a ViewWidth × ViewHeight 24-bit picture,
-// upright.
+// upright; of a framebuffer smaller than the view only its own pixels (the rest stays black).
 void FrameToBitmap(Picture& bitmap);
 
 }  // namespace tarvok

@@ -21,6 +21,7 @@
 #include "app/cli/terminal_text.h"
 #include "app/compare/cores_text.h"
 #include "app/compare/run_history.h"
+#include "app/findings/display_pacing_findings.h"
 #include "app/findings/machine_baseline.h"
 #include "app/findings/sensor_findings.h"
 #include "app/findings/speed_reference_findings.h"
@@ -237,6 +238,9 @@ std::string RunRepetition(const CliRequest& request, CliEnvironment& environment
             PrintText(*environment.err, SensorText(test.caption, sensors->second, environment.decimalSeparator, sensorNotesNamed));
         }
         if (const auto throttling = ThrottlingFinding(test.name, results.Series)) found[test.name].push_back(*throttling);
+        const std::vector<Finding> pacing = DisplayPacingFindings(test.name, results.Series);
+        PrintText(*environment.err, DisplayPacingText(test.caption, pacing));
+        if (!pacing.empty()) found[test.name].insert(found[test.name].end(), pacing.begin(), pacing.end());
         if (test.driver != &TestDrivers::disk) continue;
         for (const std::string& line : DiskDeviceLines(results, environment.decimalSeparator)) {
             PrintText(*environment.err, line + "\n");

@@ -8,6 +8,7 @@
 #include "app/gui/conditions_line.h"
 #include "app/gui/gradient_button.h"
 #include "app/compare/run_history.h"
+#include "app/findings/display_pacing_findings.h"
 #include "app/findings/machine_baseline.h"
 #include "app/findings/sensor_findings.h"
 #include "app/findings/speed_reference_findings.h"
@@ -64,6 +65,7 @@ void MainWindow::NoteConditionsAfter(const char* testName)
     std::vector<Finding> after = FindingsAfterTest(name, results_, earlier ? &*earlier : nullptr);
     if (const auto ceiling = name == "disk" ? DiskCeilingFinding(results_) : std::nullopt) after.push_back(*ceiling);
     if (const auto throttling = ThrottlingFinding(name, results_.Series)) after.push_back(*throttling);
+    for (Finding& finding : DisplayPacingFindings(name, results_.Series)) after.push_back(std::move(finding));
     if (after.empty()) return;
     std::vector<Finding>& findings = conditions_[name];
     findings.insert(findings.end(), after.begin(), after.end());

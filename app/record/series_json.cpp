@@ -18,6 +18,7 @@ void VisitSeries(Series& s, Visitor&& v)
     v("RamLatencyNs", s.RamLatencyNs);
     v("RadialBlurFps", s.RadialBlurFps);
     v("MirrorballFps", s.MirrorballFps);
+    v("DisplayPacingGpu", s.DisplayPacingGpu);
     v("WaveFps", s.WaveFps);
     v("WaveGridSize", s.WaveGridSize);
     v("CpuWorkloadMs", s.CpuWorkloadMs);

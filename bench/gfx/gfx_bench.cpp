@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "cpu/fractal.h"
+#include "gfx/display_pacing.h"
 #include "gfx/gpu_benchmark.h"
 #include "gfx/gpu_scores.h"
 #include "gfx/mirrorball_scene.h"
@@ -53,23 +54,27 @@ double MicrosecondsPerCall(const std::function<void()>& work)
     return std::chrono::duration<double, std::micro>(now - start).count() / static_cast<double>(calls);
 }
 
-void BenchScene(const char* name, std::uint32_t sceneMs, const std::function<std::uint32_t(PerSecondCounter&)>& scene,
+void BenchScene(const char* name, std::uint32_t sceneMs, const std::function<std::uint32_t(PerSecondCounter&, FrameEndLog&)>& scene,
                 const std::function<std::uint32_t(std::uint32_t)>& score)
 {
     CountingTicks ticks;
     std::uint32_t frames = 0;
+    FrameEndLog frameEnds;
     {
         ScopedTickSource installed(ticks);
         PerSecondCounter perSecond;
-        frames = scene(perSecond);
+        frames = scene(perSecond, frameEnds);
     }
     const double fps = frames / (sceneMs / 1000.0);
     const double frameUs = 1e6 / fps;
 
     SystemTickSource system;
     const double readUs = MicrosecondsPerCall([&system] { static_cast<void>(system.Now()); });
-    const double pumpUs = MicrosecondsPerCall([] {
+    FrameEndLog noted;
+    std::uint32_t fakeEnd = 0;
+    const double pumpUs = MicrosecondsPerCall([&noted, &fakeEnd] {
         ++GlWindow.FrameCount;
+        noted.Note(++fakeEnd);
         PumpMessages();
     });
     const double readsPerFrame = static_cast<double>(ticks.reads) / frames;
@@ -80,6 +85,9 @@ void BenchScene(const char* name, std::uint32_t sceneMs, const std::function<std
     std::printf("  loop code per frame: %.1f clock reads x %.3f us + bookkeeping and message pump %.3f us = %.3f us\n",
                 readsPerFrame, readUs, pumpUs, loopUs);
     std::printf("  share of the frame time: %.4f %% (goal: at most 2 %%)\n", 100 * loopUs / frameUs);
+    const FramePacing pacing = JudgeFramePacing(frameEnds.Ends(), GlWindow.RefreshRate);
+    std::printf("  display: %.2f Hz   frames noted %.1f/s   held at %.2f Hz   frame times at its interval %.1f %%\n",
+                GlWindow.RefreshRate, pacing.framesPerSecond, pacing.heldAtHz, 100 * pacing.bunchedShare);
 }
 
 }  // namespace

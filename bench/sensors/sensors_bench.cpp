@@ -78,10 +78,12 @@ Scores RunPass(bool sensors, PassKind kind, const SystemFiles& files)
     if (kind.graphics) {
         PerSecondCounter blur;
         PerSecondCounter mirror;
+        FrameEndLog blurEnds;
+        FrameEndLog mirrorEnds;
         std::uint32_t blurFrames = 0;
         std::uint32_t mirrorFrames = 0;
-        BetweenReferenceReadings(readings, [&] { blurFrames = RunRadialBlurScene(blur); });
-        BetweenReferenceReadings(readings, [&] { mirrorFrames = RunMirrorballScene(mirror); });
+        BetweenReferenceReadings(readings, [&] { blurFrames = RunRadialBlurScene(blur, blurEnds); });
+        BetweenReferenceReadings(readings, [&] { mirrorFrames = RunMirrorballScene(mirror, mirrorEnds); });
         scores["Radial-Blur"] = RadialBlurScoreFor(blurFrames);
         scores["Mirrorball"] = MirrorballScoreFor(mirrorFrames);
     }

@@ -85,6 +85,7 @@ TEST(ResultsJson, SeriesRoundTripAndStayOutOfTheReport)
     series.RamLatencyNs = {85.25, 86};
     series.RadialBlurFps = {1, 2, 3};
     series.MirrorballFps = {60, 61};
+    series.DisplayPacingGpu = {143.98, 143.9, 143.98, 0.97, 71.9, 0, 0.25};
     series.WaveFps = {30};
     series.WaveGridSize = {50, 1000};
     series.CpuWorkloadMs = {290, 10000, 420.5, 3100, 20000, 9000};

@@ -35,17 +35,20 @@ protected:
             r.GpuRenderer = "llvmpipe";
             h.GraphicsSettings().Label9Caption = caption;
         };
-        steps.radialBlur = [this](PerSecondCounter& perSecond) {
+        steps.radialBlur = [this](PerSecondCounter& perSecond, FrameEndLog& frameEnds) {
             order.push_back("blur");
             perSecond.Count(0);
             perSecond.Count(1500);
+            for (const std::uint32_t end : blurEnds) frameEnds.Note(end);
             EXPECT_EQ(ticks.Slept() - sleptBefore, 2000u);
             return blurFrames;
         };
-        steps.mirrorball = [this](PerSecondCounter&) {
+        steps.mirrorball = [this](PerSecondCounter&, FrameEndLog& frameEnds) {
             order.push_back("mirror");
+            for (const std::uint32_t end : mirrorEnds) frameEnds.Note(end);
             return mirrorFrames;
         };
+        steps.refreshRate = [this] { return refreshHz; };
         steps.emptyFrame = [this] {
             ++emptyFrames;
             ticks.Advance(emptyFrames == jumpAt ? 1001 : emptyFrameMs);
@@ -76,7 +79,42 @@ protected:
     std::uint32_t jumpAt = 0;
     std::uint32_t emptyFrames = 0;
     std::uint64_t sleptBefore = 0;
+    double refreshHz = 0;
+    std::vector<std::uint32_t> blurEnds;
+    std::vector<std::uint32_t> mirrorEnds;
 };
+
+// Frame ends in microseconds: `count` frames `intervalUs` apart.
+std::vector<std::uint32_t> EvenEnds(std::uint32_t count, double intervalUs)
+{
+    std::vector<std::uint32_t> ends;
+    for (std::uint32_t i = 1; i <= count; ++i) ends.push_back(static_cast<std::uint32_t>(i * intervalUs));
+    return ends;
+}
+
+// Each scene is judged against the refresh rate after its frames; the scores do not see it.
+TEST_F(GpuBenchmarkTest, TheDisplaysPacingOfEachSceneIsKeptBesideTheScores)
+{
+    refreshHz = 144;
+    blurEnds = EvenEnds(400, 1e6 / 72);  // every second refresh
+    mirrorEnds = EvenEnds(400, 1e6 / 100);
+    Run();
+    const std::vector<double>& pacing = results.Series.DisplayPacingGpu;
+    ASSERT_EQ(pacing.size(), 7u);
+    EXPECT_EQ(pacing[0], 144);
+    EXPECT_NEAR(pacing[1], 72, 0.01);
+    EXPECT_DOUBLE_EQ(pacing[2], 72);
+    EXPECT_EQ(pacing[3], 1);
+    EXPECT_NEAR(pacing[4], 100, 0.01);
+    EXPECT_EQ(pacing[5], 0);
+    EXPECT_EQ(results.GpuScore, 2593u);
+    EXPECT_FALSE(results.VSyncOn);  // the specified check looks at its own window of rates only
+
+    // Without a known refresh rate nothing is held.
+    refreshHz = 0;
+    Run();
+    EXPECT_EQ(results.Series.DisplayPacingGpu[2], 0);
+}
 
 // The reference is read just before and just after each scene, outside its frames.
 TEST_F(GpuBenchmarkTest, TheSpeedReferenceIsReadAroundEachSceneAndKeptInTheSeries)
@@ -181,7 +219,7 @@ TEST_F(GpuBenchmarkTest, FailureClosesTheWindowAndLeavesTheScores)
     results.GpuScore = 8;
     results.VSyncOn = true;
     GpuSteps steps = StandIns();
-    steps.mirrorball = [this](PerSecondCounter&) -> std::uint32_t {
+    steps.mirrorball = [this](PerSecondCounter&, FrameEndLog&) -> std::uint32_t {
         order.push_back("mirror");
         throw std::runtime_error("scene failed");
     };

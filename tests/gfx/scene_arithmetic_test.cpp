@@ -184,9 +184,10 @@ TEST(SceneTiming, LastFrameEndsPastTheDurationAndCounts)
     ScopedTickSource installed(ticks);
     std::vector<std::uint32_t> starts;
     PerSecondCounter perSecond;
+    FrameEndLog frameEnds;
     // Each frame takes 5000 ms: frames end at 5000, 10,000, 15,000 (not later than the scene's
     // 15,000 ms, so one more follows) and 20,000.
-    const std::uint32_t frames = RunTimedFrames(15000, perSecond, [&](std::uint32_t start) {
+    const std::uint32_t frames = RunTimedFrames(15000, perSecond, frameEnds, [&](std::uint32_t start) {
         starts.push_back(start);
         ticks.Advance(5000);
     });
@@ -196,6 +197,9 @@ TEST(SceneTiming, LastFrameEndsPastTheDurationAndCounts)
     std::vector<double> expected(21, 0);
     for (const std::size_t second : {5, 10, 15, 20}) expected[second] = 1;
     EXPECT_EQ(perSecond.Series(), expected);
+    // The same reading notes each frame's end in microseconds since the start.
+    EXPECT_EQ(std::vector<std::uint32_t>(frameEnds.Ends().begin(), frameEnds.Ends().end()),
+              (std::vector<std::uint32_t>{5000000, 10000000, 15000000, 20000000}));
     EXPECT_EQ(ticks.Reads(), 5u);
 }
 

@@ -104,7 +104,9 @@ TEST_F(SceneTest, RunRadialBlurLeavesBlendingOffAndCountsFrames)
 {
     ticks.SetStep(700);
     PerSecondCounter perSecond;
-    const std::uint32_t frames = RunRadialBlurScene(perSecond);
+    FrameEndLog frameEnds;
+    const std::uint32_t frames = RunRadialBlurScene(perSecond, frameEnds);
+    EXPECT_EQ(frameEnds.Ends().size(), frames);
     EXPECT_GE(frames, 1u);
     EXPECT_LE(frames, 15000u / 700);
     EXPECT_GT(ticks.Peek() - kOpenTick, 15000u);
@@ -209,7 +211,9 @@ TEST_F(MirrorballTest, RunCountsFramesOverTwentyTwoSeconds)
 {
     ticks.SetStep(1000);
     PerSecondCounter perSecond;
-    const std::uint32_t frames = RunMirrorballScene(perSecond);
+    FrameEndLog frameEnds;
+    const std::uint32_t frames = RunMirrorballScene(perSecond, frameEnds);
+    EXPECT_EQ(frameEnds.Ends().size(), frames);
     EXPECT_GE(frames, 1u);
     EXPECT_GT(ticks.Peek() - kOpenTick, 22000u);
 }

@@ -43,6 +43,7 @@ void CopyProcessorGroup(const BenchResults& from, BenchResults& to)
     to.Series.SpeedReferenceCpuUs = from.Series.SpeedReferenceCpuUs;
     to.Series.SpeedReferenceProcessorsUs = from.Series.SpeedReferenceProcessorsUs;
     to.Series.ProcessorWaitCpu = from.Series.ProcessorWaitCpu;
+    to.Series.QuotaThrottledCpuMs = from.Series.QuotaThrottledCpuMs;
     to.Series.KindReferenceCpuUs = from.Series.KindReferenceCpuUs;
 }
 
@@ -53,7 +54,8 @@ void TimeWorkload(BenchResults& run, Workload&& workload)
 {
     // The workloads run in the order of their kinds' table, each adding its time to the series.
     const ReferenceKind kind = kCpuWorkloadKinds[run.Series.CpuWorkloadMs.size() % kCpuWorkloadKinds.size()];
-    const ReadingsAround into{run.Series.SpeedReferenceCpuUs, run.Series.ProcessorWaitCpu, run.Series.KindReferenceCpuUs, kind};
+    const ReadingsAround into{run.Series.SpeedReferenceCpuUs, run.Series.ProcessorWaitCpu, run.Series.KindReferenceCpuUs, kind,
+                              &run.Series.QuotaThrottledCpuMs};
     BetweenReferenceReadings(into, [&] {
         const std::uint32_t start = TickCount();
         workload();
@@ -106,6 +108,7 @@ void RunCpuBenchmarkWith(BenchResults& results, Host& host, const Options& optio
     run.Series.SpeedReferenceCpuUs.clear();
     run.Series.SpeedReferenceProcessorsUs.clear();
     run.Series.ProcessorWaitCpu.clear();
+    run.Series.QuotaThrottledCpuMs.clear();
     run.Series.KindReferenceCpuUs.clear();
     // Each processor in turn before the settling pause, so the first workload starts as before.
     if (SpeedReference* reference = InstalledSpeedReference()) run.Series.SpeedReferenceProcessorsUs = reference->ReadEachProcessorUs();

@@ -91,8 +91,9 @@ void RunRamBenchmarkWithPlan(BenchResults& results, Host& host, const Options& o
         std::vector<double> referenceUs;
         std::vector<double> waits;
         std::vector<double> kindUs;
+        std::vector<double> throttledMs;
         std::uint32_t copies = 0;
-        BetweenReferenceReadings({referenceUs, waits, kindUs, kRamWorkloadKinds[0]}, [&] {
+        BetweenReferenceReadings({referenceUs, waits, kindUs, kRamWorkloadKinds[0], &throttledMs}, [&] {
             std::memcpy(target.data(), source.data(), source.size());  // warms both buffers, untimed
             copies = CountBlockCopies(source, target, kCopyDurationMs);
         });
@@ -101,7 +102,7 @@ void RunRamBenchmarkWithPlan(BenchResults& results, Host& host, const Options& o
 
         std::vector<double> passNs;
         RunningStats latency;
-        BetweenReferenceReadings({referenceUs, waits, kindUs, kRamWorkloadKinds[1]}, [&] {
+        BetweenReferenceReadings({referenceUs, waits, kindUs, kRamWorkloadKinds[1], &throttledMs}, [&] {
             latency = MeasureLatency(ChaseBuffer, options.Precision, plan.ringWords, plan.linksPerPass, &passNs, [&host](int done, int total) {
                 host.ShowStepProgress({.what = "Latenz", .done = done, .total = total});
             });
@@ -109,6 +110,7 @@ void RunRamBenchmarkWithPlan(BenchResults& results, Host& host, const Options& o
         results.Series.RamLatencyNs = std::move(passNs);
         results.Series.SpeedReferenceRamUs = std::move(referenceUs);
         results.Series.ProcessorWaitRam = std::move(waits);
+        results.Series.QuotaThrottledRamMs = std::move(throttledMs);
         results.Series.KindReferenceRamUs = std::move(kindUs);
         results.RamLatency = static_cast<std::uint32_t>(latency.mean);
         results.RamLatencyScore = RamLatencyScoreFromLatency(results.RamLatency);

@@ -233,11 +233,6 @@ const std::vector<ScalingFormula>& ScalingFormulas()
     return kFormulas;
 }
 
-namespace {
-// The fractal picture's tiles in 24-bit colour.
-constexpr std::uint64_t kFractalCopyBytes = std::uint64_t{kFractalSide} * kFractalSide * 3;
-}  // namespace
-
 std::vector<ScalingWorkload> StandardScalingWorkloads(const Picture& testPicture, const std::vector<std::string>& encoderCommand)
 {
     // The data every copy starts from is made here, on one thread: the generator that makes it is
@@ -260,7 +255,7 @@ std::vector<ScalingWorkload> StandardScalingWorkloads(const Picture& testPicture
     workloads.back().threadsDoTheWork = false;
     // A source and a work picture of 24 bits; the fractal's tiles; the wave's two grids.
     workloads[2].copyBytes = 2 * static_cast<std::uint64_t>(testPicture.Width()) * static_cast<std::uint64_t>(testPicture.Height()) * 3;
-    workloads[3].copyBytes = kFractalCopyBytes;
+    workloads[3].copyBytes = kFractalPictureBytes;
     workloads[4].copyBytes = sizeof(WaveGrids);
     return workloads;
 }

@@ -18,6 +18,7 @@
 #include "cpu/work_folder.h"
 #include "cpu/zip_workload.h"
 #include "memdisk/stability.h"
+#include "platform/memory_guard.h"
 #include "platform/tick_source.h"
 
 namespace tarvok {
@@ -95,6 +96,10 @@ void RunCpuBenchmarkWith(BenchResults& results, Host& host, const Options& optio
     // Everything below uses paths relative to the work folder; nothing is written before it is
     // entered.
     const WorkFolderScope workFolder(options.WorkFolder);
+    // The fractal's picture is the largest block the test takes: inside a memory limit that would
+    // not leave room for it the test does not start, rather than the kernel ending the program
+    // halfway through.
+    RequireRoomFor("das Bild der Fraktal-Berechnung im Prozessor-Test", kFractalPictureBytes);
     UnpackCpuDataFiles(host);
 
     host.ShowProgressForm(kCpuProgressCaption);

@@ -114,7 +114,9 @@ CoreScaling MeasureCoreScaling(const std::vector<ScalingWorkload>& workloads, co
                     const double wantedNs = static_cast<double>(run.wait->runNs + run.wait->waitNs);
                     if (heldAfter && wantedNs > 0) {
                         const double held = static_cast<double>(heldTo >= heldFrom ? heldTo - heldFrom : 0);
-                        step.throttledShare = std::clamp(held / wantedNs, 0.0, 1.0);
+                        // The hold is read around the whole step, the copies' making included, and
+                        // the kernel counts it in the wait: it explains at most that wait.
+                        step.throttledShare = std::clamp(held / wantedNs, 0.0, step.waitShare);
                     }
                 }
                 curve.steps.push_back(step);

@@ -23,6 +23,10 @@ struct CoreStepFigures {
     double referenceBeforeUs = 0;
     double referenceAfterUs = 0;
     bool disturbed = false;  // the threads waited for a processor long enough to lower the figure
+    // Under a control group's processor quota: the share of the time the threads wanted a
+    // processor that the quota held them back (0..1; -1 without a quota). The kernel counts it in
+    // waitShare.
+    double throttledShare = -1;
 };
 
 // "Kopien": every thread runs its own copy; "Geteilt": one task split over the threads.
@@ -49,8 +53,14 @@ struct CoreScaling {
     std::uint32_t singleThreadPoints = 0;
     std::uint32_t multiCorePoints = 0;
     double multiToSingle = 0;
-    // Thread counts at which any workload's threads waited for a processor (see disturbed).
+    // Thread counts at which any workload's threads waited for a processor (see disturbed) for
+    // other programs: more than the quota's hold accounts for.
     std::vector<int> disturbedSteps;
+    // The processors the control group's quota allowed (0.5 for half a processor; 0 without a
+    // quota): the steps went up to that many, rounded up, and no further, and the figures are the
+    // quota's, not the processor's. Thread counts at which any workload was held back by it.
+    double quotaProcessors = 0;
+    std::vector<int> throttledSteps;
 };
 
 }  // namespace tarvok

@@ -46,6 +46,12 @@ struct MeasurementSeries {
     std::vector<double> ProcessorWaitCpu;
     std::vector<double> ProcessorWaitRam;
     std::vector<double> ProcessorWaitGpu;
+    // Under a control group's processor quota: the milliseconds the quota held the group back
+    // during each of those workloads, one value per workload in the same order (empty without a
+    // quota). The kernel counts that time in the threads' wait above.
+    std::vector<double> QuotaThrottledCpuMs;
+    std::vector<double> QuotaThrottledRamMs;
+    std::vector<double> QuotaThrottledGpuMs;
     // The reference of each workload's kind, before and after it, in microseconds: a sort before
     // and after Quicksort, a compression before and after ZIP, a floating-point loop around the
     // other processor workloads and the scenes, a memory copy around the RAM test's parts.
@@ -64,7 +70,8 @@ struct MeasurementSeries {
                RadialBlurFps.empty() && MirrorballFps.empty() && DisplayPacingGpu.empty() && WaveFps.empty() && WaveGridSize.empty() &&
                CpuWorkloadMs.empty() && SpeedReferenceCpuUs.empty() && SpeedReferenceProcessorsUs.empty() &&
                SpeedReferenceRamUs.empty() && SpeedReferenceGpuUs.empty() && ProcessorWaitCpu.empty() &&
-               ProcessorWaitRam.empty() && ProcessorWaitGpu.empty() && KindReferenceCpuUs.empty() &&
+               ProcessorWaitRam.empty() && ProcessorWaitGpu.empty() && QuotaThrottledCpuMs.empty() &&
+               QuotaThrottledRamMs.empty() && QuotaThrottledGpuMs.empty() && KindReferenceCpuUs.empty() &&
                KindReferenceRamUs.empty() && KindReferenceGpuUs.empty() &&
                Sensors.empty();
     }

@@ -184,10 +184,11 @@ std::optional<ProcessorWait> KernelSpeedReference::ReadProcessorWait(const std::
 }
 
 void AppendWorkloadWait(std::vector<double>& waits, const std::optional<ProcessorWait>& before,
-                        const std::optional<ProcessorWait>& after)
+                        const std::optional<ProcessorWait>& after, std::vector<double>* throttledMs)
 {
     if (!before || !after) return;
     const ProcessorWait during = *after - *before;
+    if (throttledMs != nullptr && during.quota) throttledMs->push_back(static_cast<double>(during.quotaThrottledNs) / 1e6);
     waits.insert(waits.end(), {static_cast<double>(during.runNs) / 1e6, static_cast<double>(during.waitNs) / 1e6,
                                static_cast<double>(during.involuntarySwitches), static_cast<double>(during.stealTicks),
                                static_cast<double>(during.busyTicks), static_cast<double>(during.displayNs) / 1e6,

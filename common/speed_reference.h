@@ -105,17 +105,21 @@ private:
 // machine's steal time and the machine's busy time (all processors, every program), both in the
 // kernel's ticks, the milliseconds the display server ran (0 without one) and how many of the
 // machine's processors stood idle on average. Nothing is appended when either reading is missing.
+// Where a control group's processor quota applies, the milliseconds it held the group back during
+// the workload go to `throttledMs`, one value per workload, when it is given.
 inline constexpr std::size_t kWaitValuesPerWorkload = 7;
 void AppendWorkloadWait(std::vector<double>& waits, const std::optional<ProcessorWait>& before,
-                        const std::optional<ProcessorWait>& after);
+                        const std::optional<ProcessorWait>& after, std::vector<double>* throttledMs = nullptr);
 
 // Where the readings around one workload go: the speed reference's and the reference of the
-// workload's kind (before, after), and what the workload waited for a processor.
+// workload's kind (before, after), what the workload waited for a processor and, under a quota,
+// what the quota held it back.
 struct ReadingsAround {
     std::vector<double>& speedUs;
     std::vector<double>& waits;
     std::vector<double>& kindUs;
     ReferenceKind kind;
+    std::vector<double>* throttledMs;
 };
 
 // The kind's readings before a workload: one on each processor, and where the calling thread is.
@@ -154,7 +158,7 @@ void BetweenReferenceReadings(const ReadingsAround& into, Workload&& workload)
     workload();
     if (marks != nullptr) marks->WorkloadEnded();
     if (reference != nullptr) {
-        AppendWorkloadWait(into.waits, before, reference->ReadProcessorWait(children.Children()));
+        AppendWorkloadWait(into.waits, before, reference->ReadProcessorWait(children.Children()), into.throttledMs);
         AppendKindReadings(*reference, into.kind, kindBefore, children.Children(), into.kindUs);
         into.speedUs.push_back(reference->ReadUs());
     }
@@ -166,7 +170,7 @@ void BetweenReferenceReadings(std::vector<double>& readings, Workload&& workload
 {
     std::vector<double> waits;
     std::vector<double> kindUs;
-    BetweenReferenceReadings(ReadingsAround{readings, waits, kindUs, ReferenceKind::FloatingPoint}, std::forward<Workload>(workload));
+    BetweenReferenceReadings(ReadingsAround{readings, waits, kindUs, ReferenceKind::FloatingPoint, nullptr}, std::forward<Workload>(workload));
 }
 
 }  // namespace tarvok

@@ -2,8 +2,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "conditions/finding.h"
+#include "platform/control_group.h"
 #include "platform/system_files.h"
 
 namespace tarvok {
@@ -43,7 +45,17 @@ std::optional<Finding> SoftwareRendererFinding(const std::string& renderer);
 // The folder of the disk test's file on a RAM-backed or network file system (by the mount table).
 std::optional<Finding> VolumeKindFinding(const SystemFiles& files, const std::string& folder);
 
-// Less available memory than a block of the given size.
-std::optional<Finding> MemoryFinding(const SystemFiles& files, std::uint64_t blockBytes);
+// Less available memory than a block of the given size: the machine's available memory, or what
+// the control group's memory limit still leaves when that is less.
+std::optional<Finding> MemoryFinding(const SystemFiles& files, std::uint64_t blockBytes, std::optional<std::uint64_t> groupHeadroom = std::nullopt);
+
+// The kind of the finding that names the control group's processor quota.
+inline constexpr const char* kGroupQuotaKind = "group-quota";
+// The control group's limits in processors and MB: its quota ("Dieser Prozess darf höchstens 0,5
+// Prozessoren nutzen"), a processor set smaller than the machine's processors (by /proc/stat), and
+// its memory limit with what is still free of it.
+std::vector<Finding> ControlGroupFindings(const SystemFiles& files, const ControlGroupLimits& limits);
+// The files of the groups that are there but could not be read, named as a hint.
+std::optional<Finding> UnreadableGroupFinding(const ControlGroupLimits& limits);
 
 }  // namespace tarvok

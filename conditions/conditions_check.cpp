@@ -34,7 +34,13 @@ std::vector<Finding> ConditionsCheck::Run(const ConditionRequest& request)
     if (!request.renderer.empty()) add(SoftwareRendererFinding(request.renderer));
     // Whether the file fits is the disk test's own check: it does not start without the room.
     if (!request.diskFolder.empty()) add(VolumeKindFinding(files_, request.diskFolder));
-    add(MemoryFinding(files_, request.memoryBlockBytes));
+    const ControlGroupLimits limits = ReadControlGroupLimits(files_);
+    for (Finding& finding : ControlGroupFindings(files_, limits)) findings.push_back(std::move(finding));
+    if (!unreadableGroupNamed_) {
+        add(UnreadableGroupFinding(limits));
+        unreadableGroupNamed_ = !limits.unreadable.empty();
+    }
+    add(MemoryFinding(files_, request.memoryBlockBytes, limits.memoryHeadroomBytes));
     add(VirtualMachineFinding(files_));
     SortBySeverity(findings);
     return findings;

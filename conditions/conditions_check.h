@@ -20,7 +20,7 @@ struct ConditionRequest {
 
 // The check of the measuring conditions just before a test: other processes keeping the processor
 // busy (a sample of about 200 ms), the frequency governor, heat throttling, battery, a virtual
-// machine, and what the request names. Costs the sample and a few small file reads.
+// machine, the limits of the process's control group, and what the request names. Costs the sample and a few small file reads.
 class ConditionsCheck {
 public:
     using Sleep = std::function<void(std::chrono::milliseconds)>;
@@ -38,6 +38,8 @@ private:
     const SystemFiles& files_;
     Sleep sleep_;
     std::optional<std::uint64_t> lastThrottleCount_;
+    // Control group files that cannot be read are named before the first test only.
+    bool unreadableGroupNamed_ = false;
 };
 
 }  // namespace tarvok

@@ -35,11 +35,19 @@ void ComputeCorePoints(CoreScaling& scaling, const std::vector<std::uint32_t>& s
     scaling.multiToSingle = scaling.singleThreadPoints > 0 ? static_cast<double>(scaling.multiCorePoints) / scaling.singleThreadPoints : 0;
 
     scaling.disturbedSteps.clear();
-    for (const int threads : scaling.threadCounts) {
-        const bool disturbed = std::ranges::any_of(scaling.curves, [threads](const CoreCurve& curve) {
-            return std::ranges::any_of(curve.steps, [threads](const CoreStepFigures& step) { return step.threads == threads && step.disturbed; });
+    scaling.throttledSteps.clear();
+    const auto anyStep = [&scaling](int threads, auto&& holds) {
+        return std::ranges::any_of(scaling.curves, [&](const CoreCurve& curve) {
+            return std::ranges::any_of(curve.steps, [&](const CoreStepFigures& step) { return step.threads == threads && holds(step); });
         });
-        if (disturbed) scaling.disturbedSteps.push_back(threads);
+    };
+    for (const int threads : scaling.threadCounts) {
+        const auto held = [](const CoreStepFigures& step) { return step.throttledShare >= kDisturbedWaitShare; };
+        const auto byOthers = [](const CoreStepFigures& step) {
+            return step.disturbed && step.waitShare - std::max(0.0, step.throttledShare) >= kDisturbedWaitShare;
+        };
+        if (anyStep(threads, byOthers)) scaling.disturbedSteps.push_back(threads);
+        if (anyStep(threads, held)) scaling.throttledSteps.push_back(threads);
     }
 }
 

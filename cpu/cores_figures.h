@@ -16,7 +16,9 @@ void ComputeSpeedUps(CoreCurve& curve);
 // The figures of the whole test from the copies curves (one per workload, in the order of
 // `weights`, in per cent) and each workload's single-thread score: the processor test's weighting
 // over the single-thread scores, over the same times each one's speed-up at the last step
-// (rounded to a whole score), and their ratio; and the thread counts named as disturbed.
+// (rounded to a whole score), and their ratio; the thread counts named as disturbed by other
+// programs and those held back by the control group's quota. A step's wait that the quota's hold
+// covers (within the disturbed share) is the quota's.
 void ComputeCorePoints(CoreScaling& scaling, const std::vector<std::uint32_t>& singleScores, const std::vector<std::uint32_t>& weights);
 
 }  // namespace tarvok

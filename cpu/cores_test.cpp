@@ -1,5 +1,7 @@
 #include "cpu/cores_test.h"
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "archive/folder_tree.h"
@@ -10,6 +12,8 @@
 #include "cpu/image_workload.h"
 #include "cpu/mp3_workload.h"
 #include "cpu/work_folder.h"
+#include "platform/control_group.h"
+#include "platform/memory_guard.h"
 #include "platform/processor_affinity.h"
 #include "platform/stop_request.h"
 
@@ -49,15 +53,27 @@ private:
 }  // namespace
 
 CoreScaling MeasureCoreScaling(const std::vector<ScalingWorkload>& workloads, const ThreadPlacement& placement, std::uint32_t windowMs,
-                               Host& host, const ProcessorWaitReader& waits)
+                               Host& host, const ProcessorWaitReader& waits, double quotaProcessors)
 {
     CoreScaling scaling;
     scaling.processors = static_cast<int>(placement.order.size());
     scaling.cores = placement.cores;
     scaling.secondThreadsFrom = placement.secondThreadsFrom;
     scaling.slowerCoresFrom = placement.slowerCoresFrom;
-    scaling.threadCounts = ThreadSteps(scaling.processors);
+    int mostThreads = scaling.processors;
+    if (quotaProcessors > 0) {
+        scaling.quotaProcessors = quotaProcessors;
+        mostThreads = std::min(mostThreads, std::max(1, static_cast<int>(std::ceil(quotaProcessors - 1e-6))));
+    }
+    scaling.threadCounts = ThreadSteps(mostThreads);
     if (scaling.threadCounts.empty()) throw std::runtime_error("Es ist kein Prozessor für die Threads bekannt.");
+    for (const ScalingWorkload& workload : workloads) {
+        const int copies = scaling.threadCounts.back();
+        if (workload.copyBytes > 0) {
+            RequireRoomFor("die " + std::to_string(copies) + (copies == 1 ? " Kopie" : " Kopien") + " von " + workload.name + " im Mehrkern-Test",
+                           static_cast<std::uint64_t>(copies) * workload.copyBytes);
+        }
+    }
 
     int runs = 0;
     for (const ScalingWorkload& workload : workloads) runs += static_cast<int>(scaling.threadCounts.size()) * (workload.shared ? 2 : 1);
@@ -83,14 +99,25 @@ CoreScaling MeasureCoreScaling(const std::vector<ScalingWorkload>& workloads, co
                 // The shared task is made before the reference is read, like a copy's data.
                 std::unique_ptr<SharedWork> shared = model == CoreModel::Shared ? workload.shared() : nullptr;
                 step.referenceBeforeUs = ReadReference();
+                const std::optional<std::uint64_t> heldBefore = quotaProcessors > 0 ? waits.ReadQuotaThrottledNs() : std::nullopt;
+                const std::uint64_t heldFrom = heldBefore.value_or(0);
                 const TeamRun run = model == CoreModel::Copies ? RunCopies(workload.copies, processors, windowMs, waits)
                                                                : RunShared(*shared, processors, windowMs, waits);
+                const std::optional<std::uint64_t> heldAfter = heldBefore ? waits.ReadQuotaThrottledNs() : std::nullopt;
+                const std::uint64_t heldTo = heldAfter.value_or(0);
                 step.referenceAfterUs = ReadReference();
                 step.unitsPerSecond = run.unitsPerSecond;
                 if (run.wait && workload.threadsDoTheWork) {
                     step.waitShare = run.wait->WaitShare();
                     step.involuntarySwitches = run.wait->involuntarySwitches;
                     step.disturbed = step.waitShare >= kDisturbedWaitShare;
+                    const double wantedNs = static_cast<double>(run.wait->runNs + run.wait->waitNs);
+                    if (heldAfter && wantedNs > 0) {
+                        const double held = static_cast<double>(heldTo >= heldFrom ? heldTo - heldFrom : 0);
+                        // The hold is read around the whole step, the copies' making included, and
+                        // the kernel counts it in the wait: it explains at most that wait.
+                        step.throttledShare = std::clamp(held / wantedNs, 0.0, step.waitShare);
+                    }
                 }
                 curve.steps.push_back(step);
             }
@@ -120,7 +147,8 @@ void RunCoresTest(BenchResults& results, Host& host, const Options& options)
         const RootedSystemFiles system;
         const ThreadPlacement placement = PlaceThreads(ReadProcessorTopology(system, AllowedProcessors()));
         scaling = MeasureCoreScaling(StandardScalingWorkloads(picture, StandardEncoderCommand()), placement,
-                                     CoreStepWindowMs(options.Precision), host, SystemProcessorWait());
+                                     CoreStepWindowMs(options.Precision), host, SystemProcessorWait(),
+                                     ProcessLimits().quotaProcessors.value_or(0));
     }
     host.FlushPendingInput();
     host.HideProgressForm();

@@ -20,11 +20,14 @@ constexpr std::uint32_t CoreStepWindowMs(int precision) { return 300u * static_c
 
 // Every workload in both models (copies, then shared where it has a shared form) at every step of
 // threads, placed as `placement` says. Around each step the speed reference is read on this thread
-// and the threads' own processor waits are summed; a step whose threads waited is named. A stop
+// and the threads' own processor waits are summed; a step whose threads waited is named. Under a
+// control group's quota (quotaProcessors above 0) the steps go up to the processors it allows,
+// rounded up, and the quota's throttled time is read around each step. Before the first step the
+// copies of the last step are checked against a memory limit's headroom (NotEnoughRoom). A stop
 // or a failure on any thread ends the measurement with every thread ended (TestStopped,
 // std::runtime_error with the failure's message); nothing is returned then.
 CoreScaling MeasureCoreScaling(const std::vector<ScalingWorkload>& workloads, const ThreadPlacement& placement, std::uint32_t windowMs,
-                               Host& host, const ProcessorWaitReader& waits);
+                               Host& host, const ProcessorWaitReader& waits, double quotaProcessors = 0);
 
 // The whole test on the running system: enters the work folder, unpacks the processor test's data
 // files, reads the test picture, places the threads on the processors the process may use and runs

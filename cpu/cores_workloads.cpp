@@ -253,6 +253,10 @@ std::vector<ScalingWorkload> StandardScalingWorkloads(const Picture& testPicture
     workloads.push_back(workload(4, [] { return std::make_unique<WaveCopy>(); }, [] { return std::make_unique<WaveShared>(); }));
     workloads.push_back(workload(5, [encoderCommand] { return std::make_unique<EncoderCopy>(encoderCommand); }, {}));
     workloads.back().threadsDoTheWork = false;
+    // A source and a work picture of 24 bits; the fractal's tiles; the wave's two grids.
+    workloads[2].copyBytes = 2 * static_cast<std::uint64_t>(testPicture.Width()) * static_cast<std::uint64_t>(testPicture.Height()) * 3;
+    workloads[3].copyBytes = kFractalPictureBytes;
+    workloads[4].copyBytes = sizeof(WaveGrids);
     return workloads;
 }
 

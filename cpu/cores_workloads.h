@@ -22,6 +22,9 @@ struct ScalingWorkload {
     // False when the work runs in child processes (the encoder): the threads only wait for them,
     // so what the threads waited for a processor says nothing about the work, and no wait is told.
     bool threadsDoTheWork = true;
+    // The memory one copy takes (its pictures and grids), checked against a control group's memory
+    // limit for all copies of the last step before the test starts; 0 for a copy of a few KB.
+    std::uint64_t copyBytes = 0;
 };
 
 // The processor test's workloads in its order, each on data of its own per thread:

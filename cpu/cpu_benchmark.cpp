@@ -18,6 +18,7 @@
 #include "cpu/work_folder.h"
 #include "cpu/zip_workload.h"
 #include "memdisk/stability.h"
+#include "platform/memory_guard.h"
 #include "platform/tick_source.h"
 
 namespace tarvok {
@@ -43,6 +44,7 @@ void CopyProcessorGroup(const BenchResults& from, BenchResults& to)
     to.Series.SpeedReferenceCpuUs = from.Series.SpeedReferenceCpuUs;
     to.Series.SpeedReferenceProcessorsUs = from.Series.SpeedReferenceProcessorsUs;
     to.Series.ProcessorWaitCpu = from.Series.ProcessorWaitCpu;
+    to.Series.QuotaThrottledCpuMs = from.Series.QuotaThrottledCpuMs;
     to.Series.KindReferenceCpuUs = from.Series.KindReferenceCpuUs;
 }
 
@@ -53,7 +55,8 @@ void TimeWorkload(BenchResults& run, Workload&& workload)
 {
     // The workloads run in the order of their kinds' table, each adding its time to the series.
     const ReferenceKind kind = kCpuWorkloadKinds[run.Series.CpuWorkloadMs.size() % kCpuWorkloadKinds.size()];
-    const ReadingsAround into{run.Series.SpeedReferenceCpuUs, run.Series.ProcessorWaitCpu, run.Series.KindReferenceCpuUs, kind};
+    const ReadingsAround into{run.Series.SpeedReferenceCpuUs, run.Series.ProcessorWaitCpu, run.Series.KindReferenceCpuUs, kind,
+                              &run.Series.QuotaThrottledCpuMs};
     BetweenReferenceReadings(into, [&] {
         const std::uint32_t start = TickCount();
         workload();
@@ -93,6 +96,10 @@ void RunCpuBenchmarkWith(BenchResults& results, Host& host, const Options& optio
     // Everything below uses paths relative to the work folder; nothing is written before it is
     // entered.
     const WorkFolderScope workFolder(options.WorkFolder);
+    // The fractal's picture is the largest block the test takes: inside a memory limit that would
+    // not leave room for it the test does not start, rather than the kernel ending the program
+    // halfway through.
+    RequireRoomFor("das Bild der Fraktal-Berechnung im Prozessor-Test", kFractalPictureBytes);
     UnpackCpuDataFiles(host);
 
     host.ShowProgressForm(kCpuProgressCaption);
@@ -106,6 +113,7 @@ void RunCpuBenchmarkWith(BenchResults& results, Host& host, const Options& optio
     run.Series.SpeedReferenceCpuUs.clear();
     run.Series.SpeedReferenceProcessorsUs.clear();
     run.Series.ProcessorWaitCpu.clear();
+    run.Series.QuotaThrottledCpuMs.clear();
     run.Series.KindReferenceCpuUs.clear();
     // Each processor in turn before the settling pause, so the first workload starts as before.
     if (SpeedReference* reference = InstalledSpeedReference()) run.Series.SpeedReferenceProcessorsUs = reference->ReadEachProcessorUs();

@@ -16,6 +16,8 @@ namespace tarvok {
 constexpr int kFractalSide = 4096;
 constexpr int kFractalTileSide = 256;
 constexpr int kFractalTilesPerSide = kFractalSide / kFractalTileSide;
+// The whole picture's tiles in 24-bit colour: 48 MB.
+constexpr std::uint64_t kFractalPictureBytes = std::uint64_t{kFractalSide} * kFractalSide * 3;
 constexpr int kFractalLimit = 127;       // escape steps of a point that never escapes
 constexpr int kFractalColourFrom = 31;   // points that need fewer steps keep the background
 

@@ -262,6 +262,21 @@ void WriteSensorTreeSeeds(const fs::path& root)
     trees.Add("names", "4:gpu\xE2\x80\xAE" "exe\x1B[2J\n5:50000\n6:" + std::string(1500, 'L') + "\n28:evil\n15:acpi\x07tz\n16:40000\n");
 }
 
+// Trees of control group files in the control group target's line form ("N:TEXT", see
+// control_group_fuzz.cpp): a container of cgroup v2, one of v1, and files that cannot be read.
+void WriteControlGroupSeeds(const fs::path& root)
+{
+    const SeedFolder trees(root, "control_group");
+    trees.Add("v2", "0:0::/job\n1:30 22 0:26 / /sys/fs/cgroup rw - cgroup2 cgroup2 rw\n2:max 100000\n3:50000 100000\n"
+                    "4:usage_usec 9\\nthrottled_usec 1500\n5:0-3,8\n6:629145600\n7:max\n8:104857600\n9:inactive_file 1048576\n"
+                    "10:max\n17:cpu  1 0 1 1 0 0 0 0\\ncpu0 1 0 1 1\n");
+    trees.Add("v1", "0:5:memory:/job\\n3:cpu,cpuacct:/job\\n4:cpuset:/job\n"
+                    "1:31 25 0:27 / /sys/fs/cgroup/cpu rw - cgroup cgroup rw,cpu,cpuacct\\n32 25 0:28 / /sys/fs/cgroup/memory rw - cgroup "
+                    "cgroup rw,memory\\n33 25 0:29 / /sys/fs/cgroup/cpuset rw - cgroup cgroup rw,cpuset\n"
+                    "11:50000\n12:100000\n13:throttled_time 48000000\n14:9223372036854771712\n15:4096\n16:1\n");
+    trees.Add("special", "0:0::/job\n1:30 22 0:26 / /sys/fs/cgroup rw - cgroup2 cgroup2 rw\n3:<fifo>\n6:<ordner>\n8:-5\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -278,6 +293,7 @@ int main(int argc, char** argv)
         WriteStoredRunSeeds(root);
         WriteCommandLineSeeds(root);
         WriteSensorTreeSeeds(root);
+        WriteControlGroupSeeds(root);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "tarvok_fuzz_seeds: %s\n", e.what());
         return 1;

@@ -119,12 +119,15 @@ void RunGpuBenchmarkWith(BenchResults& results, Host& host, const GpuSteps& step
     std::vector<double> referenceUs;
     std::vector<double> waits;
     std::vector<double> kindUs;
+    std::vector<double> throttledMs;
     std::uint32_t blurFrames = 0;
     std::uint32_t mirrorFrames = 0;
     host.ShowStepProgress({.what = "Radial-Blur", .lengthMs = kRadialBlurSceneMs});
-    BetweenReferenceReadings({referenceUs, waits, kindUs, kGpuWorkloadKinds[0]}, [&] { blurFrames = steps.radialBlur(blurPerSecond, blurEnds); });
+    BetweenReferenceReadings({referenceUs, waits, kindUs, kGpuWorkloadKinds[0], &throttledMs},
+                             [&] { blurFrames = steps.radialBlur(blurPerSecond, blurEnds); });
     host.ShowStepProgress({.what = "Mirrorball", .lengthMs = kMirrorballSceneMs});
-    BetweenReferenceReadings({referenceUs, waits, kindUs, kGpuWorkloadKinds[1]}, [&] { mirrorFrames = steps.mirrorball(mirrorPerSecond, mirrorEnds); });
+    BetweenReferenceReadings({referenceUs, waits, kindUs, kGpuWorkloadKinds[1], &throttledMs},
+                             [&] { mirrorFrames = steps.mirrorball(mirrorPerSecond, mirrorEnds); });
     const double refreshHz = steps.refreshRate ? steps.refreshRate() : 0;
     const FramePacing blurPacing = JudgeFramePacing(blurEnds.Ends(), refreshHz);
     const FramePacing mirrorPacing = JudgeFramePacing(mirrorEnds.Ends(), refreshHz);
@@ -152,6 +155,7 @@ void RunGpuBenchmarkWith(BenchResults& results, Host& host, const GpuSteps& step
                                        mirrorPacing.bunchedShare};
     results.Series.SpeedReferenceGpuUs = std::move(referenceUs);
     results.Series.ProcessorWaitGpu = std::move(waits);
+    results.Series.QuotaThrottledGpuMs = std::move(throttledMs);
     results.Series.KindReferenceGpuUs = std::move(kindUs);
     FileModeScores(results, host.GraphicsSettings().Label9Caption);
     host.ShowScore(ResultButton::Gpu, static_cast<std::int32_t>(results.GpuScore));

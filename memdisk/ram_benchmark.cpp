@@ -14,6 +14,7 @@
 #include "memdisk/byte_patterns.h"
 #include "memdisk/ram_workloads.h"
 #include "memdisk/stability.h"
+#include "platform/memory_guard.h"
 #include "platform/memory_status.h"
 
 namespace tarvok {
@@ -51,10 +52,21 @@ void RunRamStabilityPart(BenchResults& results, Host& host)
 {
     host.SetProgressCaption(kRamStabilityCaption);
     if (results.PhysMemMB > 512) results.MemStatus.dwTotalPhys = kRamStabilityBlockCap;
+    // Inside a control group's memory limit a block past what it leaves would have the kernel end
+    // the program: the part is left out, and the RAM test keeps its figures.
+    if (const std::optional<std::string> refusal = BlockRefusal("den RAM-Stabilitätstest", results.MemStatus.dwTotalPhys)) {
+        host.ShowMessage(*refusal);
+        return;
+    }
     TouchBlock(results.MemStatus.dwTotalPhys);
 
     results.MemStatus = ReadMemoryStatus();
-    const std::uint32_t available = std::min(results.MemStatus.dwAvailPhys, kRamStabilityBlockCap);
+    std::uint32_t available = std::min(results.MemStatus.dwAvailPhys, kRamStabilityBlockCap);
+    // The machine's free memory is the limit's headroom where that is less.
+    if (const std::optional<std::uint64_t> headroom = MemoryHeadroom()) {
+        const std::uint64_t room = *headroom > kGroupMemoryMargin ? *headroom - kGroupMemoryMargin : 0;
+        available = static_cast<std::uint32_t>(std::min<std::uint64_t>(available, room));
+    }
     if (!CheckBlock(available)) RamFaultFlag = true;
 
     MemoryPatternTest();
@@ -79,8 +91,9 @@ void RunRamBenchmarkWithPlan(BenchResults& results, Host& host, const Options& o
         std::vector<double> referenceUs;
         std::vector<double> waits;
         std::vector<double> kindUs;
+        std::vector<double> throttledMs;
         std::uint32_t copies = 0;
-        BetweenReferenceReadings({referenceUs, waits, kindUs, kRamWorkloadKinds[0]}, [&] {
+        BetweenReferenceReadings({referenceUs, waits, kindUs, kRamWorkloadKinds[0], &throttledMs}, [&] {
             std::memcpy(target.data(), source.data(), source.size());  // warms both buffers, untimed
             copies = CountBlockCopies(source, target, kCopyDurationMs);
         });
@@ -89,7 +102,7 @@ void RunRamBenchmarkWithPlan(BenchResults& results, Host& host, const Options& o
 
         std::vector<double> passNs;
         RunningStats latency;
-        BetweenReferenceReadings({referenceUs, waits, kindUs, kRamWorkloadKinds[1]}, [&] {
+        BetweenReferenceReadings({referenceUs, waits, kindUs, kRamWorkloadKinds[1], &throttledMs}, [&] {
             latency = MeasureLatency(ChaseBuffer, options.Precision, plan.ringWords, plan.linksPerPass, &passNs, [&host](int done, int total) {
                 host.ShowStepProgress({.what = "Latenz", .done = done, .total = total});
             });
@@ -97,6 +110,7 @@ void RunRamBenchmarkWithPlan(BenchResults& results, Host& host, const Options& o
         results.Series.RamLatencyNs = std::move(passNs);
         results.Series.SpeedReferenceRamUs = std::move(referenceUs);
         results.Series.ProcessorWaitRam = std::move(waits);
+        results.Series.QuotaThrottledRamMs = std::move(throttledMs);
         results.Series.KindReferenceRamUs = std::move(kindUs);
         results.RamLatency = static_cast<std::uint32_t>(latency.mean);
         results.RamLatencyScore = RamLatencyScoreFromLatency(results.RamLatency);

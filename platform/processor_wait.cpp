@@ -3,6 +3,8 @@
 #include <sstream>
 #include <string>
 
+#include "platform/control_group.h"
+
 namespace tarvok {
 namespace {
 
@@ -57,6 +59,8 @@ ProcessorWait operator-(const ProcessorWait& after, const ProcessorWait& before)
     delta.idleTicks = Difference(after.idleTicks, before.idleTicks);
     delta.processors = after.processors;
     delta.displayNs = Difference(after.displayNs, before.displayNs);
+    delta.quota = after.quota && before.quota;
+    delta.quotaThrottledNs = delta.quota ? Difference(after.quotaThrottledNs, before.quotaThrottledNs) : 0;
     return delta;
 }
 
@@ -69,10 +73,14 @@ ProcessorWait& operator+=(ProcessorWait& sum, const ProcessorWait& more)
     sum.busyTicks += more.busyTicks;
     sum.idleTicks += more.idleTicks;
     sum.displayNs += more.displayNs;
+    sum.quotaThrottledNs += more.quotaThrottledNs;
+    sum.quota = sum.quota || more.quota;
     return sum;
 }
 
-ProcessorWaitReader::ProcessorWaitReader(const SystemFiles& files) : files_(files) {}
+ProcessorWaitReader::ProcessorWaitReader(const SystemFiles& files) : files_(files), quotaGroup_(ReadControlGroupLimits(files).quotaGroup) {}
+
+std::optional<std::uint64_t> ProcessorWaitReader::ReadQuotaThrottledNs() const { return tarvok::ReadQuotaThrottledNs(files_, quotaGroup_); }
 
 std::optional<ProcessorWait> ProcessorWaitReader::ReadTask(const std::string& procFolder) const
 {
@@ -134,6 +142,10 @@ std::optional<ProcessorWait> ProcessorWaitReader::ReadProcess(const std::vector<
         if (const std::optional<ProcessorWait> server = ReadThreadsOf(std::to_string(*displayServer))) reading->displayNs = server->runNs;
     }
     ReadMachineTicks(*reading);
+    if (const std::optional<std::uint64_t> throttled = ReadQuotaThrottledNs()) {
+        reading->quotaThrottledNs = *throttled;
+        reading->quota = true;
+    }
     return reading;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/system_files.h"
@@ -32,6 +33,11 @@ struct ProcessorWait {
     // What the display server's threads ran: drawing the pictures this process showed is part of
     // the busy time but not other programs' work.
     std::uint64_t displayNs = 0;
+    // What the control group's processor quota held the group back so far (cpu.stat's throttled
+    // time), when a quota applies: the kernel counts that time as the threads' wait above, so a
+    // wait it covers is the quota's, not other programs'.
+    std::uint64_t quotaThrottledNs = 0;
+    bool quota = false;
 
     // The share of the time the threads wanted a processor that they had to wait for it, 0..1.
     double WaitShare() const;
@@ -55,6 +61,8 @@ public:
     // Nothing when the kernel keeps no scheduler statistics (schedstat missing).
     std::optional<ProcessorWait> ReadProcess(const std::vector<pid_t>& children = {},
                                              std::optional<pid_t> displayServer = std::nullopt) const;
+    // The throttled time of the process's quota group; nothing without a quota.
+    std::optional<std::uint64_t> ReadQuotaThrottledNs() const;
     // The calling thread alone (/proc/thread-self), for a worker thread that reads its own wait.
     std::optional<ProcessorWait> ReadThisThread() const;
     // One process or thread by its folder under /proc ("self", "1234", "self/task/1235").
@@ -66,6 +74,8 @@ private:
     void ReadMachineTicks(ProcessorWait& reading) const;
 
     const SystemFiles& files_;
+    // The folder of the group whose quota is the tightest; empty without one.
+    std::string quotaGroup_;
 };
 
 // The running system's reader.

@@ -27,13 +27,13 @@ while [ $# -gt 0 ]; do
 done
 seconds="${1:-60}"
 shift || true
-all_targets=(lzrw1kh archive_entries archive_whole bmp results_json cli_request stored_run sensor_tree)
+all_targets=(lzrw1kh archive_entries archive_whole bmp results_json cli_request stored_run sensor_tree control_group)
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=("${all_targets[@]}")
 
 # Longest input and dictionary of each target.
 declare -A max_len=([lzrw1kh]=65536 [archive_entries]=16384 [archive_whole]=1024 [bmp]=4096
-                    [results_json]=8192 [cli_request]=1024 [stored_run]=8192 [sensor_tree]=2048)
+                    [results_json]=8192 [cli_request]=1024 [stored_run]=8192 [sensor_tree]=2048 [control_group]=2048)
 declare -A dict=([archive_entries]=archive [archive_whole]=archive [bmp]=bmp [results_json]=json
                  [cli_request]=cli [stored_run]=stored_run)
 

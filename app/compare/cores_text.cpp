@@ -2,7 +2,11 @@
 
 #include <cstdio>
 
+#include <algorithm>
+
+#include "common/amount_text.h"
 #include "common/column_text.h"
+#include "cpu/cores_figures.h"
 
 namespace tarvok {
 namespace {
@@ -23,6 +27,18 @@ std::string RightAligned(const std::string& text, std::size_t width) { return Co
 
 std::string LeftAligned(const std::string& text, std::size_t width) { return ColumnText(text, width, false); }
 
+// What a step's row adds: the quota's hold, and "gestört" where other programs kept the threads
+// waiting beyond it.
+std::string StepMark(const CoreStepFigures& step, char decimalSeparator)
+{
+    std::string mark;
+    if (step.throttledShare >= kDisturbedWaitShare) {
+        mark += "  vom Kontingent gebremst: " + Fixed(step.throttledShare * 100, 0, decimalSeparator) + " % der Zeit";
+    }
+    if (step.disturbed && step.waitShare - std::max(0.0, step.throttledShare) >= kDisturbedWaitShare) mark += "  gestört";
+    return mark;
+}
+
 std::string ThreadList(const std::vector<int>& counts)
 {
     std::string list;
@@ -31,6 +47,18 @@ std::string ThreadList(const std::vector<int>& counts)
 }
 
 }  // namespace
+
+std::string QuotaLimitText(const CoreScaling& scaling, char decimalSeparator)
+{
+    if (scaling.quotaProcessors <= 0) return {};
+    return "begrenzt auf " + ProcessorsText(scaling.quotaProcessors, decimalSeparator);
+}
+
+std::string QuotaMark(const CoreScaling& scaling, char decimalSeparator)
+{
+    const std::string limit = QuotaLimitText(scaling, decimalSeparator);
+    return limit.empty() ? limit : " (" + limit + ")";
+}
 
 std::vector<ComparedScore> CompareCores(const BenchResults& a, const BenchResults& b, char decimalSeparator)
 {
@@ -42,8 +70,8 @@ std::vector<ComparedScore> CompareCores(const BenchResults& a, const BenchResult
         compared.groupTotal = total;
         if (a.Cores.measured) compared.a = a.Cores.*figure;
         if (b.Cores.measured) compared.b = b.Cores.*figure;
-        compared.aText = a.Cores.measured ? ScoreText(compared.a) : kNotMeasured;
-        compared.bText = b.Cores.measured ? ScoreText(compared.b) : kNotMeasured;
+        compared.aText = a.Cores.measured ? ScoreText(compared.a) + QuotaMark(a.Cores, decimalSeparator) : kNotMeasured;
+        compared.bText = b.Cores.measured ? ScoreText(compared.b) + QuotaMark(b.Cores, decimalSeparator) : kNotMeasured;
         compared.changeText = "-";
         compared.percentText = "-";
         if (compared.a && compared.b) {
@@ -67,7 +95,8 @@ std::vector<std::string> CoresLines(const CoreScaling& scaling, char decimalSepa
     lines.push_back("Mehrkern-Test: " + std::to_string(scaling.processors) + (scaling.processors == 1 ? " Prozessor" : " Prozessoren") +
                     " (" + std::to_string(scaling.cores) + (scaling.cores == 1 ? " Kern" : " Kerne") +
                     (scaling.threadCounts.size() == 1 ? "), ein Schritt mit 1 Thread"
-                                                      : "), Schritte mit " + ThreadList(scaling.threadCounts) + " Threads"));
+                                                      : "), Schritte mit " + ThreadList(scaling.threadCounts) + " Threads") +
+                    (scaling.quotaProcessors > 0 ? ", " + QuotaLimitText(scaling, decimalSeparator) + " (Kontingent der Kontrollgruppe)" : ""));
     if (scaling.processors == 1) {
         lines.push_back("Das Programm darf nur einen Prozessor benutzen: es gibt nur den Schritt mit einem Thread.");
     }
@@ -83,7 +112,7 @@ std::vector<std::string> CoresLines(const CoreScaling& scaling, char decimalSepa
                             RightAligned(std::to_string(step.threads), 7) + RightAligned(Fixed(step.unitsPerSecond, step.unitsPerSecond < 10 ? 3 : 1, decimalSeparator), 13) +
                             RightAligned(Fixed(step.speedUp, 2, decimalSeparator), 10) +
                             RightAligned(Fixed(step.efficiency * 100, 0, decimalSeparator) + " %", 11) + RightAligned(wait, 8) +
-                            RightAligned(reference, 20) + (step.disturbed ? "  gestört" : ""));
+                            RightAligned(reference, 20) + StepMark(step, decimalSeparator));
         }
     }
     if (scaling.slowerCoresFrom > 0) {
@@ -100,6 +129,12 @@ std::vector<std::string> CoresLines(const CoreScaling& scaling, char decimalSepa
         lines.push_back(std::string("Gestört: ") + (one ? "Beim Schritt mit " : "Bei den Schritten mit ") +
                         ThreadList(scaling.disturbedSteps) + " Threads warteten die Threads auf einen Prozessor (andere Programme); " +
                         (one ? "dieser Schritt zeigt" : "diese Schritte zeigen") + " weniger, als der Prozessor kann.");
+    }
+    if (!scaling.throttledSteps.empty()) {
+        const bool one = scaling.throttledSteps.size() == 1;
+        lines.push_back(std::string("Vom Kontingent gebremst: ") + (one ? "Beim Schritt mit " : "Bei den Schritten mit ") +
+                        ThreadList(scaling.throttledSteps) + " Threads hielt das Kontingent der Kontrollgruppe die Threads zurück; " +
+                        (one ? "dieser Schritt zeigt" : "diese Schritte zeigen") + " das Kontingent, nicht den Prozessor.");
     }
     return lines;
 }

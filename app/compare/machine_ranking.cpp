@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "common/column_text.h"
+#include "app/compare/cores_text.h"
 #include "app/compare/difference_verdict.h"
 #include "app/findings/speed_reference_findings.h"
 #include "app/record/measured_tests.h"
@@ -50,6 +51,18 @@ bool FlaggedForTotal(const StoredRun& run, RankedTotal total)
         return FlaggedForTest(record.conditions, record.tests, test);
     } catch (const RecordFormatError&) {
         return false;
+    }
+}
+
+// The processors a control group's quota allowed the run's thread-scaling test; 0 for any other
+// total, without a quota or for a record that cannot be read.
+double QuotaOfRun(const StoredRun& run, RankedTotal total)
+{
+    if (total != RankedTotal::Cores) return 0;
+    try {
+        return RecordOfRun(run).results.Cores.quotaProcessors;
+    } catch (const RecordFormatError&) {
+        return 0;
     }
 }
 
@@ -122,9 +135,14 @@ MachineRanking RankMachines(const std::vector<StoredRun>& runs, RankedTotal tota
             ++otherRevisionRuns;
             continue;
         }
-        Machine& machine = machines[run.machineHash];
+        // A run held to a quota is not the processor's own: it stands in a row of its own, named
+        // by its limit, and never as this machine's.
+        CoreScaling limit;
+        limit.quotaProcessors = QuotaOfRun(run, total);
+        const std::string mark = QuotaMark(limit, ',');
+        Machine& machine = machines[mark.empty() ? run.machineHash : run.machineHash + mark];
         if (machine.label.empty() || run.timeUtc > machine.labelTime) {
-            machine.label = MachineLabel(run);
+            machine.label = MachineLabel(run) + mark;
             machine.labelTime = run.timeUtc;
         }
         if (run.repeatGroup.empty()) {

@@ -15,16 +15,16 @@ const std::vector<ReferencedTest>& ReferencedTests()
         {"cpu", "Prozessor-Punkte", &MeasurementSeries::SpeedReferenceCpuUs,
          {"Quicksort", "ZIP", "Bildverarbeitung", "Fraktal-Berechnung", "Revuze-Dovu-Demo", "MP3-Encoding"},
          &MeasurementSeries::ProcessorWaitCpu, &MeasurementSeries::KindReferenceCpuUs,
-         std::vector<ReferenceKind>(kCpuWorkloadKinds.begin(), kCpuWorkloadKinds.end()),
+         std::vector<ReferenceKind>(kCpuWorkloadKinds.begin(), kCpuWorkloadKinds.end()), &MeasurementSeries::QuotaThrottledCpuMs,
          {&BenchResults::QuicksortScore, &BenchResults::ZipScore, &BenchResults::ImageScore, &BenchResults::FractalScore,
           &BenchResults::MysticWaveScore, &BenchResults::Mp3Score}},
         {"gpu", "Grafikkarten-Punkte", &MeasurementSeries::SpeedReferenceGpuUs, {"Radial-Blur", "Mirrorball"},
          &MeasurementSeries::ProcessorWaitGpu, &MeasurementSeries::KindReferenceGpuUs,
-         std::vector<ReferenceKind>(kGpuWorkloadKinds.begin(), kGpuWorkloadKinds.end()),
+         std::vector<ReferenceKind>(kGpuWorkloadKinds.begin(), kGpuWorkloadKinds.end()), &MeasurementSeries::QuotaThrottledGpuMs,
          {&BenchResults::RadialBlurScore, &BenchResults::MirrorballScore}},
         {"ram", "RAM-Punkte", &MeasurementSeries::SpeedReferenceRamUs, {"Durchsatz", "Zugriffszeit"},
          &MeasurementSeries::ProcessorWaitRam, &MeasurementSeries::KindReferenceRamUs,
-         std::vector<ReferenceKind>(kRamWorkloadKinds.begin(), kRamWorkloadKinds.end()),
+         std::vector<ReferenceKind>(kRamWorkloadKinds.begin(), kRamWorkloadKinds.end()), &MeasurementSeries::QuotaThrottledRamMs,
          {&BenchResults::RamThroughputScore, &BenchResults::RamLatencyScore}},
     };
     return tests;
@@ -85,16 +85,28 @@ double WaitCausedByOthersMs(double runMs, double waitMs, double stealMs, double 
     return std::min(waitMs, othersRanMs + stealMs) * crowded;
 }
 
-// One finding for each workload that waited too long for other work, in the order they ran.
+// One finding for each workload that waited too long for other work, in the order they ran. A
+// control group's quota holds the threads back as a wait of theirs: the part of the wait its
+// throttled time covers is named for the quota, and only the rest can be other programs'.
 void AddWaitFindings(const ReferencedTest& test, const MeasurementSeries& series, std::vector<Finding>& findings)
 {
     const std::vector<double>& waits = series.*test.waits;
+    const std::vector<double>& throttled = series.*test.throttled;
+    // One hold per workload that has its waits, or none is known.
+    const bool quotaKnown = throttled.size() * kWaitValuesPerWorkload == waits.size();
     for (std::size_t w = 0; w < test.workloads.size() && (w + 1) * kWaitValuesPerWorkload <= waits.size(); ++w) {
         const double* values = &waits[w * kWaitValuesPerWorkload];
         const double runMs = values[0];
-        const double waitMs = values[1];
+        const double wantedMs = runMs + values[1];
+        const double heldMs = quotaKnown ? std::clamp(throttled[w], 0.0, values[1]) : 0.0;
+        const double waitMs = values[1] - heldMs;
         const double stealMs = values[3] * kMsPerTick;
-        const double wantedMs = runMs + waitMs;
+        if (wantedMs > 0 && heldMs / wantedMs > kWaitTolerance) {
+            findings.push_back({kQuotaThrottledKind, Severity::Warning,
+                                test.workloads[w] + " wurde vom Kontingent der Kontrollgruppe gebremst: " + Percent(heldMs / wantedMs) +
+                                    " der Zeit wartete es auf einen Prozessor, den das Kontingent ihm nicht gab. Die " + test.points +
+                                    " gelten für dieses Kontingent."});
+        }
         const double othersMs = WaitCausedByOthersMs(runMs, waitMs, stealMs, values[4] * kMsPerTick, values[5], values[6]);
         if (wantedMs <= 0 || othersMs / wantedMs <= kWaitTolerance) continue;
         std::string text = test.workloads[w] + " wartete " + Percent(othersMs / wantedMs) +

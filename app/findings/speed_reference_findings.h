@@ -20,6 +20,8 @@ inline constexpr const char* kReferenceKind = "speed-reference";
 inline constexpr const char* kReferenceProcessorsKind = "speed-reference-processors";
 // A workload that waited for a processor more than 5 % of the time it wanted one.
 inline constexpr const char* kProcessorWaitKind = "processor-wait";
+// A workload that the control group's processor quota held back more than 5 % of that time.
+inline constexpr const char* kQuotaThrottledKind = "quota-throttled";
 // A workload whose kind reference differed by more than 30 % between before and after it. A
 // reading moves by itself: on a virtual machine whose processors switch between a slow and a fast
 // state, two readings a workload's length apart within one state differed by more than 15 % in
@@ -40,6 +42,7 @@ struct ReferencedTest {
     std::vector<double> MeasurementSeries::*waits;     // five values per workload
     std::vector<double> MeasurementSeries::*kindReadings;  // the kind reference, before and after each
     std::vector<ReferenceKind> kinds;
+    std::vector<double> MeasurementSeries::*throttled;     // the quota's hold per workload, when one applied
     std::vector<std::uint32_t BenchResults::*> subScores;  // each workload's sub-score, in the same order
 };
 
@@ -55,9 +58,11 @@ std::vector<std::string> ReferencedWorkloads(std::string_view test);
 // naming each workload with a reading that far above the fastest; for the processor test also a
 // warning when the processors differ by more than that; and a warning for each workload whose
 // threads waited for a processor more than 5 % of the time they wanted one ("ZIP wartete 38 % der
-// Zeit auf einen Prozessor"); and a warning for each workload whose kind reference differed by more
-// than 30 % between before and after it, unless the machine's own baseline shows its sub-score as
-// usual (scoreAsUsual, by workload; empty when there is no baseline). Nothing without readings.
+// Zeit auf einen Prozessor"), a wait the control group's quota held it back named for the quota
+// ("vom Kontingent gebremst: 48 % der Zeit"), never for other programs; and a warning for each
+// workload whose kind reference differed by more than 30 % between before and after it, unless the
+// machine's own baseline shows its sub-score as usual (scoreAsUsual, by workload; empty when there
+// is no baseline). Nothing without readings.
 std::vector<Finding> SpeedReferenceFindings(std::string_view test, const MeasurementSeries& series,
                                             const std::vector<bool>& scoreAsUsual = {});
 

@@ -59,6 +59,13 @@ void CheckMachine(const CoreScaling& scaling)
         CheckCount(counts[i], 1, scaling.processors, at);
         if (i > 0 && counts[i] <= counts[i - 1]) Refuse(at, "die Thread-Stufen steigen nicht an");
     }
+    if (scaling.quotaProcessors != 0) {
+        CheckRange(scaling.quotaProcessors, 0.001, kMostProcessors, "QuotaProcessors");
+        // The steps go up to the processors the quota allows, rounded up.
+        if (counts.back() > static_cast<int>(std::ceil(scaling.quotaProcessors - 1e-6))) {
+            Refuse("ThreadCounts", "Stufen über die " + Number(scaling.quotaProcessors) + " Prozessoren des Kontingents hinaus");
+        }
+    }
 }
 
 const ScalingFormula* FormulaOf(const std::string& workload)
@@ -81,6 +88,7 @@ void CheckStep(const CoreStepFigures& step, double single, int threads, const st
         Refuse(at + ".Efficiency", Number(step.efficiency) + " folgt nicht aus Speed-up und Threads (" + Number(step.speedUp / threads) + ")");
     }
     if (step.waitShare != -1) CheckRange(step.waitShare, 0, 1, at + ".WaitShare");
+    if (step.throttledShare != -1) CheckRange(step.throttledShare, 0, 1, at + ".ThrottledShare");
     CheckRange(step.referenceBeforeUs, 0, kMostReferenceUs, at + ".ReferenceBeforeUs");
     CheckRange(step.referenceAfterUs, 0, kMostReferenceUs, at + ".ReferenceAfterUs");
     if (step.disturbed != (step.waitShare >= kDisturbedWaitShare)) {
@@ -143,6 +151,7 @@ void CheckTotals(const CoreScaling& scaling)
         Refuse("MultiToSingle", Number(scaling.multiToSingle) + " folgt nicht aus den Punkten (" + Number(computed.multiToSingle) + ")");
     }
     if (scaling.disturbedSteps != computed.disturbedSteps) Refuse("DisturbedSteps", "folgt nicht aus den gestörten Stufen der Kurven");
+    if (scaling.throttledSteps != computed.throttledSteps) Refuse("ThrottledSteps", "folgt nicht aus den vom Kontingent gebremsten Stufen der Kurven");
 }
 
 }  // namespace

@@ -96,6 +96,10 @@ QJsonObject CoresToJson(const CoreScaling& scaling)
     object.insert(Key("MultiCorePoints"), static_cast<double>(scaling.multiCorePoints));
     object.insert(Key("MultiToSingle"), scaling.multiToSingle);
     object.insert(Key("DisturbedSteps"), Numbers(scaling.disturbedSteps));
+    if (scaling.quotaProcessors > 0) {
+        object.insert(Key("QuotaProcessors"), scaling.quotaProcessors);
+        object.insert(Key("ThrottledSteps"), Numbers(scaling.throttledSteps));
+    }
     QJsonArray curves;
     for (const CoreCurve& curve : scaling.curves) {
         QJsonArray steps;
@@ -110,6 +114,7 @@ QJsonObject CoresToJson(const CoreScaling& scaling)
             entry.insert(Key("ReferenceBeforeUs"), step.referenceBeforeUs);
             entry.insert(Key("ReferenceAfterUs"), step.referenceAfterUs);
             entry.insert(Key("Disturbed"), step.disturbed);
+            if (step.throttledShare >= 0) entry.insert(Key("ThrottledShare"), step.throttledShare);
             steps.append(entry);
         }
         QJsonObject entry;
@@ -137,6 +142,10 @@ CoreScaling CoresFromJson(const QJsonValue& value)
     scaling.multiCorePoints = Whole<std::uint32_t>(object, "MultiCorePoints", "");
     scaling.multiToSingle = Number(object, "MultiToSingle", "");
     scaling.disturbedSteps = ReadNumbers(object, "DisturbedSteps");
+    if (object.contains(Key("QuotaProcessors"))) {
+        scaling.quotaProcessors = Number(object, "QuotaProcessors", "");
+        scaling.throttledSteps = ReadNumbers(object, "ThrottledSteps");
+    }
     for (const QJsonValue& curveValue : Array(object, "Curves", "")) {
         const QJsonObject entry = Entry(curveValue, "Curves");
         CoreCurve curve;
@@ -159,6 +168,7 @@ CoreScaling CoresFromJson(const QJsonValue& value)
             figures.referenceBeforeUs = Number(step, "ReferenceBeforeUs", where);
             figures.referenceAfterUs = Number(step, "ReferenceAfterUs", where);
             figures.disturbed = Flag(step, "Disturbed", where);
+            figures.throttledShare = step.contains(Key("ThrottledShare")) ? Number(step, "ThrottledShare", where) : -1;
             curve.steps.push_back(figures);
         }
         scaling.curves.push_back(std::move(curve));

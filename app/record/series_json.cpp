@@ -29,6 +29,9 @@ void VisitSeries(Series& s, Visitor&& v)
     v("ProcessorWaitCpu", s.ProcessorWaitCpu);
     v("ProcessorWaitRam", s.ProcessorWaitRam);
     v("ProcessorWaitGpu", s.ProcessorWaitGpu);
+    v("QuotaThrottledCpuMs", s.QuotaThrottledCpuMs);
+    v("QuotaThrottledRamMs", s.QuotaThrottledRamMs);
+    v("QuotaThrottledGpuMs", s.QuotaThrottledGpuMs);
     v("KindReferenceCpuUs", s.KindReferenceCpuUs);
     v("KindReferenceRamUs", s.KindReferenceRamUs);
     v("KindReferenceGpuUs", s.KindReferenceGpuUs);

@@ -127,6 +127,31 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The reference of a workload's kind read before and after it: more than 30 % apart names it, less
 // is how far a reading moves by itself.
+TEST(SpeedReferenceFindings, AWaitTheQuotaHeldIsNamedForTheQuotaAndOnlyTheRestForOtherPrograms)
+{
+    MeasurementSeries series;
+    // Both workloads waited half their time while other programs ran 2 s on the machine.
+    series.ProcessorWaitRam = {500, 500, 9, 0, 200, 0, 0, 500, 500, 9, 0, 200, 0, 0};
+    EXPECT_EQ(SpeedReferenceFindings("ram", series), (std::vector<Finding>{Waited("Durchsatz", "50 %", "RAM-Punkte"), Waited("Zugriffszeit", "50 %", "RAM-Punkte")}))
+        << "without a quota the wait is other programs'";
+
+    // The quota held the first 480 ms of its 500, the second 200 ms.
+    series.QuotaThrottledRamMs = {480, 200};
+    const Finding held{"quota-throttled", Severity::Warning,
+                       "Durchsatz wurde vom Kontingent der Kontrollgruppe gebremst: 48 % der Zeit wartete es auf einen Prozessor, den das "
+                       "Kontingent ihm nicht gab. Die RAM-Punkte gelten für dieses Kontingent."};
+    const std::vector<Finding> findings = SpeedReferenceFindings("ram", series);
+    ASSERT_EQ(findings.size(), 3u);
+    EXPECT_EQ(findings[0], held);
+    EXPECT_EQ(findings[1].kind, "quota-throttled");
+    EXPECT_EQ(findings[2], Waited("Zugriffszeit", "30 %", "RAM-Punkte")) << "what the quota does not cover";
+    EXPECT_FALSE(FlaggedBySpeedReference({{"ram", {held}}})) << "the quota is a known cause, not an unsure figure";
+
+    // A hold for only some workloads cannot be matched to them: none is told.
+    series.QuotaThrottledRamMs = {480};
+    EXPECT_EQ(SpeedReferenceFindings("ram", series).size(), 2u);
+}
+
 TEST(SpeedReferenceFindings, AKindReferenceThatChangedAroundItsWorkloadNamesIt)
 {
     MeasurementSeries series;

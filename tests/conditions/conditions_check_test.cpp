@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <fstream>
 
 #include "conditions/conditions_check.h"
 #include "fixed_system_files.h"
+#include "scratch_folder.h"
 
 namespace tarvok::testing {
 namespace {
@@ -46,6 +50,25 @@ Files QuietMachine()
          "25 22 0:41 / /mnt/kiste rw shared:4 - fuse.sshfs kiste: rw\n"},
         {"/proc/meminfo", "MemTotal:       16384000 kB\nMemFree:   1000 kB\nMemAvailable:    8388608 kB\n"},
     };
+}
+
+// A container of half a processor and 600 MB in /job of the unified hierarchy, using `usedMiB`.
+Files Container(std::uint64_t usedMiB)
+{
+    return {
+        {"/proc/self/cgroup", "0::/job\n"},
+        {"/proc/self/mountinfo", "22 1 8:2 / / rw,relatime shared:1 - ext4 /dev/sda2 rw\n"
+                                 "30 22 0:26 / /sys/fs/cgroup rw,nosuid shared:5 - cgroup2 cgroup2 rw,nsdelegate\n"},
+        {"/sys/fs/cgroup/job/cpu.max", "50000 100000\n"},
+        {"/sys/fs/cgroup/job/memory.max", std::to_string(600 * kMiB) + "\n"},
+        {"/sys/fs/cgroup/job/memory.current", std::to_string(usedMiB * kMiB) + "\n"},
+    };
+}
+
+Files With(Files files, const Files& more)
+{
+    for (const auto& [path, text] : more) files[path] = text;
+    return files;
 }
 
 struct Row {
@@ -104,6 +127,16 @@ const std::vector<Row>& Table()
         {"memory short", {{"/proc/meminfo", "MemTotal: 1024000 kB\nMemAvailable:  307200 kB\n"}}, {},
          {.memoryBlockBytes = 512 * kMiB}, {"Warnung memory"}, "nur 300 MB Arbeitsspeicher verfügbar, er belegt einen Block von 512 MB"},
         {"memory enough", {}, {}, {.memoryBlockBytes = 512 * kMiB}, {}},
+        {"container's quota and memory limit", Container(100), {}, {}, {"Warnung group-quota", "Hinweis group-memory"},
+         "Dieser Prozess darf höchstens 0,5 Prozessoren nutzen (Kontingent seiner Kontrollgruppe)"},
+        {"container's memory limit leaves less than the host", Container(300), {}, {.memoryBlockBytes = 512 * kMiB},
+         {"Warnung group-quota", "Warnung memory", "Hinweis group-memory"}},
+        {"container with room for the block", Container(0), {}, {.memoryBlockBytes = 512 * kMiB},
+         {"Warnung group-quota", "Hinweis group-memory"}},
+        {"processor set smaller than the machine",
+         With(Container(0), {{"/sys/fs/cgroup/job/cpuset.cpus.effective", "1\n"}, {"/proc/stat", kStatBefore + "cpu1 1 0 1 1 0 0 0 0 0 0\n"}}),
+         {{"/proc/stat", kStatQuiet + "cpu1 1 0 1 1 0 0 0 0 0 0\n"}}, {},
+         {"Warnung group-quota", "Warnung group-cpuset", "Hinweis group-memory"}},
         {"several at once, warnings first",
          {{"/proc/cpuinfo", "flags : hypervisor\n"}, {kCpu0 + "/cpufreq/scaling_governor", "powersave"}},
          {{"/proc/stat", kStatBusy}},
@@ -176,6 +209,35 @@ TEST(ConditionsCheck, AMissingRootFolderGivesNoFinding)
 {
     const RootedSystemFiles missing((std::filesystem::temp_directory_path() / "tarvok-gibt-es-nicht").string());
     EXPECT_TRUE(ConditionsCheck(missing, [](auto) {}).Run(EverythingRequested()).empty());
+}
+
+TEST(ConditionsCheck, TheGroupsLimitsAreNamedInProcessorsAndMegabytes)
+{
+    FixedSystemFiles machine;
+    machine.files = With(QuietMachine(), Container(300));
+    const std::vector<Finding> findings = ConditionsCheck(machine, [](auto) {}).Run({.memoryBlockBytes = 512 * kMiB});
+    ASSERT_EQ(findings.size(), 3u);
+    EXPECT_EQ(findings[1].text, "Für den RAM-Stabilitätstest lässt die Grenze der Kontrollgruppe dieses Prozesses nur 300 MB Arbeitsspeicher "
+                                "frei, er belegt einen Block von 512 MB: Der Stabilitätstest wird ausgelassen.")
+        << "the group's headroom, not the host's 8 GB available";
+    EXPECT_EQ(findings[2].text, "Dieser Prozess darf höchstens 600 MB Speicher belegen (Grenze seiner Kontrollgruppe), davon sind noch 300 MB frei.");
+}
+
+TEST(ConditionsCheck, AGroupFileThatCannotBeReadIsNamedBeforeTheFirstTestOnly)
+{
+    const ScratchFolder root("cgroup-unreadable");
+    std::filesystem::create_directories(root.Path() + "/proc/self");
+    std::filesystem::create_directories(root.Path() + "/sys/fs/cgroup/job");
+    std::ofstream(root.Path() + "/proc/self/cgroup") << "0::/job\n";
+    std::ofstream(root.Path() + "/proc/self/mountinfo") << "30 22 0:26 / /sys/fs/cgroup rw - cgroup2 cgroup2 rw\n";
+    ASSERT_EQ(::mkfifo((root.Path() + "/sys/fs/cgroup/job/memory.max").c_str(), 0600), 0);
+    const RootedSystemFiles files(root.Path());
+    ConditionsCheck check(files, [](auto) {});
+    const std::vector<Finding> first = check.Run({});
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].kind, "group-unreadable");
+    EXPECT_NE(first[0].text.find("/sys/fs/cgroup/job/memory.max"), std::string::npos) << first[0].text;
+    EXPECT_TRUE(check.Run({}).empty()) << "said once";
 }
 
 TEST(ConditionsCheck, ThrottlingSinceTheCheckBeforeIsNamed)

@@ -342,5 +342,80 @@ TEST(CoresMeasureTest, ThreadsThatShareOneProcessorAreNamedAsDisturbed)
     EXPECT_NE(std::find(scaling.disturbedSteps.begin(), scaling.disturbedSteps.end(), 2), scaling.disturbedSteps.end());
 }
 
+// The kernel's files of a process in a group of half a processor: each reading of a thread's
+// schedstat adds 100 ms run and 90 ms wait, each reading of the group's cpu.stat 80 ms held back.
+class QuotaFiles final : public SystemFiles {
+public:
+    std::optional<std::string> Read(const std::string& path) const override
+    {
+        if (path == "/proc/self/cgroup") return "0::/job\n";
+        if (path == "/proc/self/mountinfo") return "30 22 0:26 / /sys/fs/cgroup rw - cgroup2 cgroup2 rw\n";
+        if (path == "/sys/fs/cgroup/job/cpu.max") return "50000 100000\n";
+        if (path == "/sys/fs/cgroup/job/cpu.stat") return "usage_usec 1\nthrottled_usec " + std::to_string(80000 * ++heldReads_) + "\n";
+        if (path == "/proc/thread-self/schedstat") {
+            const std::uint64_t n = ++threadReads_;
+            return std::to_string(100000000 * n) + " " + std::to_string(90000000 * n) + " 1\n";
+        }
+        return std::nullopt;
+    }
+    std::vector<std::string> List(const std::string&) const override { return {}; }
+
+private:
+    mutable std::atomic<std::uint64_t> heldReads_{0};
+    mutable std::atomic<std::uint64_t> threadReads_{0};
+};
+
+TEST(CoresMeasureTest, AQuotaEndsTheStepsAtItsProcessorsRoundedUp)
+{
+    ThreadFakeClock clock;
+    const ScopedTickSource ticks(clock);
+    std::vector<ScalingWorkload> workloads;
+    workloads.push_back({"Eins", 100, [&] { return std::make_unique<TimedCopy>(clock, 10); }, {},
+                         [](double rate) { return static_cast<std::uint32_t>(rate * 10); }});
+    ThreadPlacement placement;
+    placement.order = OnFirstProcessor(8);
+    placement.cores = 8;
+    struct Case {
+        double quota;
+        std::vector<int> steps;
+    };
+    for (const Case& c : {Case{0, {1, 2, 4, 8}}, Case{2.5, {1, 2, 3}}, Case{0.5, {1}}, Case{4, {1, 2, 4}}, Case{12, {1, 2, 4, 8}}}) {
+        RecordingHost host;
+        const CoreScaling scaling = MeasureCoreScaling(workloads, placement, 100, host, SystemProcessorWait(), c.quota);
+        EXPECT_EQ(scaling.threadCounts, c.steps) << c.quota;
+        EXPECT_EQ(scaling.processors, 8) << "the processors the process may use stay the machine's";
+        EXPECT_DOUBLE_EQ(scaling.quotaProcessors, c.quota);
+    }
+}
+
+TEST(CoresMeasureTest, AStepTheQuotaHeldBackIsNamedForTheQuotaNotForOtherPrograms)
+{
+    ThreadFakeClock clock;
+    const ScopedTickSource ticks(clock);
+    const QuotaFiles files;
+    const ProcessorWaitReader waits(files);
+    std::vector<ScalingWorkload> workloads;
+    workloads.push_back({"Eins", 100, [&] { return std::make_unique<TimedCopy>(clock, 10); }, {},
+                         [](double rate) { return static_cast<std::uint32_t>(rate * 10); }});
+    ThreadPlacement placement;
+    placement.order = OnFirstProcessor(2);
+    placement.cores = 2;
+    RecordingHost host;
+    const CoreScaling scaling = MeasureCoreScaling(workloads, placement, 100, host, waits, 0.5);
+    ASSERT_EQ(scaling.threadCounts, std::vector<int>{1});
+    const CoreStepFigures& step = scaling.curves[0].steps[0];
+    EXPECT_DOUBLE_EQ(step.waitShare, 90.0 / 190);
+    EXPECT_DOUBLE_EQ(step.throttledShare, 80.0 / 190);
+    EXPECT_TRUE(step.disturbed) << "the wait stands as measured";
+    EXPECT_EQ(scaling.throttledSteps, std::vector<int>{1});
+    EXPECT_TRUE(scaling.disturbedSteps.empty()) << "the 10 ms the quota does not cover are no disturbance";
+
+    // Without a quota nothing is read of the group, and the same wait is other programs'.
+    const CoreScaling free = MeasureCoreScaling(workloads, placement, 100, host, waits);
+    EXPECT_DOUBLE_EQ(free.curves[0].steps[0].throttledShare, -1);
+    EXPECT_EQ(free.disturbedSteps, (std::vector<int>{1, 2}));
+    EXPECT_TRUE(free.throttledSteps.empty());
+}
+
 }  // namespace
 }  // namespace tarvok

@@ -20,6 +20,7 @@
 #include "memdisk/ram_benchmark.h"
 #include "memdisk/ram_workloads.h"
 #include "memdisk/running_stats.h"
+#include "platform/memory_guard.h"
 #include "platform/memory_status.h"
 #include "recording_host.h"
 
@@ -235,6 +236,7 @@ protected:
     void TearDown() override
     {
         SetMemoryStatusProvider({});
+        SetMemoryHeadroomProvider({});
         CpuFaultFlag = RamFaultFlag = DiskFaultFlag = false;
     }
 
@@ -331,6 +333,22 @@ TEST_F(RamDriver, StabilityPartOnSoundMemoryWarnsNothing)
                                                     "report page"}));
 }
 
+TEST_F(RamDriver, InsideAMemoryLimitABlockPastItsHeadroomIsLeftOutAndTheFiguresStay)
+{
+    FakeTickSource ticks(0, 500);
+    ScopedTickSource scoped(ticks);
+    options.Precision = 10;
+    options.RamStability = true;
+    // The 64 MiB block and the 64 MiB reserve do not fit in 100 MiB.
+    SetMemoryHeadroomProvider([] { return std::optional<std::uint64_t>(100 * kMiB); });
+    RunRamBenchmarkWithPlan(results, host, options, kSmallPlan);
+    EXPECT_EQ(results.RamScore, 3307u) << "the test keeps its total";
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0], "Für den RAM-Stabilitätstest (64 MB) lässt die Speichergrenze der Kontrollgruppe nur 100 MB frei, 64 MB "
+                                "davon bleiben als Reserve: Dieser Teil wird ausgelassen.");
+    EXPECT_EQ(results.MemStatus.dwAvailPhys, 40 * kMiB) << "nothing refreshed: the part did not start";
+}
+
 // Lowers the address-space limit of this process to what it uses now plus a margin, so a large
 // allocation fails as on a machine without the memory; restores the limit on the way out.
 class AddressSpaceLimit {
@@ -370,6 +388,20 @@ TEST_F(RamDriver, PhysicalMemoryBlockIsCappedAt512MiB)
     EXPECT_NO_THROW(RunRamStabilityPart(results, host));
     EXPECT_TRUE(host.messages.empty());
     EXPECT_EQ(results.MemStatus.dwAvailPhys, 16 * kMiB);
+}
+
+TEST_F(RamDriver, TheSecondBlockTakesTheHeadroomAsTheFreeMemory)
+{
+    options.RamStability = true;
+    // Room for the 64 MiB block; the host says 90 MiB are available, the group leaves 140 MiB less
+    // the reserve: 76 MiB. An address-space limit would stop a second block larger than that.
+    results.PhysMemMB = 64;
+    SetMemoryStatusProvider([] { return MemoryStatus{64 * kMiB, 90 * kMiB, 128 * kMiB, 90 * kMiB}; });
+    SetMemoryHeadroomProvider([] { return std::optional<std::uint64_t>(140 * kMiB); });
+    if (kAddressSanitizer) GTEST_SKIP() << "the sanitizer's own mappings need more address space";
+    AddressSpaceLimit limit(80 * kMiB);
+    EXPECT_NO_THROW(RunRamStabilityPart(results, host));
+    EXPECT_TRUE(host.messages.empty());
 }
 
 TEST_F(RamDriver, BlockThatCannotBeObtainedEndsTheTestWithAClearError)

@@ -119,7 +119,7 @@ struct ReadingsAround {
     std::vector<double>& waits;
     std::vector<double>& kindUs;
     ReferenceKind kind;
-    std::vector<double>* throttledMs;
+    std::vector<double>* throttledMs = nullptr;  // the quota's hold around the workload; none when not asked for
 };
 
 // The kind's readings before a workload: one on each processor, and where the calling thread is.

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "conditions/conditions_check.h"
 #include "conditions/finding.h"
 #include "platform/system_files.h"
 
@@ -45,5 +46,10 @@ std::optional<Finding> VolumeKindFinding(const SystemFiles& files, const std::st
 
 // Less available memory than a block of the given size.
 std::optional<Finding> MemoryFinding(const SystemFiles& files, std::uint64_t blockBytes);
+
+// The processor's largest cache holds the RAM test's latency ring, or its ring and its copy
+// buffers: those figures then measure the cache ("ram-cache", a hint naming both sizes).
+inline constexpr const char* kRamCacheKind = "ram-cache";
+std::optional<Finding> RamCacheFinding(const SystemFiles& files, const RamWorkingSet& buffers);
 
 }  // namespace tarvok

@@ -35,6 +35,7 @@ std::vector<Finding> ConditionsCheck::Run(const ConditionRequest& request)
     // Whether the file fits is the disk test's own check: it does not start without the room.
     if (!request.diskFolder.empty()) add(VolumeKindFinding(files_, request.diskFolder));
     add(MemoryFinding(files_, request.memoryBlockBytes));
+    add(RamCacheFinding(files_, request.ramBuffers));
     add(VirtualMachineFinding(files_));
     SortBySeverity(findings);
     return findings;

@@ -28,6 +28,7 @@
 #include "app/record/rating.h"
 #include "app/record/results_json.h"
 #include "app/record/run_record.h"
+#include "app/report/beyond_cache_text.h"
 #include "app/report/disk_device_text.h"
 #include "app/report/report.h"
 #include "app/report/report_export.h"
@@ -239,6 +240,11 @@ std::string RunRepetition(const CliRequest& request, CliEnvironment& environment
             PrintText(*environment.err, SensorText(test.caption, sensors->second, environment.decimalSeparator, sensorNotesNamed));
         }
         if (const auto throttling = ThrottlingFinding(test.name, results.Series)) found[test.name].push_back(*throttling);
+        if (test.driver == &TestDrivers::ram) {
+            if (const std::string line = BeyondCacheLine(results.RamBeyondCache, environment.decimalSeparator); !line.empty()) {
+                PrintText(*environment.err, line + "\n");
+            }
+        }
         if (test.driver != &TestDrivers::disk) continue;
         for (const std::string& line : DiskDeviceLines(results, environment.decimalSeparator)) {
             PrintText(*environment.err, line + "\n");

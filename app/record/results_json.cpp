@@ -16,6 +16,7 @@
 #include <memory>
 #include <utility>
 
+#include "app/record/beyond_cache_json.h"
 #include "app/record/conditions_json.h"
 #include "app/record/cores_json.h"
 #include "app/record/json_keys.h"
@@ -318,6 +319,7 @@ std::string ResultsToJson(const SavedRecord& record)
     }
     if (!record.results.Series.Empty()) object.insert(Key("Series"), SeriesToJson(record.results.Series));
     if (record.results.Cores.measured) object.insert(Key("Cores"), CoresToJson(record.results.Cores));
+    if (record.results.RamBeyondCache.Measured()) object.insert(Key("RamBeyondCache"), BeyondCacheToJson(record.results.RamBeyondCache));
     return QJsonDocument(object).toJson(QJsonDocument::Indented).toStdString();
 }
 
@@ -354,6 +356,7 @@ SavedRecord ResultsFromJson(std::string_view json)
     record.conditions = ConditionsFromJson(object.value(Key("Conditions")));
     record.results.Series = SeriesFromJson(object.value(Key("Series")));
     record.results.Cores = CoresFromJson(object.value(Key("Cores")));
+    record.results.RamBeyondCache = BeyondCacheFromJson(object.value(Key("RamBeyondCache")));
     return record;
 }
 

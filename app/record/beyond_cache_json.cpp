@@ -1,10 +1,10 @@
 #include "app/record/beyond_cache_json.h"
 
 #include <cmath>
+#include <sstream>
 #include <string>
 
 #include "app/record/results_json.h"
-#include "common/float_format.h"
 #include "common/record_limits.h"
 #include "platform/processor_caches.h"
 
@@ -33,7 +33,10 @@ std::uint64_t BytesOf(const QJsonObject& object, const char* field)
 
 void CheckRange(double value, const ReadingRange& range, const char* field)
 {
-    if (!range.Holds(value)) Refuse(field, FormatGeneral(value, '.') + " " + range.unit + " misst kein Lauf");
+    if (range.Holds(value)) return;
+    std::ostringstream text;
+    text << value << " " << range.unit << " misst kein Lauf (möglich sind " << range.least << " bis " << range.most << " " << range.unit << ")";
+    Refuse(field, text.str());
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 namespace tarvok {
 
-// The "RamBeyondCache" object of the JSON record, written only when it was measured: BufferBytes,
+// The "RamBeyondCache" object of the JSON record, written only when it holds figures: BufferBytes,
 // LargestCacheBytes, CopyMBs and ChaseNs.
 QJsonObject BeyondCacheToJson(const BeyondCacheFigures& figures);
 

@@ -319,7 +319,8 @@ std::string ResultsToJson(const SavedRecord& record)
     }
     if (!record.results.Series.Empty()) object.insert(Key("Series"), SeriesToJson(record.results.Series));
     if (record.results.Cores.measured) object.insert(Key("Cores"), CoresToJson(record.results.Cores));
-    if (record.results.RamBeyondCache.Measured()) object.insert(Key("RamBeyondCache"), BeyondCacheToJson(record.results.RamBeyondCache));
+    // Written whenever it holds anything, so what the check refuses is never dropped unseen.
+    if (record.results.RamBeyondCache != BeyondCacheFigures{}) object.insert(Key("RamBeyondCache"), BeyondCacheToJson(record.results.RamBeyondCache));
     return QJsonDocument(object).toJson(QJsonDocument::Indented).toStdString();
 }
 

@@ -24,6 +24,14 @@ BenchResults Ram(std::uint32_t total, const BeyondCacheFigures& figures)
     return r;
 }
 
+std::string PageWith(const std::vector<ComparedScore>& rows)
+{
+    HtmlReport report;
+    report.title = "t";
+    report.comparison = HtmlComparison{"A", "B", rows};
+    return HtmlReportText(report);
+}
+
 TEST(BeyondCacheText, OneLineWithBothSizesOrNone)
 {
     EXPECT_EQ(BeyondCacheLine({384 * kMiB, 96 * kMiB, 12345.678, 95.3}, ','),
@@ -53,9 +61,9 @@ TEST(BeyondCacheComparison, CopyUpIsBetterChaseDownIsBetter)
     EXPECT_TRUE(rows[1].lowerIsBetter);
 
     // On the page a faster chase is shown as the better change, a slower copy as the worse one.
-    const std::string html = HtmlReportText({.title = "t", .comparison = HtmlComparison{"A", "B", rows}});
+    const std::string html = PageWith(rows);
     EXPECT_NE(html.find("Zugriffszeit (ns)</td><td>100,0</td><td>90,0</td><td class=\"mehr\">-10,0</td>"), std::string::npos) << html;
-    const std::string slower = HtmlReportText({.title = "t", .comparison = HtmlComparison{"A", "B", CompareBeyondCache(b, a, ',')}});
+    const std::string slower = PageWith(CompareBeyondCache(b, a, ','));
     EXPECT_NE(slower.find("Kopieren (MB/s)</td><td>11000,0</td><td>10000,0</td><td class=\"weniger\">"), std::string::npos) << slower;
 
     const std::vector<ComparedScore> half = CompareBeyondCache(BenchResults{}, b, ',');
@@ -87,6 +95,18 @@ TEST(BeyondCacheComparison, AgainstTheEarlierRunOfTheRamTest)
     EarlierComparison none = CompareWithEarlierRuns(Ram(1000, {}), {}, ',');
     AddBeyondCacheRows(none, Ram(1000, {64 * kMiB, 0, 12000, 80}), ',');
     EXPECT_EQ(none.rows.back().aText, kNotMeasured);
+}
+
+TEST(BeyondCacheText, ThePageShowsItInASectionOfItsOwn)
+{
+    HtmlReport report;
+    report.title = "t";
+    report.beyondCacheLine = BeyondCacheLine({64 * kMiB, 0, 8000, 120}, ',');
+    EXPECT_NE(HtmlReportText(report).find("<h2>Speicher jenseits der Caches</h2>\n<p>Speicher jenseits der Caches (2 × 64 MB, kein Cache "
+                                          "bekannt): Kopieren 8000,0 MB/s, Zugriffszeit 120,0 ns</p>"),
+              std::string::npos);
+    report.beyondCacheLine.clear();
+    EXPECT_EQ(HtmlReportText(report).find("jenseits"), std::string::npos);
 }
 
 TEST(BeyondCacheText, TheFigureStaysOutOfTheReport)

@@ -88,28 +88,30 @@ TEST(BeyondCache, RatesFromTheTickSource)
     EXPECT_EQ(ticks.Reads(), 8u);
 }
 
-TEST(BeyondCache, MeasuresTwoBuffersOfTheSizeAndSaysEachPart)
+// Two buffers of the size where they fit, each part said before it; nothing at all where they do not.
+TEST(BeyondCache, MeasuresTwoBuffersWhereTheyFitAndSaysEachPart)
 {
-    FakeTickSource ticks(0, 100);
-    ScopedTickSource scoped(ticks);
-    std::vector<std::string> parts;
-    const BeyondCacheFigures figures = MeasureBeyondCache(8 * kMiB, 4 * kGiB, [&parts](const char* part) { parts.emplace_back(part); });
-
-    EXPECT_EQ(figures, (BeyondCacheFigures{64 * kMiB, 8 * kMiB, 1280.0, 100.0}));  // 3 x 128 MiB in 0.3 s
-    EXPECT_EQ(parts, (std::vector<std::string>{"Kopieren", "Latenz"}));
-    EXPECT_EQ(ticks.Reads(), 8u);
-}
-
-TEST(BeyondCache, WithoutTheMemoryNothingIsMeasured)
-{
-    FakeTickSource ticks(0, 100);
-    ScopedTickSource scoped(ticks);
-    std::vector<std::string> parts;
-    const BeyondCacheFigures figures = MeasureBeyondCache(96 * kMiB, 1 * kGiB, [&parts](const char* part) { parts.emplace_back(part); });
-    EXPECT_FALSE(figures.Measured());
-    EXPECT_EQ(figures, BeyondCacheFigures{});
-    EXPECT_TRUE(parts.empty());
-    EXPECT_EQ(ticks.Reads(), 0u);
+    struct Case {
+        std::uint64_t cache;
+        std::uint64_t available;
+        BeyondCacheFigures figures;
+        std::vector<std::string> parts;
+        std::uint64_t clockReads;
+    };
+    const Case cases[] = {
+        {8 * kMiB, 4 * kGiB, {64 * kMiB, 8 * kMiB, 1280.0, 100.0}, {"Kopieren", "Latenz"}, 8},  // 3 x 128 MiB in 0.3 s
+        {96 * kMiB, 1 * kGiB, {}, {}, 0},
+    };
+    for (const Case& c : cases) {
+        FakeTickSource ticks(0, 100);
+        ScopedTickSource scoped(ticks);
+        std::vector<std::string> parts;
+        const BeyondCacheFigures figures = MeasureBeyondCache(c.cache, c.available, [&parts](const char* part) { parts.emplace_back(part); });
+        EXPECT_EQ(figures, c.figures) << c.cache;
+        EXPECT_EQ(figures.Measured(), c.figures.bufferBytes > 0);
+        EXPECT_EQ(parts, c.parts);
+        EXPECT_EQ(ticks.Reads(), c.clockReads);
+    }
 }
 
 // The RAM test on a machine whose largest cache is 24 MB: after its own figures, unchanged, the

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "common/beyond_cache.h"
 #include "common/core_scaling.h"
 #include "common/measurement_series.h"
 #include "platform/memory_status.h"
@@ -38,6 +39,8 @@ struct BenchResults {
     std::uint32_t RamThroughputScore = 0;
     std::uint32_t RamLatency = 0;  // thousandths of a nanosecond
     std::uint32_t RamLatencyScore = 0;
+    // Beside them, memory beyond the caches; no score, rating or report line reads it.
+    BeyondCacheFigures RamBeyondCache;
 
     // Disk group. DiskDrive is the tested volume as the drive selector shows it (a mount point).
     std::uint32_t DiskScore = 0;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 
 namespace tarvok {
 
@@ -57,5 +58,13 @@ inline constexpr std::size_t kMostCoreWorkloadBytes = 64;
 inline constexpr double kMostUnitsPerSecond = 1e12;
 inline constexpr double kMostSpeedUpPerThread = 16;
 inline constexpr double kMostReferenceUs = 1e9;
+
+// Memory beyond the caches, beside the RAM test: each buffer at least 64 MiB and at most 1 GiB (four
+// times a cache of 256 MB), a copy rate below 10 TB/s (the fastest machines' memory moves some
+// hundred GB/s), a chase of less than 100 µs per link (a link that waits for a disk is no memory's).
+inline constexpr std::uint64_t kLeastBeyondCacheBytes = 64ull << 20;
+inline constexpr std::uint64_t kMostBeyondCacheBytes = 1ull << 30;
+inline constexpr ReadingRange kRecordBeyondCacheCopy{0, 1e7, "MB/s"};
+inline constexpr ReadingRange kRecordBeyondCacheChase{0, 1e5, "ns"};
 
 }  // namespace tarvok

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "conditions/conditions_check.h"
 #include "conditions/finding.h"
 #include "platform/control_group.h"
 #include "platform/system_files.h"
@@ -57,5 +58,10 @@ inline constexpr const char* kGroupQuotaKind = "group-quota";
 std::vector<Finding> ControlGroupFindings(const SystemFiles& files, const ControlGroupLimits& limits);
 // The files of the groups that are there but could not be read, named as a hint.
 std::optional<Finding> UnreadableGroupFinding(const ControlGroupLimits& limits);
+
+// The processor's largest cache holds the RAM test's latency ring, or its ring and its copy
+// buffers: those figures then measure the cache ("ram-cache", a hint naming both sizes).
+inline constexpr const char* kRamCacheKind = "ram-cache";
+std::optional<Finding> RamCacheFinding(const SystemFiles& files, const RamWorkingSet& buffers);
 
 }  // namespace tarvok

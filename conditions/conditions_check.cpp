@@ -41,6 +41,7 @@ std::vector<Finding> ConditionsCheck::Run(const ConditionRequest& request)
         unreadableGroupNamed_ = !limits.unreadable.empty();
     }
     add(MemoryFinding(files_, request.memoryBlockBytes, limits.memoryHeadroomBytes));
+    add(RamCacheFinding(files_, request.ramBuffers));
     add(VirtualMachineFinding(files_));
     SortBySeverity(findings);
     return findings;

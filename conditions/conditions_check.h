@@ -11,11 +11,18 @@
 
 namespace tarvok {
 
+// The buffers the RAM test works in: the copy's source and target together, and the latency ring.
+struct RamWorkingSet {
+    std::uint64_t copyBytes = 0;
+    std::uint64_t ringBytes = 0;
+};
+
 // What the test about to run needs beyond the machine-wide checks. Empty fields skip their check.
 struct ConditionRequest {
     std::string renderer = {};          // the OpenGL renderer the graphics test will draw with
     std::string diskFolder = {};        // where the disk test will write its file
     std::uint64_t memoryBlockBytes = 0; // the largest block the RAM stability part takes at once
+    RamWorkingSet ramBuffers = {};      // compared with the processor's largest cache
 };
 
 // The check of the measuring conditions just before a test: other processes keeping the processor

@@ -1,4 +1,4 @@
-// The sensor readers on a tree of the kernel's files made from the input. Each line is
+// The sensor readers and the caches' reader on a tree of the kernel's files made from the input. Each line is
 // "N:TEXT": the file N of the table below gets TEXT ("\n" in it is a line end); "<fifo>",
 // "<ordner>" and "<geraet>" put a FIFO, a folder or a link to /dev/zero in its place. A line "---"
 // ends the tree as the sensors are looked for; the lines after it change files before the second
@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "common/outside_text.h"
+#include "platform/processor_caches.h"
 #include "platform/system_files.h"
 #include "platform/system_root.h"
 #include "scratch_folder.h"
@@ -32,7 +33,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::array<const char*, 29> kFiles = {
+constexpr std::array<const char*, 35> kFiles = {
     "/proc/stat",
     "/proc/cpuinfo",
     "/sys/devices/system/cpu/cpu0/cpufreq/scaling_cur_freq",
@@ -62,6 +63,12 @@ constexpr std::array<const char*, 29> kFiles = {
     "/sys/class/power_supply/BAT0/voltage_now",
     "/sys/class/power_supply/BAT0/current_now",
     "/sys/class/hwmon/hwmon\xE2\x80\xAE" "1/name",
+    "/sys/class/hwmon/hwmon0/power/runtime_status",
+    "/sys/class/hwmon/hwmon0/device/power/runtime_status",
+    "/sys/devices/system/cpu/cpu0/cache/index0/level",
+    "/sys/devices/system/cpu/cpu0/cache/index0/type",
+    "/sys/devices/system/cpu/cpu0/cache/index0/size",
+    "/sys/devices/system/cpu/cpu0/cache/index0/shared_cpu_list",
 };
 
 // Writes one line's file below the root; the path comes from the table only.
@@ -160,5 +167,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const auto& line : *lines) Check(Shown(line.Name) && Shown(line.Source));
     }
     for (const std::string& note : series.Notes) Check(Shown(note));
+    for (const tarvok::ProcessorCache& cache : tarvok::ReadProcessorCaches(files)) {
+        Check(cache.level >= 1 && cache.level <= 8 && cache.bytes > 0 && cache.bytes <= tarvok::kMostCacheBytes && Shown(cache.sharedBy));
+        Check(cache.type == "Data" || cache.type == "Instruction" || cache.type == "Unified");
+    }
     return 0;
 }

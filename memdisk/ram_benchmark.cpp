@@ -11,11 +11,14 @@
 #include "common/fault_flags.h"
 #include "common/speed_reference.h"
 #include "common/work_buffers.h"
+#include "memdisk/beyond_cache.h"
 #include "memdisk/byte_patterns.h"
 #include "memdisk/ram_workloads.h"
 #include "memdisk/stability.h"
 #include "platform/memory_guard.h"
 #include "platform/memory_status.h"
+#include "platform/processor_caches.h"
+#include "platform/system_root.h"
 
 namespace tarvok {
 namespace {
@@ -115,6 +118,13 @@ void RunRamBenchmarkWithPlan(BenchResults& results, Host& host, const Options& o
         results.RamLatency = static_cast<std::uint32_t>(latency.mean);
         results.RamLatencyScore = RamLatencyScoreFromLatency(results.RamLatency);
         results.RamScore = RamScoreFromParts(results.RamThroughputScore, results.RamLatencyScore);
+
+        // Beside the scores and after their timed loops: main memory beyond the processor's caches,
+        // which on a processor with a large cache the figures above never reach.
+        const std::optional<ProcessorCache> largest = LargestDataCache(ReadProcessorCaches(RootedSystemFiles(SystemRoot())));
+        results.RamBeyondCache = MeasureBeyondCache(largest ? largest->bytes : 0, ReadMemoryStatus().dwAvailPhys, [&host](const char* part) {
+            host.ShowStepProgress({.what = std::string("Jenseits der Caches: ") + part, .lengthMs = kBeyondCacheSpanUs / 1000});
+        });
 
         RamFaultFlag = false;
         if (options.RamStability) RunRamStabilityPart(results, host);

@@ -25,8 +25,9 @@ struct RamLatencyPlan {
 };
 
 // The memory test: block-copy throughput for 5 seconds, the latency passes of the precision
-// position, the scores into the memory group of the record, and with the RAM box the stability
-// part. A memory block that cannot be obtained there ends the test with an exception; the
+// position, the scores into the memory group of the record, beside them memory beyond the caches
+// (MeasureBeyondCache, by the largest cache below the system root), and with the RAM box the
+// stability part. A memory block that cannot be obtained there ends the test with an exception; the
 // progress window is taken down and no score is shown.
 void RunRamBenchmark(BenchResults& results, Host& host, const Options& options);
 void RunRamBenchmarkWithPlan(BenchResults& results, Host& host, const Options& options, const RamLatencyPlan& plan);

@@ -164,12 +164,38 @@ void LowerLimit(const SystemFiles& files, const std::string& path, double scale,
     }
 }
 
+// The chip's device that can sleep, named among the map's devices: the chip's own status and that
+// of the device its "device" link points to. A chip whose status files are missing or say
+// "unsupported" never sleeps and is read at every sample.
+int SleepingDeviceOf(const SystemFiles& files, const std::string& folder, const std::string& shownName, SensorMap& map)
+{
+    std::vector<std::string> statusPaths;
+    for (const char* status : {"/power/runtime_status", "/device/power/runtime_status"}) {
+        const auto text = ReadTrimmed(files, folder + status);
+        if (text && *text != "unsupported") statusPaths.push_back(folder + status);
+    }
+    if (statusPaths.empty()) return kAlwaysAwake;
+    map.devices.push_back({shownName, std::move(statusPaths)});
+    return static_cast<int>(map.devices.size() - 1);
+}
+
+// "power3_average" and "power3_input" give "3": a chip's power reading.
+std::string PowerNumber(const std::string& name)
+{
+    const std::string average = NumberBetween(name, "power", "_average");
+    return average.empty() ? NumberBetween(name, "power", "_input") : average;
+}
+
 void FindHwmon(const SystemFiles& files, SensorMap& map, Unreadable& unreadable, std::vector<EnergyFile>& hwmonEnergy)
 {
     for (const std::string& chip : PlainEntries(files, kHwmon)) {
         const std::string folder = std::string(kHwmon) + "/" + chip;
         const std::string chipName = ShownName(ReadTrimmed(files, folder + "/name").value_or(chip));
         const bool graphics = std::find(kGraphicsChips.begin(), kGraphicsChips.end(), chipName) != kGraphicsChips.end();
+        const int device = SleepingDeviceOf(files, folder, chipName + " (" + chip + ")", map);
+        // A sleeping chip's sensors are taken by their names alone: any reading would wake it. Its
+        // names and labels are fixed texts of the driver, which no device is woken for.
+        const bool asleep = device != kAlwaysAwake && DevicesAsleep(files, map)[static_cast<std::size_t>(device)];
         const std::vector<std::string> names = PlainEntries(files, folder);
         const auto label = [&](const std::string& kind, const std::string& number) {
             return chipName + " " + ShownName(ReadTrimmed(files, folder + "/" + kind + number + "_label").value_or(kind + number));
@@ -177,36 +203,44 @@ void FindHwmon(const SystemFiles& files, SensorMap& map, Unreadable& unreadable,
         for (const std::string& name : names) {
             const std::string path = folder + "/" + name;
             if (const std::string n = NumberBetween(name, "temp", "_input"); !n.empty()) {
+                if (asleep) {
+                    map.temperatures.push_back({label("temp", n), path, std::nullopt, {}, device});
+                    continue;
+                }
                 const auto celsius = ReadNumber(files, path, 0.001);
                 if (!celsius) {
                     unreadable.Add("Temperatur", path);
                     continue;
                 }
                 if (!Usable(celsius, kTemperatureRange, path, unreadable)) continue;
-                TemperatureFile temperature{label("temp", n), path, std::nullopt, {}};
+                TemperatureFile temperature{label("temp", n), path, std::nullopt, {}, device};
                 LowerLimit(files, folder + "/temp" + n + "_max", 0.001, temperature);
                 LowerLimit(files, folder + "/temp" + n + "_crit", 0.001, temperature);
                 map.temperatures.push_back(std::move(temperature));
             } else if (const std::string e = NumberBetween(name, "energy", "_input"); !e.empty()) {
-                if (ReadUnsigned(files, path)) {
-                    hwmonEnergy.push_back({label("energy", e), path, 0});
+                if (asleep || ReadUnsigned(files, path)) {
+                    hwmonEnergy.push_back({label("energy", e), path, 0, device});
                 } else {
                     unreadable.Add("Energie", path);
                 }
             } else if (const std::string f = NumberBetween(name, "freq", "_input"); !f.empty() && graphics) {
-                if (Usable(ReadNumber(files, path, 1e-6), kGraphicsClockRange, path, unreadable)) map.graphicsClocks.push_back({label("freq", f), path});
-            } else if (const std::string p = NumberBetween(name, "power", "_average").empty() ? NumberBetween(name, "power", "_input")
-                                                                                               : NumberBetween(name, "power", "_average");
-                       !p.empty()) {
+                if (asleep || Usable(ReadNumber(files, path, 1e-6), kGraphicsClockRange, path, unreadable)) {
+                    map.graphicsClocks.push_back({label("freq", f), path, device});
+                }
+            } else if (const std::string p = PowerNumber(name); !p.empty()) {
                 // A chip that offers both an average and a momentary reading is read once, averaged.
                 if (name.ends_with("_input") && Has(names, "power" + p + "_average")) continue;
+                if (asleep) {
+                    map.powers.push_back({label("power", p), path, {}, {}, {}, std::nullopt, {}, device});
+                    continue;
+                }
                 const auto watts = ReadNumber(files, path, 1e-6);
                 if (!watts) {
                     unreadable.Add("Leistung", path);
                     continue;
                 }
                 if (!Usable(watts, kPowerRange, path, unreadable)) continue;
-                PowerFile power{label("power", p), path, {}, {}, {}, std::nullopt, {}};
+                PowerFile power{label("power", p), path, {}, {}, {}, std::nullopt, {}, device};
                 if (const auto cap = ReadUnsigned(files, folder + "/power" + p + "_cap"); cap && *cap > 0 && kPowerRange.Holds(static_cast<double>(*cap) / 1e6)) {
                     power.limitW = static_cast<double>(*cap) / 1e6;
                     power.limitPath = folder + "/power" + p + "_cap";
@@ -317,6 +351,16 @@ std::string SensorMap::EnergySource() const
     std::string source;
     for (const EnergyFile& counter : energy) source += (source.empty() ? "" : ", ") + counter.path;
     return source;
+}
+
+std::vector<bool> DevicesAsleep(const SystemFiles& files, const SensorMap& map)
+{
+    std::vector<bool> asleep;
+    for (const SleepingDevice& device : map.devices) {
+        asleep.push_back(std::any_of(device.statusPaths.begin(), device.statusPaths.end(),
+                                     [&files](const std::string& path) { return ReadTrimmed(files, path) == "suspended"; }));
+    }
+    return asleep;
 }
 
 SensorMap FindSensors(const SystemFiles& files)

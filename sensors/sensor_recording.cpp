@@ -125,6 +125,19 @@ SensorSeries SeriesOfSamples(const SensorMap& map, const std::vector<SensorSampl
         }
     }
     if (anyJoules) series.TestJoules = joules;
+    // A device that slept was not read, so as not to wake it; its sensors show no value then.
+    for (std::size_t d = 0; d < map.devices.size(); ++d) {
+        const auto asleep = std::count_if(samples.begin(), samples.end(), [d](const SensorSample& sample) {
+            return d < sample.devicesAsleep.size() && sample.devicesAsleep[d];
+        });
+        if (asleep == 0) continue;
+        const SleepingDevice& device = map.devices[d];
+        std::string statusPaths;
+        for (const std::string& path : device.statusPaths) statusPaths += (statusPaths.empty() ? "" : ", ") + path;
+        series.Notes.push_back(device.name + (static_cast<std::size_t>(asleep) == samples.size() ? ": schläft, nicht gelesen ("
+                                                                                                   : ": schlief zeitweise, dann nicht gelesen (") +
+                               statusPaths + ")");
+    }
     return series;
 }
 

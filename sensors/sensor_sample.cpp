@@ -80,6 +80,28 @@ double ReadPower(const SystemFiles& files, const PowerFile& power, SensorSample&
     return watts;
 }
 
+// Whether a sensor of that device sleeps in this sample.
+bool Asleep(int device, const std::vector<bool>& devicesAsleep)
+{
+    return device != kAlwaysAwake && devicesAsleep[static_cast<std::size_t>(device)];
+}
+
+std::vector<std::optional<std::uint64_t>> ReadAwakeEnergy(const SystemFiles& files, const SensorMap& map, const std::vector<bool>& devicesAsleep)
+{
+    std::vector<std::optional<std::uint64_t>> readings;
+    for (const EnergyFile& counter : map.energy) {
+        if (Asleep(counter.device, devicesAsleep)) {
+            readings.emplace_back();
+            continue;
+        }
+        const auto text = ReadTrimmed(files, counter.path);
+        const auto microjoules = text ? UnsignedOf(*text) : std::nullopt;
+        // A counter beyond the range it wraps at is no reading.
+        readings.push_back(microjoules && (counter.rangeUj == 0 || *microjoules <= counter.rangeUj) ? microjoules : std::nullopt);
+    }
+    return readings;
+}
+
 std::optional<ProcessorTimes> ReadProcessorTimes(const SystemFiles& files)
 {
     const auto stat = files.Read("/proc/stat");
@@ -112,26 +134,25 @@ std::optional<ProcessorTimes> ReadProcessorTimes(const SystemFiles& files)
 
 std::vector<std::optional<std::uint64_t>> ReadEnergy(const SystemFiles& files, const SensorMap& map)
 {
-    std::vector<std::optional<std::uint64_t>> readings;
-    for (const EnergyFile& counter : map.energy) {
-        const auto text = ReadTrimmed(files, counter.path);
-        const auto microjoules = text ? UnsignedOf(*text) : std::nullopt;
-        // A counter beyond the range it wraps at is no reading.
-        readings.push_back(microjoules && (counter.rangeUj == 0 || *microjoules <= counter.rangeUj) ? microjoules : std::nullopt);
-    }
-    return readings;
+    return ReadAwakeEnergy(files, map, DevicesAsleep(files, map));
 }
 
 SensorSample ReadSensors(const SystemFiles& files, const SensorMap& map)
 {
     SensorSample sample;
+    sample.devicesAsleep = DevicesAsleep(files, map);
+    const auto asleep = [&sample](int device) { return Asleep(device, sample.devicesAsleep); };
     ReadClocks(files, map, sample);
-    for (const TemperatureFile& temperature : map.temperatures) sample.temperaturesC.push_back(Scaled(files, temperature.path, 0.001, kTemperatureRange, sample));
-    for (const PowerFile& power : map.powers) sample.powersW.push_back(ReadPower(files, power, sample));
-    for (const FrequencyFile& clock : map.graphicsClocks) sample.graphicsClocksMHz.push_back(Scaled(files, clock.path, 1e-6, kGraphicsClockRange, sample));
-    sample.energyUj = ReadEnergy(files, map);
+    for (const TemperatureFile& temperature : map.temperatures) {
+        sample.temperaturesC.push_back(asleep(temperature.device) ? kNoValue : Scaled(files, temperature.path, 0.001, kTemperatureRange, sample));
+    }
+    for (const PowerFile& power : map.powers) sample.powersW.push_back(asleep(power.device) ? kNoValue : ReadPower(files, power, sample));
+    for (const FrequencyFile& clock : map.graphicsClocks) {
+        sample.graphicsClocksMHz.push_back(asleep(clock.device) ? kNoValue : Scaled(files, clock.path, 1e-6, kGraphicsClockRange, sample));
+    }
+    sample.energyUj = ReadAwakeEnergy(files, map, sample.devicesAsleep);
     for (std::size_t i = 0; i < map.energy.size(); ++i) {
-        if (!sample.energyUj[i]) sample.failed.push_back(map.energy[i].path);
+        if (!sample.energyUj[i] && !asleep(map.energy[i].device)) sample.failed.push_back(map.energy[i].path);
     }
     if (map.processorTimes) {
         sample.processorTimes = ReadProcessorTimes(files);

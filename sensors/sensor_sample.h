@@ -29,11 +29,13 @@ struct SensorSample {
     std::optional<ProcessorTimes> processorTimes;
     std::vector<std::string> failed;
     std::vector<std::string> unreadable;  // notes on values outside what the sensor can show
+    std::vector<bool> devicesAsleep;      // the map's devices that slept: their sensors were not read
 };
 
 SensorSample ReadSensors(const SystemFiles& files, const SensorMap& map);
 
-// Only the energy counters: what is read around each workload.
+// Only the energy counters: what is read around each workload. A counter of a sleeping device is
+// not read and gives no reading.
 std::vector<std::optional<std::uint64_t>> ReadEnergy(const SystemFiles& files, const SensorMap& map);
 
 // The joules between two readings of the map's counters, summed; a counter that went back from the

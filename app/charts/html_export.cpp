@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/charts/chart_factory.h"
+#include "app/compare/beyond_cache_comparison.h"
 #include "app/compare/cores_text.h"
 #include "app/compare/difference_verdict.h"
 #include "app/compare/earlier_comparison.h"
@@ -14,6 +15,7 @@
 #include "app/findings/test_conditions.h"
 #include "app/record/rating.h"
 #include "app/record/run_record.h"
+#include "app/report/beyond_cache_text.h"
 #include "app/report/chart_data.h"
 #include "app/report/cores_chart.h"
 #include "app/report/disk_device_text.h"
@@ -90,6 +92,7 @@ std::vector<StoredRun> RunsOfRecordMachine(const HtmlSource& source, std::string
     });
     TotalVerdicts verdicts(runs, source.decimalSeparator);
     AddVerdicts(earlier.rows, verdicts, earlier.sourceRuns, own != runs.end() ? std::optional<StoredRun>(*own) : std::nullopt);
+    AddBeyondCacheRows(earlier, source.record.results, source.decimalSeparator);
     if (earlier.sources.empty()) {
         note = machineLabel.empty() ? "Auf diesem Rechner ist kein früherer Lauf gespeichert."
                                     : "Vom Rechner " + machineLabel + ", auf dem der Lauf gemacht wurde, ist kein früherer Lauf gespeichert.";
@@ -117,6 +120,7 @@ std::string HtmlReportFor(const HtmlSource& source)
     for (auto& [test, findings] : conditions) std::erase_if(findings, [](const Finding& f) { return f.kind == "disk-ceiling"; });
     report.conditionLines = ConditionLines(conditions);
     report.coresLines = CoresLines(source.record.results.Cores, source.decimalSeparator);
+    report.beyondCacheLine = BeyondCacheLine(source.record.results.RamBeyondCache, source.decimalSeparator);
 
     std::vector<StoredRun> runs;
     std::vector<GroupRun> group;

@@ -29,6 +29,7 @@
 #include "app/record/rating.h"
 #include "app/record/results_json.h"
 #include "app/record/run_record.h"
+#include "app/report/beyond_cache_text.h"
 #include "app/report/disk_device_text.h"
 #include "app/report/report.h"
 #include "app/report/report_export.h"
@@ -241,6 +242,11 @@ std::string RunRepetition(const CliRequest& request, CliEnvironment& environment
         const std::vector<Finding> pacing = DisplayPacingFindings(test.name, results.Series);
         PrintText(*environment.err, DisplayPacingText(test.caption, pacing));
         if (!pacing.empty()) found[test.name].insert(found[test.name].end(), pacing.begin(), pacing.end());
+        if (test.driver == &TestDrivers::ram) {
+            if (const std::string line = BeyondCacheLine(results.RamBeyondCache, environment.decimalSeparator); !line.empty()) {
+                PrintText(*environment.err, line + "\n");
+            }
+        }
         if (test.driver != &TestDrivers::disk) continue;
         for (const std::string& line : DiskDeviceLines(results, environment.decimalSeparator)) {
             PrintText(*environment.err, line + "\n");

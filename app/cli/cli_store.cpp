@@ -8,6 +8,7 @@
 #include <numeric>
 #include <optional>
 
+#include "app/compare/beyond_cache_comparison.h"
 #include "app/compare/cores_text.h"
 #include "app/compare/difference_verdict.h"
 #include "app/compare/machine_ranking.h"
@@ -135,7 +136,9 @@ int RunCompare(const CliRequest& request, CliEnvironment& environment)
     const char separator = environment.decimalSeparator;
     std::vector<ComparedScore> rows = CompareScores(SideOf(first.record), SideOf(second.record), separator);
     AddStoredVerdicts(rows, first, second, store, *location, separator);
-    // The thread-scaling test's totals below the four tests, when either run has them.
+    // The figures beyond the caches and the thread-scaling test's totals below the four tests, when
+    // either run has them.
+    for (ComparedScore& row : CompareBeyondCache(first.record.results, second.record.results, separator)) rows.push_back(std::move(row));
     for (ComparedScore& row : CompareCores(first.record.results, second.record.results, separator)) rows.push_back(std::move(row));
     // 80 columns; the value columns hold "nicht gemessen".
     std::string text = "A: " + first.label + "\nB: " + second.label + "\n\n" + ColumnText("", 30, false) + ColumnText("A", 15, true) +

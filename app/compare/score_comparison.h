@@ -30,6 +30,7 @@ struct ComparedScore {
     std::string changeText;   // "+100"
     std::string percentText;  // "+10,0 %"; "-" when a is 0 or missing
     std::string aRun;         // the run a comes from, when the runs compared with differ per test
+    bool lowerIsBetter = false;  // a time: a change down is the better one
     // Beside a group total, on its line: why it is not compared ("Verfahren 1 und 2 ..."), or the
     // verdict whether its difference is real.
     std::string note;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "common/work_buffers.h"
 #include "memdisk/ram_benchmark.h"
 #include "platform/system_root.h"
 #include "platform/volumes.h"
@@ -15,6 +16,11 @@ ConditionRequest ConditionRequestFor(std::string_view test, const BenchResults& 
     if (test == "gpu") request.renderer = results.GpuRenderer;
     if (test == "disk" && !options.DiskVolume.empty()) {
         request.diskFolder = WritableFolderOnVolume(options.DiskVolume);
+    }
+    if (test == "ram") {
+        // The copies move the 10 MiB test buffer into a target of the same size; the passes chase
+        // the 16 MiB ring.
+        request.ramBuffers = {2 * static_cast<std::uint64_t>(kTestBufferBytes), static_cast<std::uint64_t>(kChaseRingWords) * 4};
     }
     if (test == "ram" && options.RamStability) {
         // The first block the stability part takes: the physical memory, above 512 MB capped.

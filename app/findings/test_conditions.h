@@ -16,8 +16,8 @@ namespace tarvok {
 using ConditionCheck = std::function<std::vector<Finding>(const ConditionRequest&)>;
 
 // What the check looks at for the test of that name ("cpu", "gpu", "ram", "disk"): the renderer
-// before the graphics test, the volume before the disk test, the block of the
-// RAM stability part when its box is ticked.
+// before the graphics test, the volume before the disk test, the RAM test's buffers (against the
+// processor's caches) and the block of its stability part when its box is ticked.
 ConditionRequest ConditionRequestFor(std::string_view test, const BenchResults& results, const Options& options);
 
 // The check over the kernel's own files, one for the whole program.

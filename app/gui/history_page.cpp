@@ -20,6 +20,7 @@
 #include <optional>
 
 #include "app/charts/chart_factory.h"
+#include "app/compare/beyond_cache_comparison.h"
 #include "app/compare/difference_verdict.h"
 #include "app/compare/earlier_comparison.h"
 #include "app/compare/machine_ranking.h"
@@ -327,6 +328,9 @@ void HistoryPage::ShowChosen()
             std::vector<ComparedScore> rows = CompareScores(SideOf(RecordOfRun(a)), SideOf(RecordOfRun(b)), LocaleDecimalSeparator());
             TotalVerdicts verdicts(VerdictRuns(runs_, a, b), LocaleDecimalSeparator());
             AddVerdicts(rows, verdicts, std::vector<std::optional<StoredRun>>(kScoreGroups, a), b);
+            for (ComparedScore& row : CompareBeyondCache(RecordOfRun(a).results, RecordOfRun(b).results, LocaleDecimalSeparator())) {
+                rows.push_back(std::move(row));
+            }
             ShowComparison("A: " + RunCaption(a) + ", " + a.hostName + "\nB: " + RunCaption(b) + ", " + b.hostName, rows);
         } catch (const std::exception& e) {
             comparisonCaption_->setText(QString::fromStdString(std::string("Ein Lauf ist nicht lesbar: ") + e.what()));
@@ -359,6 +363,7 @@ void HistoryPage::ShowEarlierComparison(const StoredRun& chosen)
         comparison = CompareWithEarlierRuns(RecordOfRun(chosen), earlier, LocaleDecimalSeparator(), RunCaption);
         TotalVerdicts verdicts(RunsOfMachine(runs_, chosen.machineHash), LocaleDecimalSeparator());
         AddVerdicts(comparison.rows, verdicts, comparison.sourceRuns, chosen);
+        AddBeyondCacheRows(comparison, RecordOfRun(chosen).results, LocaleDecimalSeparator());
     } catch (const std::exception& e) {
         comparisonCaption_->setText(QString::fromStdString(std::string("Ein Lauf ist nicht lesbar: ") + e.what()));
         return;
@@ -385,7 +390,7 @@ void HistoryPage::ShowComparison(const std::string& caption, const std::vector<C
         for (int column = 0; column < 6; ++column) {
             QTableWidgetItem* item = Cell(cells[column], column > 0 && column < 5);
             if (score.groupTotal) item->setFont(bold);
-            if (column >= 3 && score.change && *score.change != 0) item->setForeground(*score.change > 0 ? kMore : kLess);
+            if (column >= 3 && score.change && *score.change != 0) item->setForeground((*score.change > 0) != score.lowerIsBetter ? kMore : kLess);
             if (column >= 1 && column <= 4) {
                 ShowValueCell(*item, comparisonTable_->columnWidth(column), QFontMetrics(score.groupTotal ? bold : comparisonTable_->font()));
             }

@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "app/record/beyond_cache_json.h"
 #include "app/record/cores_check.h"
 #include "app/record/sensor_check.h"
 
@@ -82,6 +83,7 @@ void CheckRecordValues(const SavedRecord& record)
     }
     CheckSensorSeries(r.Series.Sensors);
     CheckCoreScaling(r.Cores);
+    CheckBeyondCache(r.RamBeyondCache);
 }
 
 void CheckRecordTexts(const SavedRecord& record)

@@ -18,7 +18,8 @@ inline constexpr long double kMostGlLoadSeconds = 3600;
 // Refuses a record from a file with a value no run of this program produces: a score above
 // kMostScore, a negative clock or memory size, an OpenGL load time that is not a number from 0
 // to kMostGlLoadSeconds, sensor series beyond what a run records (CheckSensorSeries) or a
-// thread-scaling result no run gives (CheckCoreScaling). Throws RecordFormatError naming the field.
+// thread-scaling result no run gives (CheckCoreScaling) or figures beyond the caches no run gives
+// (CheckBeyondCache). Throws RecordFormatError naming the field.
 void CheckRecordValues(const SavedRecord& record);
 
 // Refuses a record whose texts a store would list: one that is too long or holds hidden characters

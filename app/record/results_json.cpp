@@ -16,6 +16,7 @@
 #include <memory>
 #include <utility>
 
+#include "app/record/beyond_cache_json.h"
 #include "app/record/conditions_json.h"
 #include "app/record/cores_json.h"
 #include "app/record/json_keys.h"
@@ -318,6 +319,8 @@ std::string ResultsToJson(const SavedRecord& record)
     }
     if (!record.results.Series.Empty()) object.insert(Key("Series"), SeriesToJson(record.results.Series));
     if (record.results.Cores.measured) object.insert(Key("Cores"), CoresToJson(record.results.Cores));
+    // Written whenever it holds anything, so what the check refuses is never dropped unseen.
+    if (record.results.RamBeyondCache != BeyondCacheFigures{}) object.insert(Key("RamBeyondCache"), BeyondCacheToJson(record.results.RamBeyondCache));
     return QJsonDocument(object).toJson(QJsonDocument::Indented).toStdString();
 }
 
@@ -354,6 +357,7 @@ SavedRecord ResultsFromJson(std::string_view json)
     record.conditions = ConditionsFromJson(object.value(Key("Conditions")));
     record.results.Series = SeriesFromJson(object.value(Key("Series")));
     record.results.Cores = CoresFromJson(object.value(Key("Cores")));
+    record.results.RamBeyondCache = BeyondCacheFromJson(object.value(Key("RamBeyondCache")));
     return record;
 }
 

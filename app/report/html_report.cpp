@@ -21,7 +21,9 @@ std::string ComparisonSection(const HtmlComparison& comparison)
     std::string html = "<p>A: " + HtmlEscape(comparison.aLabel) + "<br/>B: " + HtmlEscape(comparison.bLabel) + "</p>\n";
     html += "<table>\n<thead><tr><th></th><th>A</th><th>B</th><th>Differenz</th><th>Prozent</th><th>Urteil</th></tr></thead>\n<tbody>\n";
     for (const ComparedScore& row : comparison.rows) {
-        const char* trend = !row.change || *row.change == 0 ? "" : *row.change > 0 ? " class=\"mehr\"" : " class=\"weniger\"";
+        const char* trend = !row.change || *row.change == 0      ? ""
+                            : (*row.change > 0) != row.lowerIsBetter ? " class=\"mehr\""
+                                                                     : " class=\"weniger\"";
         html += std::string(row.groupTotal ? "<tr class=\"summe\">" : "<tr>") + "<td>" + HtmlEscape(row.name) + "</td><td" +
                 (row.aRun.empty() ? std::string() : " title=\"" + HtmlEscape(row.aRun) + "\"") + ">" + HtmlEscape(row.aText) + "</td><td>" + HtmlEscape(row.bText) + "</td><td" + trend + ">" +
                 HtmlEscape(row.changeText) + "</td><td" + trend + ">" + HtmlEscape(row.percentText) + "</td><td>" + HtmlEscape(row.note) + "</td></tr>\n";
@@ -105,6 +107,10 @@ std::string HtmlReportText(const HtmlReport& report)
     html += "</pre>\n";
     for (const std::string& note : report.reportNotes) html += "<p>" + HtmlEscape(note) + "</p>\n";
     html += "</section>\n";
+
+    if (!report.beyondCacheLine.empty()) {
+        html += "<section>\n<h2>Speicher jenseits der Caches</h2>\n<p>" + HtmlEscape(report.beyondCacheLine) + "</p>\n</section>\n";
+    }
 
     if (!report.coresLines.empty()) {
         html += "<section>\n<h2>Mehrkern</h2>\n<pre>";

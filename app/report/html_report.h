@@ -48,6 +48,8 @@ struct HtmlReport {
     std::vector<std::string> conditionLines;
     // The thread-scaling test beside the report, as the terminal prints it; none leaves it out.
     std::vector<std::string> coresLines;
+    // Memory beyond the caches beside the RAM test's figures; empty leaves it out.
+    std::string beyondCacheLine;
     std::optional<HtmlRepeatGroup> repeatGroup;
     std::optional<HtmlComparison> comparison;
     std::string comparisonNote;

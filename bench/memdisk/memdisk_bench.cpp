@@ -1,5 +1,6 @@
 // Times the memory test's copy and chase loops and runs the disk test on this machine, and prints
-// them beside references for the same work: mbw for a 10 MiB block copy; for the disk, a direct
+// them beside references for the same work: mbw for a 10 MiB block copy and for the copy beyond
+// the caches with buffers of the same size; for the disk, a direct
 // writer and reader of our own on a 10 MiB block on large pages (and on small pages, to show what
 // pinning small pages costs) and fio, each with as many sequential 10 MiB blocks as the test's
 // file. A tool that is not installed is skipped.
@@ -37,6 +38,7 @@
 #include "common/options.h"
 #include "common/random.h"
 #include "common/work_buffers.h"
+#include "memdisk/beyond_cache.h"
 #include "memdisk/byte_patterns.h"
 #include "memdisk/chase_ring.h"
 #include "memdisk/disk_benchmark.h"
@@ -44,6 +46,9 @@
 #include "memdisk/ram_workloads.h"
 #include "platform/disk_io.h"
 #include "platform/large_pages.h"
+#include "platform/memory_status.h"
+#include "platform/processor_caches.h"
+#include "platform/system_root.h"
 #include "platform/priority.h"
 #include "platform/volumes.h"
 
@@ -141,6 +146,56 @@ void BenchChase(const Settings& settings)
     std::printf("\nPointer chase (16 MiB ring, seed 1300), %u links in %.2f s\n", links, seconds);
     std::printf("  tarvok chase loop         %10.2f ns per link\n", ns);
     std::printf("  (record: RamLatency %u, RamLatencyScore %u)\n", latency, RamLatencyScoreFromLatency(latency));
+}
+
+// Memory beyond the caches as the RAM test measures it beside its figures, five times, and mbw's
+// memcpy over two arrays of the same size in the same run. mbw counts what is copied; the figure
+// counts what is read and written, twice that.
+void BenchBeyondCache()
+{
+    const std::optional<ProcessorCache> largest = LargestDataCache(ReadProcessorCaches(RootedSystemFiles(SystemRoot())));
+    const std::uint64_t cache = largest ? largest->bytes : 0;
+    std::vector<BeyondCacheFigures> runs;
+    const auto start = Clock::now();
+    for (int run = 0; run < 5; ++run) runs.push_back(MeasureBeyondCache(cache, ReadMemoryStatus().dwAvailPhys));
+    const double seconds = SecondsSince(start) / 5;
+    if (!runs.front().Measured()) {
+        std::printf("\nBeyond the caches: not measured, too little available memory\n");
+        return;
+    }
+    const std::uint64_t mib = runs.front().bufferBytes >> 20;
+    std::vector<double> copy;
+    std::vector<double> chase;
+    for (const BeyondCacheFigures& figures : runs) {
+        copy.push_back(figures.copyMBs);
+        chase.push_back(figures.chaseNs);
+    }
+    std::sort(copy.begin(), copy.end());
+    std::sort(chase.begin(), chase.end());
+    std::printf("\nBeyond the caches (largest cache %llu KiB, 2 x %llu MiB), %.2f s a measurement\n",
+                static_cast<unsigned long long>(cache >> 10), static_cast<unsigned long long>(mib), seconds);
+    std::printf("  tarvok copy               %10.0f MiB/s read and written, %.0f MiB/s copied (median of 5; %.0f-%.0f)\n", copy[2],
+                copy[2] / 2, copy.front() / 2, copy.back() / 2);
+    std::printf("  tarvok chase              %10.1f ns per link (median of 5; %.1f-%.1f)\n", chase[2], chase.front(), chase.back());
+    if (!ToolInstalled("mbw")) {
+        std::printf("  mbw -t0                   not installed, skipped\n");
+        return;
+    }
+    const auto output = RunAndCapture({"mbw", "-t0", "-n", "20", "-q", std::to_string(mib)});
+    std::vector<double> mbw;
+    std::istringstream lines(output.value_or(""));
+    std::string line;
+    while (std::getline(lines, line)) {
+        const auto at = line.find("Copy: ");
+        if (at != std::string::npos && line.rfind("AVG", 0) != 0) mbw.push_back(std::atof(line.c_str() + at + 6));
+    }
+    if (mbw.empty()) {
+        std::printf("  mbw -t0                   failed\n");
+        return;
+    }
+    std::sort(mbw.begin(), mbw.end());
+    std::printf("  mbw -t0 %llu (MEMCPY)        %10.0f MiB/s copied (median of %zu runs; %.0f-%.0f)\n", static_cast<unsigned long long>(mib),
+                mbw[mbw.size() / 2], mbw.size(), mbw.front(), mbw.back());
 }
 
 // ---- disk ----
@@ -421,6 +476,7 @@ int main(int argc, char** argv)
     std::printf("Priority: nice %d\n\n", tarvok::CurrentThreadNice());
     BenchCopy(settings);
     BenchChase(settings);
+    BenchBeyondCache();
     if (settings.disk) {
         if (settings.diskFolder.empty()) {
             std::printf("\nDisk: no folder on that volume the disk test could write to; use --disk-folder\n");

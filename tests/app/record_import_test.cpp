@@ -139,6 +139,7 @@ SavedRecord LaborWithNewerParts()
     SavedRecord record = Labor();
     record.results.Series.Sensors["cpu"] = testing::ConsistentSensors();
     record.results.Cores = testing::ConsistentCores();
+    record.results.RamBeyondCache = {256u << 20, 64u << 20, 23456.5, 95.25};
     return record;
 }
 
@@ -220,6 +221,14 @@ TEST(RecordImport, NewerPartsNoRunGivesAreRefusedOnEveryReadWithTheReason)
              while (r.results.Cores.curves.size() < 40) r.results.Cores.curves.push_back(r.results.Cores.curves.back());
          },
          "Cores.Curves\": mehr als 32 Kurven"},
+        {"beyond the caches with buffers of 10 MiB", [](SavedRecord& r) { r.results.RamBeyondCache.bufferBytes = 10u << 20; },
+         "RamBeyondCache.BufferBytes\": 10485760 Bytes liegen nicht zwischen"},
+        {"beyond the caches with buffers the cache holds", [](SavedRecord& r) { r.results.RamBeyondCache.largestCacheBytes = 96u << 20; },
+         "RamBeyondCache.BufferBytes\": kleiner als viermal der größte Cache"},
+        {"a cache of a petabyte", [](SavedRecord& r) { r.results.RamBeyondCache.largestCacheBytes = 1ull << 50; }, "RamBeyondCache.LargestCacheBytes"},
+        {"a copy of 1e308 MB/s", [](SavedRecord& r) { r.results.RamBeyondCache.copyMBs = 1e308; }, "RamBeyondCache.CopyMBs\": 1e+308 MB/s misst kein Lauf"},
+        {"a chase of -1 ns", [](SavedRecord& r) { r.results.RamBeyondCache.chaseNs = -1; }, "RamBeyondCache.ChaseNs\": "},
+        {"a chase without buffers", [](SavedRecord& r) { r.results.RamBeyondCache = {0, 0, 0, 80}; }, "RamBeyondCache.BufferBytes\": 0 (nicht gemessen), aber Werte"},
     };
     const testing::ScratchFolder scratch("fremd");
     for (const Case& c : cases) {
@@ -243,6 +252,7 @@ TEST(RecordImport, NewerPartsAsARunWritesThemAreTakenInAndReadBack)
     EXPECT_EQ(back.results.Series, record.results.Series);
     EXPECT_EQ(back.results.Cores.multiCorePoints, record.results.Cores.multiCorePoints);
     EXPECT_GT(record.results.Cores.multiCorePoints, 0u);
+    EXPECT_EQ(back.results.RamBeyondCache, record.results.RamBeyondCache);
 }
 
 TEST(RecordImport, TimesUpToADayAheadAndEveryTotalThatFollowsAreTakenIn)

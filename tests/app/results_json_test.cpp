@@ -34,6 +34,7 @@ BenchResults Distinct()
     r.DiskDrive = "/home";
     r.DiskDeviceWriteMBs = 3187.25;
     r.DiskDeviceReadMBs = 1.0 / 3.0;
+    r.RamBeyondCache = {384u << 20, 96u << 20, 12345.678, 1.0 / 7.0};
     r.GlLoadSeconds = 1.0L / 3.0L;
     r.AaLabel = "4x";
     r.AaLabelPrev = "Blur";
@@ -65,6 +66,8 @@ TEST(ResultsJson, EveryFieldRoundTrips)
     EXPECT_TRUE(back.results.VSyncOn);
     EXPECT_EQ(back.results.MemStatus.dwAvailPageFile, 14u);
     EXPECT_EQ(back.results.DiskDeviceReadMBs, 1.0 / 3.0);
+    EXPECT_EQ(back.results.RamBeyondCache, saved.results.RamBeyondCache);
+    EXPECT_NE(json.find("\"BufferBytes\": 402653184"), std::string::npos) << json;
     // Each field under its own name, with its JSON type.
     EXPECT_NE(json.find("\"RamLatency\": 114"), std::string::npos) << json;
     EXPECT_NE(json.find("\"VSyncOn\": true"), std::string::npos);
@@ -144,6 +147,7 @@ TEST(ResultsJson, AbsentFieldsAreZeroOrEmpty)
     EXPECT_EQ(record.results.RamScore, 5u);
     EXPECT_EQ(record.results.DiskDeviceWriteMBs, 0.0);
     EXPECT_EQ(record.results.DiskDeviceReadMBs, 0.0);
+    EXPECT_FALSE(record.results.RamBeyondCache.Measured());  // nor the figures beyond the caches
     EXPECT_EQ(record.cpuName, "");
     EXPECT_EQ(record.runId, "");  // a record from before runs had an id
     EXPECT_EQ(ResultsToJson(ResultsFromJson("{}")), ResultsToJson(SavedRecord{}));
@@ -206,6 +210,10 @@ TEST(ResultsJson, HostileInputIsRefusedClearly)
         {R"({"DiskDeviceWriteMBs": "5"})", "DiskDeviceWriteMBs"},
         {R"({"DiskDeviceReadMBs": -1})", "DiskDeviceReadMBs"},
         {R"({"DiskDeviceReadMBs": null})", "DiskDeviceReadMBs"},
+        {R"({"RamBeyondCache": 5})", "RamBeyondCache"},
+        {R"({"RamBeyondCache": {"BufferBytes": 67108864.5, "LargestCacheBytes": 0, "CopyMBs": 1, "ChaseNs": 1}})", "RamBeyondCache.BufferBytes"},
+        {R"({"RamBeyondCache": {"BufferBytes": 67108864, "LargestCacheBytes": 0, "CopyMBs": "1", "ChaseNs": 1}})", "RamBeyondCache.CopyMBs"},
+        {R"({"RamBeyondCache": {"BufferBytes": 67108864, "LargestCacheBytes": 0, "CopyMBs": 1}})", "RamBeyondCache.ChaseNs"},
         {R"({"Machine": "labor"})", "Machine"},
         {R"({"Machine": {"HostName": 5}})", "Machine.HostName"},
         {R"({"RunTime": 1765000000})", "RunTime"},

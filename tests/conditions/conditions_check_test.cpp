@@ -71,6 +71,30 @@ Files With(Files files, const Files& more)
     return files;
 }
 
+// Two processors' caches as the kernel lists them: L1 and L2 of each, one L3 of the given size
+// ("96M") shared by both.
+Files Caches(const std::string& l3)
+{
+    Files files;
+    for (const std::string cpu : {"0", "1"}) {
+        const std::string folder = "/sys/devices/system/cpu/cpu" + cpu + "/cache/";
+        const auto index = [&](const std::string& n, const char* level, const char* type, const std::string& size, const std::string& shared) {
+            files[folder + "index" + n + "/level"] = std::string(level) + "\n";
+            files[folder + "index" + n + "/type"] = std::string(type) + "\n";
+            files[folder + "index" + n + "/size"] = size + "\n";
+            files[folder + "index" + n + "/shared_cpu_list"] = shared + "\n";
+        };
+        index("0", "1", "Data", "48K", cpu);
+        index("1", "1", "Instruction", "32K", cpu);
+        index("2", "2", "Unified", "1024K", cpu);
+        index("3", "3", "Unified", l3, "0-1");
+    }
+    return files;
+}
+
+// What the RAM test asks of the check: its copy buffers and its ring against the caches.
+constexpr RamWorkingSet kRamBuffers{20 * kMiB, 16 * kMiB};
+
 struct Row {
     const char* name;
     Files changes;            // over the quiet machine; an empty text removes the file
@@ -137,6 +161,14 @@ const std::vector<Row>& Table()
          With(Container(0), {{"/sys/fs/cgroup/job/cpuset.cpus.effective", "1\n"}, {"/proc/stat", kStatBefore + "cpu1 1 0 1 1 0 0 0 0 0 0\n"}}),
          {{"/proc/stat", kStatQuiet + "cpu1 1 0 1 1 0 0 0 0 0 0\n"}}, {},
          {"Warnung group-quota", "Warnung group-cpuset", "Hinweis group-memory"}},
+        {"a 96 MB cache holds the RAM test's buffers", Caches("96M"), {}, {.ramBuffers = kRamBuffers}, {"Hinweis ram-cache"},
+         "Der größte Cache des Prozessors (L3, 96 MB) fasst die Puffer des RAM-Tests (2 × 10 MB beim Kopieren, 16 MB Ring für die "
+         "Zugriffszeit): Durchsatz und Zugriffszeit messen den Cache, nicht den Arbeitsspeicher."},
+        {"a 16 MB cache holds the ring alone", Caches("16384K"), {}, {.ramBuffers = kRamBuffers}, {"Hinweis ram-cache"},
+         "(L3, 16 MB) fasst den 16 MB Ring für die Zugriffszeit des RAM-Tests: die Zugriffszeit misst zum Teil den Cache"},
+        {"a 12 MB cache holds neither", Caches("12M"), {}, {.ramBuffers = kRamBuffers}, {}},
+        {"the caches matter only to the RAM test", Caches("96M"), {}, {.renderer = "Mesa Intel(R) UHD Graphics 620 (KBL GT2)"}, {}},
+        {"a cache size beyond any processor's is none", Caches("99999999G"), {}, {.ramBuffers = kRamBuffers}, {}},
         {"several at once, warnings first",
          {{"/proc/cpuinfo", "flags : hypervisor\n"}, {kCpu0 + "/cpufreq/scaling_governor", "powersave"}},
          {{"/proc/stat", kStatBusy}},
@@ -188,7 +220,8 @@ INSTANTIATE_TEST_SUITE_P(Machines, ConditionsTable, ::testing::ValuesIn(Table())
 
 ConditionRequest EverythingRequested()
 {
-    return {.renderer = "AMD Radeon RX 6600 (radeonsi, navi23)", .diskFolder = "/home/anna", .memoryBlockBytes = 512 * kMiB};
+    return {.renderer = "AMD Radeon RX 6600 (radeonsi, navi23)", .diskFolder = "/home/anna", .memoryBlockBytes = 512 * kMiB,
+            .ramBuffers = kRamBuffers};
 }
 
 TEST(ConditionsCheck, MissingFilesGiveNoFinding)

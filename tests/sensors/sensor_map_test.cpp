@@ -2,7 +2,9 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <cstdio>
 #include <string>
 
@@ -209,6 +211,126 @@ TEST(SensorMap, ABatteryIsReadOnlyWhileDischargingAndAsVoltageTimesCurrentWithou
     EXPECT_TRUE(std::isnan(ReadSensors(files, map).powersW[0]));
     tree.Write("/sys/class/power_supply/BAT1/status", "Discharging");
     EXPECT_DOUBLE_EQ(ReadSensors(files, map).powersW[0], 18.0);
+}
+
+// The kernel's files, and which of them were read.
+class ReadsNoted final : public SystemFiles {
+public:
+    explicit ReadsNoted(const SystemFiles& files) : files_(files) {}
+    std::optional<std::string> Read(const std::string& path) const override
+    {
+        read.push_back(path);
+        return files_.Read(path);
+    }
+    std::vector<std::string> List(const std::string& folder) const override { return files_.List(folder); }
+
+    // The files read below the folder but names, labels and runtime power states: reading them
+    // wakes no device.
+    std::vector<std::string> WakingReads(const std::string& folder) const
+    {
+        std::vector<std::string> waking;
+        for (const std::string& path : read) {
+            if (path.starts_with(folder) && !path.ends_with("/name") && !path.ends_with("_label") && !path.ends_with("/runtime_status")) {
+                waking.push_back(path);
+            }
+        }
+        return waking;
+    }
+
+    mutable std::vector<std::string> read;
+
+private:
+    const SystemFiles& files_;
+};
+
+constexpr const char* kCardStatus = "/sys/devices/pci0000:00/0000:03:00.0/power/runtime_status";
+
+// The desktop's graphics card behind its hwmon chip's "device" link, in the given runtime power
+// state; the chip itself, as the kernel makes it, has no runtime power management of its own.
+void GraphicsCardIn(const SysTree& tree, const std::string& state)
+{
+    tree.Write(kCardStatus, state);
+    tree.Write("/sys/class/hwmon/hwmon1/power/runtime_status", "unsupported");
+    tree.Write("/sys/class/hwmon/hwmon0/power/runtime_status", "unsupported");
+    const std::filesystem::path link = tree.Root() + "/sys/class/hwmon/hwmon1/device";
+    if (!std::filesystem::is_symlink(link)) std::filesystem::create_directory_symlink(tree.Root() + "/sys/devices/pci0000:00/0000:03:00.0", link);
+}
+
+// A card that sleeps when the test begins is neither read nor woken: its sensors are taken by their
+// names, show no value while it sleeps and are read once it is awake; the line says it slept.
+TEST(SensorMap, ASleepingGraphicsCardIsNotReadUntilItWakes)
+{
+    const SysTree tree;
+    WriteDesktop(tree);
+    GraphicsCardIn(tree, "suspended");
+    const RootedSystemFiles rooted(tree.Root());
+    const ReadsNoted files(rooted);
+    const SensorMap map = FindSensors(files);
+
+    ASSERT_EQ(map.devices.size(), 1u);
+    EXPECT_EQ(map.devices[0].name, "amdgpu (hwmon1)");
+    EXPECT_EQ(map.devices[0].statusPaths, (std::vector<std::string>{"/sys/class/hwmon/hwmon1/device/power/runtime_status"}));
+    ASSERT_EQ(map.temperatures.size(), 2u);
+    EXPECT_EQ(map.temperatures[1].name, "amdgpu edge");
+    EXPECT_FALSE(map.temperatures[1].limitC);  // its limit would have to be read from the card
+    ASSERT_EQ(map.powers.size(), 1u);
+    EXPECT_EQ(map.powers[0].path, "/sys/class/hwmon/hwmon1/power1_average");
+    EXPECT_EQ(map.graphicsClocks.size(), 1u);
+    EXPECT_TRUE(map.notes.empty()) << map.notes.front();
+
+    const SensorSample asleep = ReadSensors(files, map);
+    EXPECT_EQ(asleep.temperaturesC[0], 71.25);
+    EXPECT_TRUE(std::isnan(asleep.temperaturesC[1]));
+    EXPECT_TRUE(std::isnan(asleep.powersW[0]));
+    EXPECT_TRUE(std::isnan(asleep.graphicsClocksMHz[0]));
+    EXPECT_TRUE(asleep.failed.empty());
+    EXPECT_EQ(asleep.devicesAsleep, std::vector<bool>{true});
+    EXPECT_TRUE(files.WakingReads("/sys/class/hwmon/hwmon1/").empty()) << files.WakingReads("/sys/class/hwmon/hwmon1/").front();
+    // The processor's chip, which cannot sleep, is read at the search and at the sample.
+    const std::vector<std::string> processorReads = files.WakingReads("/sys/class/hwmon/hwmon0/");
+    EXPECT_EQ(std::count(processorReads.begin(), processorReads.end(), "/sys/class/hwmon/hwmon0/temp1_input"), 2);
+
+    tree.Write(kCardStatus, "active");
+    const SensorSample awake = ReadSensors(files, map);
+    EXPECT_EQ(awake.temperaturesC, (std::vector<double>{71.25, 58}));
+    EXPECT_EQ(awake.powersW, (std::vector<double>{145}));
+    EXPECT_EQ(awake.graphicsClocksMHz, (std::vector<double>{2400}));
+
+    EXPECT_EQ(SeriesOfSamples(map, {asleep, asleep}, {}).Notes,
+              std::vector<std::string>{"amdgpu (hwmon1): schläft, nicht gelesen (/sys/class/hwmon/hwmon1/device/power/runtime_status)"});
+    const SensorSeries series = SeriesOfSamples(map, {asleep, awake}, {});
+    EXPECT_EQ(series.Notes, std::vector<std::string>{"amdgpu (hwmon1): schlief zeitweise, dann nicht gelesen "
+                                                     "(/sys/class/hwmon/hwmon1/device/power/runtime_status)"});
+    ASSERT_EQ(series.Temperatures.size(), 2u);
+    EXPECT_TRUE(std::isnan(series.Temperatures[1].Values[0]));
+    EXPECT_EQ(series.Temperatures[1].Values[1], 58);
+}
+
+// A card awake at the start that falls asleep during the test: from then on the sampler and the
+// readings around each workload leave it alone; its energy counter gives no reading, and no
+// failure is named for it.
+TEST(SensorMap, AGraphicsCardThatFallsAsleepIsLeftAlone)
+{
+    const SysTree tree;
+    WriteDesktop(tree);
+    tree.Write("/sys/class/hwmon/hwmon1/energy1_input", "5000000");
+    tree.Write("/sys/class/powercap/intel-rapl:0/energy_uj", "");  // no package counter: the card's counts
+    GraphicsCardIn(tree, "active");
+    const RootedSystemFiles rooted(tree.Root());
+    const ReadsNoted files(rooted);
+    const SensorMap map = FindSensors(files);
+    EXPECT_EQ(map.temperatures[1].limitC, 100.0);
+    ASSERT_EQ(map.energy.size(), 1u);
+    EXPECT_EQ(map.energy[0].path, "/sys/class/hwmon/hwmon1/energy1_input");
+    EXPECT_EQ(ReadEnergy(files, map), (std::vector<std::optional<std::uint64_t>>{5000000}));
+
+    tree.Write(kCardStatus, "suspended");
+    files.read.clear();
+    EXPECT_EQ(ReadEnergy(files, map), (std::vector<std::optional<std::uint64_t>>{std::nullopt}));
+    const SensorSample sample = ReadSensors(files, map);
+    EXPECT_TRUE(std::isnan(sample.temperaturesC[1]));
+    EXPECT_TRUE(sample.failed.empty()) << sample.failed.front();
+    EXPECT_TRUE(files.WakingReads("/sys/class/hwmon/hwmon1/").empty()) << files.WakingReads("/sys/class/hwmon/hwmon1/").front();
 }
 
 TEST(SensorMap, WithoutCpufreqTheClockComesFromCpuinfo)

@@ -4,7 +4,10 @@
 #include <array>
 #include <bit>
 
+#include "common/record_limits.h"
 #include "platform/processor_affinity.h"
+#include "platform/processor_classes.h"
+#include "platform/system_root.h"
 #include "platform/tick_source.h"
 
 namespace tarvok {
@@ -99,16 +102,23 @@ std::vector<ProcessorReading> OnProcessors(const std::vector<int>& processors, R
 
 }  // namespace
 
-std::vector<double> KernelSpeedReference::ReadEachProcessorUs()
+std::vector<ProcessorReading> KernelSpeedReference::ReadOnProcessorsUs(const std::vector<int>& processors)
 {
-    std::vector<double> readings;
-    for (const ProcessorReading& reading : OnProcessors(AllowedProcessors(), [this] { return ReadUs(); })) readings.push_back(reading.us);
-    return readings;
+    return OnProcessors(processors, [this] { return ReadUs(); });
+}
+
+std::vector<int> ProcessorsToReadNow()
+{
+    std::vector<int> allowed = AllowedProcessors();
+    // Up to that many every processor is read, and the classes need not be known.
+    if (allowed.size() <= kMostProcessorsReadEach) return allowed;
+    const RootedSystemFiles files(SystemRoot());
+    return ProcessorsToRead(ReadProcessorClasses(files, allowed, kMostProcessorClasses));
 }
 
 std::vector<ProcessorReading> KernelSpeedReference::ReadKindEachProcessorUs(ReferenceKind kind)
 {
-    return OnProcessors(AllowedProcessors(), [this, kind] { return *ReadKindUs(kind); });
+    return OnProcessors(ProcessorsToReadNow(), [this, kind] { return *ReadKindUs(kind); });
 }
 
 std::optional<double> KernelSpeedReference::ReadKindOnProcessorUs(ReferenceKind kind, int processor)

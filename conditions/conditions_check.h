@@ -19,7 +19,8 @@ struct ConditionRequest {
 };
 
 // The check of the measuring conditions just before a test: other processes keeping the processor
-// busy (a sample of about 200 ms), the frequency governor, heat throttling, battery, a virtual
+// busy (a sample of about 200 ms), the frequency governor, the power profile and energy
+// preference, a turbo clock switched off, heat throttling, battery, a virtual
 // machine, and what the request names. Costs the sample and a few small file reads.
 class ConditionsCheck {
 public:

@@ -12,6 +12,7 @@
 #include "cpu/work_folder.h"
 #include "platform/processor_affinity.h"
 #include "platform/stop_request.h"
+#include "platform/system_root.h"
 
 namespace tarvok {
 namespace {
@@ -117,7 +118,7 @@ void RunCoresTest(BenchResults& results, Host& host, const Options& options)
     {
         const DataFilesRemoval removal(workFolder, host);
         const Picture picture = LoadTestPicture(TestPicturePath(options.TestPicture));
-        const RootedSystemFiles system;
+        const RootedSystemFiles system(SystemRoot());
         const ThreadPlacement placement = PlaceThreads(ReadProcessorTopology(system, AllowedProcessors()));
         scaling = MeasureCoreScaling(StandardScalingWorkloads(picture, StandardEncoderCommand()), placement,
                                      CoreStepWindowMs(options.Precision), host, SystemProcessorWait());

@@ -72,19 +72,24 @@ void MoveToProcessor(int processor)
     const PinnedToProcessor moved(processor);
 }
 
-PinnedToProcessor::PinnedToProcessor(int processor)
+PinnedToProcessor::PinnedToProcessor(int processor) : bound_(processor < 0 ? std::vector<int>{} : std::vector<int>{processor}) {}
+
+PinnedToProcessor::~PinnedToProcessor() = default;
+
+BoundToProcessors::BoundToProcessors(const std::vector<int>& processors)
 {
-    if (processor < 0) return;
+    if (processors.empty() || std::any_of(processors.begin(), processors.end(), [](int p) { return p < 0; })) return;
     allowed_ = ProcessorSet::OfCallingThread();
     if (!allowed_) return;
-    ProcessorSet only(std::max(processor + 1, CPU_SETSIZE));
-    only.Add(processor);
-    pinned_ = only.ApplyToCallingThread();
+    const int highest = *std::max_element(processors.begin(), processors.end());
+    ProcessorSet only(std::max(highest + 1, CPU_SETSIZE));
+    for (const int processor : processors) only.Add(processor);
+    bound_ = only.ApplyToCallingThread();
 }
 
-PinnedToProcessor::~PinnedToProcessor()
+BoundToProcessors::~BoundToProcessors()
 {
-    if (pinned_) allowed_->ApplyToCallingThread();
+    if (bound_) allowed_->ApplyToCallingThread();
 }
 
 }  // namespace tarvok

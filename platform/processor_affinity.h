@@ -45,6 +45,23 @@ int CurrentProcessor();
 // the kernel refuses leaves the thread where it was.
 void MoveToProcessor(int processor);
 
+// Keeps the calling thread on the given processors for the lifetime of this object, then gives it
+// back the processors it was allowed before. Threads and processes it starts meanwhile inherit
+// the set. None given, or a set the kernel refuses, leaves the thread as it was (Bound() says so).
+class BoundToProcessors {
+public:
+    explicit BoundToProcessors(const std::vector<int>& processors);
+    ~BoundToProcessors();
+    BoundToProcessors(const BoundToProcessors&) = delete;
+    BoundToProcessors& operator=(const BoundToProcessors&) = delete;
+
+    bool Bound() const { return bound_; }
+
+private:
+    std::optional<ProcessorSet> allowed_;
+    bool bound_ = false;
+};
+
 // Keeps the calling thread on one processor for the lifetime of this object, then gives it back
 // the processors it was allowed before. A processor the kernel refuses leaves the thread where it
 // was (Pinned() says so).
@@ -55,11 +72,10 @@ public:
     PinnedToProcessor(const PinnedToProcessor&) = delete;
     PinnedToProcessor& operator=(const PinnedToProcessor&) = delete;
 
-    bool Pinned() const { return pinned_; }
+    bool Pinned() const { return bound_.Bound(); }
 
 private:
-    std::optional<ProcessorSet> allowed_;
-    bool pinned_ = false;
+    BoundToProcessors bound_;
 };
 
 }  // namespace tarvok

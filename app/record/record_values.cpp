@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/record/cores_check.h"
+#include "app/record/processor_classes_check.h"
 #include "app/record/sensor_check.h"
 
 namespace tarvok {
@@ -81,6 +82,7 @@ void CheckRecordValues(const SavedRecord& record)
         Refuse("GlLoadSeconds", "keine Zeit von 0 bis " + std::to_string(static_cast<int>(kMostGlLoadSeconds)) + " Sekunden");
     }
     CheckSensorSeries(r.Series.Sensors);
+    CheckProcessorClasses(r.Series);
     CheckCoreScaling(r.Cores);
 }
 

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/processor_affinity.h"
@@ -48,6 +49,29 @@ TEST(ProcessorAffinity, PinningToTheLastAllowedProcessorHoldsAndIsUndone)
         EXPECT_EQ(AllowedProcessors(), std::vector<int>{allowed.back()});
         EXPECT_EQ(CurrentProcessor(), allowed.back());
     }
+    EXPECT_EQ(AllowedProcessors(), allowed);
+}
+
+// A thread started while bound inherits the set, and the binding's end gives the binding thread its
+// processors back (not the thread it started).
+TEST(ProcessorAffinity, BindingToSeveralProcessorsHoldsForNewThreadsAndIsUndone)
+{
+    const std::vector<int> allowed = AllowedProcessors();
+    if (allowed.size() < 2) GTEST_SKIP() << "the process may run on one processor only";
+    const std::vector<int> some(allowed.begin() + 1, allowed.end());
+    std::vector<int> startedThreadSaw;
+    {
+        const BoundToProcessors bound(some);
+        ASSERT_TRUE(bound.Bound());
+        EXPECT_EQ(AllowedProcessors(), some);
+        std::thread started([&] { startedThreadSaw = AllowedProcessors(); });
+        started.join();
+    }
+    EXPECT_EQ(startedThreadSaw, some);
+    EXPECT_EQ(AllowedProcessors(), allowed);
+    // Nothing given, or a processor of a number below 0, binds nothing.
+    EXPECT_FALSE(BoundToProcessors({}).Bound());
+    EXPECT_FALSE(BoundToProcessors({allowed.front(), -1}).Bound());
     EXPECT_EQ(AllowedProcessors(), allowed);
 }
 

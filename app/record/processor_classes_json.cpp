@@ -44,7 +44,8 @@ std::vector<int> ProcessorNumbersFromJson(const QJsonValue& value, const char* f
     if (!value.isArray() || value.toArray().size() > kMostProcessors) throw WrongField(field, "Liste von Prozessornummern");
     for (const QJsonValue& number : value.toArray()) {
         const double n = number.toDouble(-1);
-        if (!number.isDouble() || n != std::floor(n) || n < 0 || n >= kMostProcessors) throw WrongField(field, "Liste von Prozessornummern");
+        // How far a number may go is the record's check's to say (CheckProcessorClasses).
+        if (!number.isDouble() || n != std::floor(n) || n < 0 || n > 1e9) throw WrongField(field, "Liste von Prozessornummern");
         processors.push_back(static_cast<int>(n));
     }
     return processors;
@@ -54,8 +55,9 @@ std::vector<ProcessorClass> ProcessorClassesFromJson(const QJsonValue& value)
 {
     std::vector<ProcessorClass> classes;
     if (value.isUndefined()) return classes;
-    if (!value.isArray() || value.toArray().size() > static_cast<qsizetype>(kMostProcessorClasses)) {
-        throw WrongField("ProcessorClasses", "Liste von höchstens " + std::to_string(kMostProcessorClasses) + " Klassen");
+    if (!value.isArray()) throw WrongField("ProcessorClasses", "Liste von Klassen");
+    if (value.toArray().size() > static_cast<qsizetype>(kMostProcessorClasses)) {
+        throw RecordFormatError("Feld \"Series.ProcessorClasses\": mehr als " + std::to_string(kMostProcessorClasses) + " Klassen");
     }
     for (const QJsonValue& entry : value.toArray()) {
         if (!entry.isObject()) throw WrongField("ProcessorClasses", "Liste von Objekten");

@@ -25,7 +25,8 @@ std::optional<Finding> BusyFinding(const LoadSample& before, const LoadSample& a
 // The frequency governor of a processor not set to "performance" where the kernel offers it and the
 // governor sets the clock itself: intel_pstate and amd-pstate-epp in their active mode offer
 // "powersave" as their normal setting and let the processor choose its clock by the energy
-// preference (PowerProfileFinding), so they give no finding.
+// preference (PowerProfileFinding), so they give no finding (by the processor's scaling_driver, or
+// intel_pstate/status or amd_pstate/status "active").
 std::optional<Finding> GovernorFinding(const SystemFiles& files);
 
 // A platform profile that lowers the power limits ("low-power", "quiet", "cool",

@@ -19,10 +19,18 @@ bool ActiveModeDriver(const std::optional<std::string>& driver)
     return driver && std::find(std::begin(kActiveModeDrivers), std::end(kActiveModeDrivers), *driver) != std::end(kActiveModeDrivers);
 }
 
+// The drivers' own word on their mode, for all processors at once.
+bool DriverSaysActive(const SystemFiles& files)
+{
+    return ReadTrimmed(files, "/sys/devices/system/cpu/intel_pstate/status") == "active" ||
+           ReadTrimmed(files, "/sys/devices/system/cpu/amd_pstate/status") == "active";
+}
+
 }  // namespace
 
 std::optional<Finding> GovernorFinding(const SystemFiles& files)
 {
+    if (DriverSaysActive(files)) return std::nullopt;
     for (const std::string& folder : ProcessorFolders(files)) {
         if (ActiveModeDriver(ReadTrimmed(files, folder + "/cpufreq/scaling_driver"))) continue;
         const auto governor = ReadTrimmed(files, folder + "/cpufreq/scaling_governor");

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "common/record_limits.h"
+
 namespace tarvok {
 namespace {
 
@@ -17,6 +19,8 @@ std::vector<std::vector<double>> ReadingsByClass(const MeasurementSeries& series
     if (classes.size() < 2 || numbers.size() != readings.size()) return {readings};
     std::vector<std::vector<double>> grouped(classes.size());
     for (std::size_t i = 0; i < readings.size(); ++i) {
+        // A number no processor has (a record from outside) belongs to no class.
+        if (!(numbers[i] >= 0 && numbers[i] <= kMostProcessors)) continue;
         for (std::size_t c = 0; c < classes.size(); ++c) {
             const std::vector<int>& members = classes[c].processors;
             if (std::binary_search(members.begin(), members.end(), static_cast<int>(numbers[i]))) grouped[c].push_back(readings[i]);

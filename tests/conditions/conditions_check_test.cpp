@@ -92,6 +92,12 @@ const std::vector<Row>& Table()
         {"energy preference power alone", LaptopIn("amd-pstate-epp", "", "power"), {}, {}, {"Warnung power-profile"},
          "Energievorgabe power: der Prozessor taktet gedrosselt"},
         {"energy preference balance_power alone", LaptopIn("intel_pstate", "", "balance_power"), {}, {}, {"Hinweis power-profile"}},
+        {"intel_pstate says active", {{"/sys/devices/system/cpu/intel_pstate/status", "active"}, {kCpu0 + "/cpufreq/scaling_governor", "powersave"}},
+         {}, {}, {}},
+        {"amd_pstate says active", {{"/sys/devices/system/cpu/amd_pstate/status", "active"}, {kCpu0 + "/cpufreq/scaling_governor", "powersave"}},
+         {}, {}, {}},
+        {"amd_pstate guided", {{"/sys/devices/system/cpu/amd_pstate/status", "guided"}, {kCpu0 + "/cpufreq/scaling_governor", "powersave"}},
+         {}, {}, {"Hinweis governor"}},
         {"a profile of another name is not named", LaptopIn("intel_pstate", "custom", "balance_performance"), {}, {}, {}},
         // Other drivers follow the governor: "powersave" holds the lowest clock.
         {"acpi-cpufreq powersave", LaptopIn("acpi-cpufreq", "", ""), {}, {}, {"Hinweis governor"}, "bei seinem niedrigsten Takt"},

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <utility>
 
 #include "common/record_limits.h"
 #include "platform/processor_affinity.h"
@@ -112,13 +113,22 @@ std::vector<int> ProcessorsToReadNow()
     std::vector<int> allowed = AllowedProcessors();
     // Up to that many every processor is read, and the classes need not be known.
     if (allowed.size() <= kMostProcessorsReadEach) return allowed;
-    const RootedSystemFiles files(SystemRoot());
-    return ProcessorsToRead(ReadProcessorClasses(files, allowed, kMostProcessorClasses));
+    // Reading the classes costs some 2 ms at 64 processors and 80 ms at 1024
+    // (tarvok_class_readings_bench): they are read once for each set of allowed processors, not
+    // before every workload. Only the drivers' thread takes these readings.
+    static std::vector<int> readFor;
+    static std::vector<int> sampled;
+    if (allowed != readFor) {
+        const RootedSystemFiles files(SystemRoot());
+        sampled = ProcessorsToRead(ReadProcessorClasses(files, allowed, kMostProcessorClasses));
+        readFor = std::move(allowed);
+    }
+    return sampled;
 }
 
 std::vector<ProcessorReading> KernelSpeedReference::ReadKindEachProcessorUs(ReferenceKind kind)
 {
-    return OnProcessors(ProcessorsToReadNow(), [this, kind] { return *ReadKindUs(kind); });
+    return OnProcessors(ProcessorsForKindReadings(), [this, kind] { return *ReadKindUs(kind); });
 }
 
 std::optional<double> KernelSpeedReference::ReadKindOnProcessorUs(ReferenceKind kind, int processor)

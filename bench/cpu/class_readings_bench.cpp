@@ -1,8 +1,9 @@
 // What knowing the processor classes costs before each workload: reading the classes from the
 // kernel's files (topology, hybrid lists, CPPC values) on this machine and on trees of files of
 // larger machines, beside one reading of a kind reference on one processor, which is what each
-// processor read before a workload costs. Above 16 processors the classes are read before every
-// workload (ProcessorsToReadNow) to pick the few processors of each class that are read; at or below
+// processor read before a workload costs. Above 16 processors the classes are read for each set of
+// allowed processors once (ProcessorsToReadNow) to pick the few processors of each class that are
+// read before every workload; at or below
 // that, nothing is read and every processor is.
 //
 //   tarvok_class_readings_bench [--repeats N]
@@ -82,6 +83,10 @@ int main(int argc, char** argv)
     std::printf("This machine (%zu processors): reading the classes %.1f µs = %.4f of one reading; before each workload %zu "
                 "readings, the classes not read\n",
                 allowed.size(), hereUs, hereUs / readingUs, allowed.size());
+
+    ProcessorsToReadNow();  // the classes are read once for a set of allowed processors
+    const double nowUs = MedianUs(repeats, [] { ProcessorsToReadNow(); });
+    std::printf("Choosing the processors before a workload (ProcessorsToReadNow, classes read once): %.1f µs\n", nowUs);
 
     std::printf("\n%10s %14s %12s %16s %16s %14s\n", "processors", "classes µs", "÷ reading", "read (sampled)", "readings µs", "classes share");
     const fs::path scratch = fs::temp_directory_path() / ("tarvok_class_readings_" + std::to_string(::getpid()));

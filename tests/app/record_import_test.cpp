@@ -223,14 +223,14 @@ TEST(RecordImport, NewerPartsNoRunGivesAreRefusedOnEveryReadWithTheReason)
              r.results.Series.CpuBoundProcessors = {0};
              r.results.Series.SpeedReferenceProcessorNumbers = {0, 1, 2, 3};
          },
-         "Series.ProcessorClasses": mehr als 8 Klassen"},
-        {"a capacity of 5000", [](SavedRecord& r) { r.results.Series.ProcessorClasses[0].capacity = 5000; }, "ProcessorClasses[0].Capacity": 5000 ist keine"},
+         "Series.ProcessorClasses\": mehr als 8 Klassen"},
+        {"a capacity of 5000", [](SavedRecord& r) { r.results.Series.ProcessorClasses[0].capacity = 5000; }, "ProcessorClasses[0].Capacity\": 5000 ist keine"},
         {"classes not fastest first", [](SavedRecord& r) { r.results.Series.ProcessorClasses[1].capacity = 1024; }, "ProcessorClasses[1].Capacity"},
         {"a class without processors", [](SavedRecord& r) { r.results.Series.ProcessorClasses[1].processors.clear(); }, "ohne Prozessoren"},
         {"a processor in two classes", [](SavedRecord& r) { r.results.Series.ProcessorClasses[1].processors = {0, 3}; }, "Prozessor 3 steht in zwei Klassen"},
         {"processor 100000", [](SavedRecord& r) { r.results.Series.ProcessorClasses[1].processors = {0, 100000}; }, "100000 ist keine Prozessornummer"},
-        {"bound to the slow class", [](SavedRecord& r) { r.results.Series.CpuBoundProcessors = {0, 1}; }, "CpuBoundProcessors": nur die Prozessoren"},
-        {"a reading of a processor of no class", [](SavedRecord& r) { r.results.Series.SpeedReferenceProcessorNumbers[0] = 9; }, "SpeedReferenceProcessorNumbers": keine Nummer"},
+        {"bound to the slow class", [](SavedRecord& r) { r.results.Series.CpuBoundProcessors = {0, 1}; }, "CpuBoundProcessors\": nur die Prozessoren"},
+        {"a reading of a processor of no class", [](SavedRecord& r) { r.results.Series.SpeedReferenceProcessorNumbers[0] = 9; }, "SpeedReferenceProcessorNumbers\": keine Nummer"},
         {"a number short", [](SavedRecord& r) { r.results.Series.SpeedReferenceProcessorNumbers.pop_back(); }, "eine Nummer je Wert"},
         {"40 curves",
          [](SavedRecord& r) {

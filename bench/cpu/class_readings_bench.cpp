@@ -1,10 +1,9 @@
 // What knowing the processor classes costs before each workload: reading the classes from the
 // kernel's files (topology, hybrid lists, CPPC values) on this machine and on trees of files of
 // larger machines, beside one reading of a kind reference on one processor, which is what each
-// processor read before a workload costs. Above 16 processors the classes are read for each set of
-// allowed processors once (ProcessorsToReadNow) to pick the few processors of each class that are
-// read before every workload; at or below
-// that, nothing is read and every processor is.
+// processor read before a workload costs. Above 16 processors the classes are read once for each
+// set of allowed processors (ProcessorsToReadNow) to pick the few processors of each class that are
+// read before every workload; at or below that, nothing is read and every processor is.
 //
 //   tarvok_class_readings_bench [--repeats N]
 #include <unistd.h>

@@ -128,7 +128,7 @@ std::vector<int> ProcessorsToReadNow()
 
 std::vector<ProcessorReading> KernelSpeedReference::ReadKindEachProcessorUs(ReferenceKind kind)
 {
-    return OnProcessors(ProcessorsForKindReadings(), [this, kind] { return *ReadKindUs(kind); });
+    return OnProcessors(ProcessorsToReadNow(), [this, kind] { return *ReadKindUs(kind); });
 }
 
 std::optional<double> KernelSpeedReference::ReadKindOnProcessorUs(ReferenceKind kind, int processor)

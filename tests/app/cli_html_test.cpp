@@ -95,6 +95,7 @@ protected:
 // The page names the class of processors the processor test ran on and how fast the others are.
 TEST_F(CliHtml, ThePageNamesTheProcessorClassTheTestRanOn)
 {
+    environment_.haveDisplay = true;
     environment_.drivers.cpu = [](BenchResults& r, Host&, const Options&) {
         r.QuicksortScore = r.ZipScore = r.ImageScore = r.FractalScore = r.MysticWaveScore = r.Mp3Score = 500;
         r.CpuScore = 500;

@@ -130,9 +130,10 @@ void RunCpuBenchmarkWith(BenchResults& results, Host& host, const Options& optio
         }
     }
     // On a machine with cores of several speeds the scheduler may put any workload on a slow one:
-    // the pause, the workloads, their readings and the encoder's process (which inherits the set)
-    // all stay on the fastest class, and the thread gets its processors back after the encoder.
-    std::optional<BoundToProcessors> onFastest;
+    // the pause, the workloads, their readings, the encoder's process (which inherits the set) and
+    // the process's other threads (a software renderer's helpers that draw the wave demo) all stay
+    // on the fastest class, and get their processors back after the encoder.
+    std::optional<ProcessBoundToProcessors> onFastest;
     if (run.Series.ProcessorClasses.size() > 1) {
         onFastest.emplace(run.Series.ProcessorClasses.front().processors);
         if (onFastest->Bound()) run.Series.CpuBoundProcessors = run.Series.ProcessorClasses.front().processors;

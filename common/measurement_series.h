@@ -5,6 +5,7 @@
 
 #include "common/kind_references.h"
 #include "common/sensor_series.h"
+#include "platform/processor_classes.h"
 
 namespace tarvok {
 
@@ -31,9 +32,12 @@ struct MeasurementSeries {
     // The speed reference's readings in microseconds, before and after each timed workload: the
     // processor workloads in the order above, the RAM test's copying and latency passes, the
     // graphics test's two scenes. SpeedReferenceProcessorsUs holds one reading on each processor
-    // at the start of the processor test.
+    // at the start of the processor test (above 16 processors on a few of each class), and
+    // SpeedReferenceProcessorNumbers the kernel's number of the processor of each (records of
+    // earlier versions hold none: their readings are of the processors in order).
     std::vector<double> SpeedReferenceCpuUs;
     std::vector<double> SpeedReferenceProcessorsUs;
+    std::vector<double> SpeedReferenceProcessorNumbers;
     std::vector<double> SpeedReferenceRamUs;
     std::vector<double> SpeedReferenceGpuUs;
     // What each of those workloads did on the processors, read beside the speed reference, seven
@@ -63,6 +67,11 @@ struct MeasurementSeries {
     int KindReferenceRevision = kKindReferenceRevision;
     // What the sensors showed during each test, sampled beside the test and never inside it.
     SensorsByTest Sensors;
+    // The processor classes of the machine as the processor test found them, fastest first, and
+    // the processors its workloads, their references and the encoder ran on: the fastest class on
+    // a machine of several, none (not bound) on a machine of one.
+    std::vector<ProcessorClass> ProcessorClasses;
+    std::vector<int> CpuBoundProcessors;
 
     bool Empty() const
     {
@@ -72,8 +81,8 @@ struct MeasurementSeries {
                SpeedReferenceRamUs.empty() && SpeedReferenceGpuUs.empty() && ProcessorWaitCpu.empty() &&
                ProcessorWaitRam.empty() && ProcessorWaitGpu.empty() && QuotaThrottledCpuMs.empty() &&
                QuotaThrottledRamMs.empty() && QuotaThrottledGpuMs.empty() && KindReferenceCpuUs.empty() &&
-               KindReferenceRamUs.empty() && KindReferenceGpuUs.empty() &&
-               Sensors.empty();
+               KindReferenceRamUs.empty() && KindReferenceGpuUs.empty() && SpeedReferenceProcessorNumbers.empty() &&
+               Sensors.empty() && ProcessorClasses.empty() && CpuBoundProcessors.empty();
     }
     bool operator==(const MeasurementSeries&) const = default;
 };

@@ -49,6 +49,8 @@ inline constexpr ReadingRange kRecordEnergy{0, kMostJoules, "J"};
 // The thread-scaling test ("Mehrkern"). The steps double the threads up to the processors (14
 // steps for the most processors), the curves are the processor test's workloads in two models.
 inline constexpr int kMostProcessors = 8192;
+// The classes of processors of one speed (performance, efficiency, ...) a record names.
+inline constexpr std::size_t kMostProcessorClasses = 8;
 inline constexpr ReadingRange kRecordBusyProcessors{0, kMostProcessors, "Prozessoren"};  // the load in processors
 inline constexpr std::size_t kMostCoreSteps = 64;
 inline constexpr std::size_t kMostCoreCurves = 32;

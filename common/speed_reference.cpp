@@ -5,7 +5,10 @@
 #include <bit>
 #include <utility>
 
+#include "common/record_limits.h"
 #include "platform/processor_affinity.h"
+#include "platform/processor_classes.h"
+#include "platform/system_root.h"
 #include "platform/tick_source.h"
 
 namespace tarvok {
@@ -111,16 +114,32 @@ std::vector<ProcessorReading> OnProcessors(const std::vector<int>& processors, R
 
 }  // namespace
 
-std::vector<double> KernelSpeedReference::ReadEachProcessorUs()
+std::vector<ProcessorReading> KernelSpeedReference::ReadOnProcessorsUs(const std::vector<int>& processors)
 {
-    std::vector<double> readings;
-    for (const ProcessorReading& reading : OnProcessors(AllowedProcessors(), [this] { return ReadUs(); })) readings.push_back(reading.us);
-    return readings;
+    return OnProcessors(processors, [this] { return ReadUs(); });
+}
+
+std::vector<int> ProcessorsToReadNow()
+{
+    std::vector<int> allowed = AllowedProcessors();
+    // Up to that many every processor is read, and the classes need not be known.
+    if (allowed.size() <= kMostProcessorsReadEach) return allowed;
+    // Reading the classes costs some 2 ms at 64 processors and 80 ms at 1024
+    // (tarvok_class_readings_bench): they are read once for each set of allowed processors, not
+    // before every workload. Only the drivers' thread takes these readings.
+    static std::vector<int> readFor;
+    static std::vector<int> sampled;
+    if (allowed != readFor) {
+        const RootedSystemFiles files(SystemRoot());
+        sampled = ProcessorsToRead(ReadProcessorClasses(files, allowed, kMostProcessorClasses));
+        readFor = std::move(allowed);
+    }
+    return sampled;
 }
 
 std::vector<ProcessorReading> KernelSpeedReference::ReadKindEachProcessorUs(ReferenceKind kind)
 {
-    return OnProcessors(AllowedProcessors(), [this, kind] { return *ReadKindUs(kind); });
+    return OnProcessors(ProcessorsToReadNow(), [this, kind] { return *ReadKindUs(kind); });
 }
 
 std::optional<double> KernelSpeedReference::ReadKindOnProcessorUs(ReferenceKind kind, int processor)

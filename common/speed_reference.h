@@ -41,17 +41,19 @@ public:
     virtual ~SpeedReference() = default;
     // One reading on the calling thread, in microseconds.
     virtual double ReadUs() = 0;
-    // One reading on each processor the thread may run on, lowest number first: the thread is
-    // pinned to each in turn, then released on the processor it was on before.
-    virtual std::vector<double> ReadEachProcessorUs() = 0;
+    // One reading on each of the given processors in their order, a processor the thread may not
+    // run on left out: the thread is pinned to each in turn, then released on the processor it was
+    // on before.
+    virtual std::vector<ProcessorReading> ReadOnProcessorsUs(const std::vector<int>& processors) = 0;
     // What this process's threads and the given ended child processes have waited for a processor
     // so far (a few file reads, no timing); nothing when it cannot be told.
     virtual std::optional<ProcessorWait> ReadProcessorWait(const std::vector<pid_t>& /*children*/) { return std::nullopt; }
     // One reading of the reference of the given kind on the calling thread, in microseconds;
     // nothing when this reference has none.
     virtual std::optional<double> ReadKindUs(ReferenceKind /*kind*/) { return std::nullopt; }
-    // A reading of the kind on each processor the thread may run on, the thread released on the
-    // processor it was on; by default the one reading on the calling thread, its processor unknown.
+    // A reading of the kind on each processor the thread may run on (above 16 processors a few of
+    // each class, ProcessorsToRead), the thread released on the processor it was on; by default
+    // the one reading on the calling thread, its processor unknown.
     virtual std::vector<ProcessorReading> ReadKindEachProcessorUs(ReferenceKind kind);
     // A reading of the kind on the given processor, the thread put back where it was; by default
     // the reading on the calling thread.
@@ -69,7 +71,7 @@ class KernelSpeedReference final : public SpeedReference {
 public:
     explicit KernelSpeedReference(std::chrono::milliseconds warmUpAfterPause = kWarmUpAfterPause) : warmUp_(warmUpAfterPause) {}
     double ReadUs() override;
-    std::vector<double> ReadEachProcessorUs() override;
+    std::vector<ProcessorReading> ReadOnProcessorsUs(const std::vector<int>& processors) override;
     std::optional<ProcessorWait> ReadProcessorWait(const std::vector<pid_t>& children) override;
     // The fastest of five timings of the kind's work, like ReadUs.
     std::optional<double> ReadKindUs(ReferenceKind kind) override;
@@ -84,6 +86,10 @@ private:
     std::chrono::milliseconds warmUp_;
     std::optional<ActivityMark> lastReading_;
 };
+
+// The processors the calling thread may run on, to be read one by one: all of them up to 16, else
+// a few of each class as the kernel's files below the system root tell the classes.
+std::vector<int> ProcessorsToReadNow();
 
 // The installed reference; nullptr when there is none.
 SpeedReference* InstalledSpeedReference();

@@ -25,8 +25,22 @@ std::optional<LoadSample> SampleLoad(const SystemFiles& files);
 // Other processes keeping the processor busy between the two samples.
 std::optional<Finding> BusyFinding(const LoadSample& before, const LoadSample& after);
 
-// The frequency governor of a processor not set to "performance" where the kernel offers it.
+// The frequency governor of a processor not set to "performance" where the kernel offers it and the
+// governor sets the clock itself: intel_pstate and amd-pstate-epp in their active mode offer
+// "powersave" as their normal setting and let the processor choose its clock by the energy
+// preference (PowerProfileFinding), so they give no finding (by the processor's scaling_driver, or
+// intel_pstate/status or amd_pstate/status "active").
 std::optional<Finding> GovernorFinding(const SystemFiles& files);
+
+// A platform profile that lowers the power limits ("low-power", "quiet", "cool",
+// /sys/firmware/acpi/platform_profile) or a processor's energy preference "power" or
+// "balance_power" (cpufreq/energy_performance_preference), named: "Energieprofil low-power: der
+// Prozessor taktet gedrosselt, ...".
+std::optional<Finding> PowerProfileFinding(const SystemFiles& files);
+
+// The turbo clock switched off: intel_pstate/no_turbo 1, or cpufreq's boost 0 (for all processors
+// or a policy's).
+std::optional<Finding> BoostOffFinding(const SystemFiles& files);
 
 // The sum of the kernel's heat-throttle counters over all processors; nothing without any.
 std::optional<std::uint64_t> ThrottleCount(const SystemFiles& files);

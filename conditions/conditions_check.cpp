@@ -30,6 +30,8 @@ std::vector<Finding> ConditionsCheck::Run(const ConditionRequest& request)
     add(ThrottleFinding(throttleEarlier, throttleAfter));
     if (throttleAfter) lastThrottleCount_ = throttleAfter;
     add(GovernorFinding(files_));
+    add(PowerProfileFinding(files_));
+    add(BoostOffFinding(files_));
     add(BatteryFinding(files_));
     if (!request.renderer.empty()) add(SoftwareRendererFinding(request.renderer));
     // Whether the file fits is the disk test's own check: it does not start without the room.

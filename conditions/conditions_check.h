@@ -26,8 +26,10 @@ struct ConditionRequest {
 };
 
 // The check of the measuring conditions just before a test: other processes keeping the processor
-// busy (a sample of about 200 ms), the frequency governor, heat throttling, battery, a virtual
-// machine, the limits of the process's control group, and what the request names. Costs the sample and a few small file reads.
+// busy (a sample of about 200 ms), the frequency governor, the power profile and energy
+// preference, a turbo clock switched off, heat throttling, battery, a virtual machine, the limits
+// of the process's control group, and what the request names. Costs the sample and a few small
+// file reads.
 class ConditionsCheck {
 public:
     using Sleep = std::function<void(std::chrono::milliseconds)>;

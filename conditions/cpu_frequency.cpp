@@ -1,23 +1,49 @@
 // The processor's frequency governor and its heat-throttle counters.
 #include <algorithm>
+#include <iterator>
+#include <string_view>
 
 #include "conditions/condition_checks.h"
 #include "conditions/kernel_text.h"
 
 namespace tarvok {
 
+namespace {
+
+// Drivers in their active mode: the processor picks its clock itself, by its energy preference,
+// whatever the governor's name; "powersave" is their usual setting, not a slow one.
+constexpr std::string_view kActiveModeDrivers[] = {"intel_pstate", "amd-pstate-epp"};
+
+bool ActiveModeDriver(const std::optional<std::string>& driver)
+{
+    return driver && std::find(std::begin(kActiveModeDrivers), std::end(kActiveModeDrivers), *driver) != std::end(kActiveModeDrivers);
+}
+
+// The drivers' own word on their mode, for all processors at once.
+bool DriverSaysActive(const SystemFiles& files)
+{
+    return ReadTrimmed(files, "/sys/devices/system/cpu/intel_pstate/status") == "active" ||
+           ReadTrimmed(files, "/sys/devices/system/cpu/amd_pstate/status") == "active";
+}
+
+}  // namespace
+
 std::optional<Finding> GovernorFinding(const SystemFiles& files)
 {
+    if (DriverSaysActive(files)) return std::nullopt;
     for (const std::string& folder : ProcessorFolders(files)) {
+        if (ActiveModeDriver(ReadTrimmed(files, folder + "/cpufreq/scaling_driver"))) continue;
         const auto governor = ReadTrimmed(files, folder + "/cpufreq/scaling_governor");
         const auto offered = ReadTrimmed(files, folder + "/cpufreq/scaling_available_governors");
         if (!governor || !offered || *governor == "performance") continue;
         const std::vector<std::string_view> choices = WordsOf(*offered);
         if (std::find(choices.begin(), choices.end(), "performance") == choices.end()) continue;
+        // Under any other driver "powersave" holds the lowest clock, under load too.
+        const std::string outcome = *governor == "powersave" ? "Der Prozessor bleibt bei seinem niedrigsten Takt, "
+                                                               "die Messungen fallen niedriger aus."
+                                                             : "Der Takt steigt erst unter Last, kurze Messungen fallen niedriger aus.";
         return Finding{"governor", Severity::Hint,
-                       "Die Taktregelung des Prozessors steht auf „" + *governor +
-                           "“ statt „performance“: Der Takt steigt erst unter Last, "
-                           "kurze Messungen fallen niedriger aus."};
+                       "Die Taktregelung des Prozessors steht auf „" + *governor + "“ statt „performance“: " + outcome};
     }
     return std::nullopt;
 }

@@ -16,6 +16,7 @@
 #include "platform/memory_guard.h"
 #include "platform/processor_affinity.h"
 #include "platform/stop_request.h"
+#include "platform/system_root.h"
 
 namespace tarvok {
 namespace {
@@ -144,7 +145,7 @@ void RunCoresTest(BenchResults& results, Host& host, const Options& options)
     {
         const DataFilesRemoval removal(workFolder, host);
         const Picture picture = LoadTestPicture(TestPicturePath(options.TestPicture));
-        const RootedSystemFiles system;
+        const RootedSystemFiles system(SystemRoot());
         const ThreadPlacement placement = PlaceThreads(ReadProcessorTopology(system, AllowedProcessors()));
         scaling = MeasureCoreScaling(StandardScalingWorkloads(picture, StandardEncoderCommand()), placement,
                                      CoreStepWindowMs(options.Precision), host, SystemProcessorWait(),

@@ -1,5 +1,6 @@
 #include "cpu/cpu_benchmark.h"
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -7,6 +8,7 @@
 #include "archive/folder_tree.h"
 #include "archive/tcarc.h"
 #include "common/fault_flags.h"
+#include "common/record_limits.h"
 #include "common/speed_reference.h"
 #include "cpu/cpu_scores.h"
 #include "cpu/fractal.h"
@@ -19,6 +21,9 @@
 #include "cpu/zip_workload.h"
 #include "memdisk/stability.h"
 #include "platform/memory_guard.h"
+#include "platform/processor_affinity.h"
+#include "platform/processor_classes.h"
+#include "platform/system_root.h"
 #include "platform/tick_source.h"
 
 namespace tarvok {
@@ -43,6 +48,9 @@ void CopyProcessorGroup(const BenchResults& from, BenchResults& to)
     to.Series.WaveGridSize = from.Series.WaveGridSize;
     to.Series.SpeedReferenceCpuUs = from.Series.SpeedReferenceCpuUs;
     to.Series.SpeedReferenceProcessorsUs = from.Series.SpeedReferenceProcessorsUs;
+    to.Series.SpeedReferenceProcessorNumbers = from.Series.SpeedReferenceProcessorNumbers;
+    to.Series.ProcessorClasses = from.Series.ProcessorClasses;
+    to.Series.CpuBoundProcessors = from.Series.CpuBoundProcessors;
     to.Series.ProcessorWaitCpu = from.Series.ProcessorWaitCpu;
     to.Series.QuotaThrottledCpuMs = from.Series.QuotaThrottledCpuMs;
     to.Series.KindReferenceCpuUs = from.Series.KindReferenceCpuUs;
@@ -112,11 +120,32 @@ void RunCpuBenchmarkWith(BenchResults& results, Host& host, const Options& optio
     run.Series.WaveGridSize.clear();
     run.Series.SpeedReferenceCpuUs.clear();
     run.Series.SpeedReferenceProcessorsUs.clear();
+    run.Series.SpeedReferenceProcessorNumbers.clear();
     run.Series.ProcessorWaitCpu.clear();
     run.Series.QuotaThrottledCpuMs.clear();
     run.Series.KindReferenceCpuUs.clear();
-    // Each processor in turn before the settling pause, so the first workload starts as before.
-    if (SpeedReference* reference = InstalledSpeedReference()) run.Series.SpeedReferenceProcessorsUs = reference->ReadEachProcessorUs();
+    run.Series.CpuBoundProcessors.clear();
+    const RootedSystemFiles system(SystemRoot());
+    std::vector<int> allowed = AllowedProcessors();
+    std::erase_if(allowed, [](int processor) { return processor >= kMostProcessors; });
+    run.Series.ProcessorClasses = ReadProcessorClasses(system, allowed, kMostProcessorClasses);
+    // Each processor in turn (of every class) before the settling pause, so the first workload
+    // starts as before.
+    if (SpeedReference* reference = InstalledSpeedReference()) {
+        for (const ProcessorReading& reading : reference->ReadOnProcessorsUs(ProcessorsToRead(run.Series.ProcessorClasses))) {
+            run.Series.SpeedReferenceProcessorsUs.push_back(reading.us);
+            run.Series.SpeedReferenceProcessorNumbers.push_back(reading.processor);
+        }
+    }
+    // On a machine with cores of several speeds the scheduler may put any workload on a slow one:
+    // the pause, the workloads, their readings, the encoder's process (which inherits the set) and
+    // the process's other threads (a software renderer's helpers that draw the wave demo) all stay
+    // on the fastest class, and get their processors back after the encoder.
+    std::optional<ProcessBoundToProcessors> onFastest;
+    if (run.Series.ProcessorClasses.size() > 1) {
+        onFastest.emplace(run.Series.ProcessorClasses.front().processors);
+        if (onFastest->Bound()) run.Series.CpuBoundProcessors = run.Series.ProcessorClasses.front().processors;
+    }
 
     SleepMs(kSettleMs);
     CpuFaultFlag = false;
@@ -139,6 +168,7 @@ void RunCpuBenchmarkWith(BenchResults& results, Host& host, const Options& optio
     workload("MP3-Encoding", 5);
     SleepMs(kEncoderPauseMs);
     TimeWorkload(run, [&] { workloads.mp3(run); });
+    onFastest.reset();
     run.CpuScore = CpuScoreFor(run);
     CopyProcessorGroup(run, results);
 

@@ -160,9 +160,9 @@ tarvok::SavedRecord FullRecord()
     return record;
 }
 
-// A record with the parts that came after the scores: the sensor series of two tests and the
-// thread-scaling result, all as a run writes them, so the fuzzer starts from what the reader's
-// checks of those parts take.
+// A record with the parts that came after the scores: the sensor series of two tests, the processor
+// classes and the thread-scaling result, all as a run writes them, so the fuzzer starts from what
+// the reader's checks of those parts take.
 tarvok::SavedRecord NewerPartsRecord()
 {
     tarvok::SavedRecord record = FullRecord();
@@ -172,6 +172,7 @@ tarvok::SavedRecord NewerPartsRecord()
     graphics.Workloads = {{"Radial Blur", 0.2, 3.9, 120.5}};
     record.results.Series.Sensors["gpu"] = graphics;
     record.results.Cores = tarvok::testing::ConsistentCores();
+    tarvok::testing::AddConsistentProcessorClasses(record.results.Series);
     return record;
 }
 

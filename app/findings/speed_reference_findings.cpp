@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/findings/processor_class_findings.h"
+#include "app/findings/reading_spread.h"
 #include "app/record/measured_tests.h"
 #include "common/speed_reference.h"
 
@@ -29,18 +31,6 @@ const std::vector<ReferencedTest>& ReferencedTests()
     };
     return tests;
 }
-
-
-// (slowest - fastest) ÷ fastest; nothing when there is no positive reading to compare with.
-std::optional<double> Variation(const std::vector<double>& readings)
-{
-    if (readings.size() < 2) return std::nullopt;
-    const auto [fastest, slowest] = std::minmax_element(readings.begin(), readings.end());
-    if (*fastest <= 0) return std::nullopt;
-    return (*slowest - *fastest) / *fastest;
-}
-
-std::string Percent(double share) { return std::to_string(std::lround(share * 100)) + " %"; }
 
 // The speed reference mixes integer and floating-point work; the reference of a workload's own
 // kind tells whether that kind of work changed speed too. It stayed even when both its readings
@@ -109,7 +99,7 @@ void AddWaitFindings(const ReferencedTest& test, const MeasurementSeries& series
         }
         const double othersMs = WaitCausedByOthersMs(runMs, waitMs, stealMs, values[4] * kMsPerTick, values[5], values[6]);
         if (wantedMs <= 0 || othersMs / wantedMs <= kWaitTolerance) continue;
-        std::string text = test.workloads[w] + " wartete " + Percent(othersMs / wantedMs) +
+        std::string text = test.workloads[w] + " wartete " + PercentText(othersMs / wantedMs) +
                            " der Zeit auf einen Prozessor, weil andere Programme zugleich rechneten: Die " + test.points +
                            " sind unsicher.";
         if (stealMs > kWaitTolerance * wantedMs) {
@@ -135,7 +125,7 @@ void AddKindFindings(const ReferencedTest& test, const MeasurementSeries& series
         if (faster <= 0 || slower / faster - 1 <= kKindTolerance) continue;
         findings.push_back({kKindReferenceKind, Severity::Warning,
                             "Die Referenz gleicher Art wie " + test.workloads[w] + " (" + ReferenceKindName(test.kinds[w]) +
-                                ") lief vor und nach ihm um " + Percent(slower / faster - 1) + " verschieden schnell: Die " +
+                                ") lief vor und nach ihm um " + PercentText(slower / faster - 1) + " verschieden schnell: Die " +
                                 test.points + " sind unsicher."});
     }
 }
@@ -163,7 +153,7 @@ std::vector<Finding> SpeedReferenceFindings(std::string_view test, const Measure
     if (known == nullptr) return findings;
 
     const std::vector<double>& readings = series.*known->readings;
-    if (const auto variation = Variation(readings); variation && *variation > kReferenceTolerance) {
+    if (const auto variation = SpreadOfReadings(readings); variation && *variation > kReferenceTolerance) {
         const double limit = *std::min_element(readings.begin(), readings.end()) * (1 + kReferenceTolerance);
         std::vector<std::string> touched;
         // Readings come in pairs, before and after each workload.
@@ -171,7 +161,7 @@ std::vector<Finding> SpeedReferenceFindings(std::string_view test, const Measure
             const double slower = std::max(readings[i], i + 1 < readings.size() ? readings[i + 1] : 0.0);
             if (slower > limit && !KindReferenceStayedEven(*known, series, i / 2)) touched.push_back(known->workloads[i / 2]);
         }
-        const std::string swing = "Der Prozessor lief während des Tests nicht gleich schnell (die Referenz schwankte um " + Percent(*variation) + ")";
+        const std::string swing = "Der Prozessor lief während des Tests nicht gleich schnell (die Referenz schwankte um " + PercentText(*variation) + ")";
         if (!touched.empty()) {
             findings.push_back({kReferenceKind, Severity::Warning,
                                 swing + ": Die " + known->points + " sind unsicher. Betroffen: " + ListedWithUnd(touched) + "."});
@@ -182,14 +172,7 @@ std::vector<Finding> SpeedReferenceFindings(std::string_view test, const Measure
         }
     }
     if (known->readings == &MeasurementSeries::SpeedReferenceCpuUs) {
-        const auto variation = Variation(series.SpeedReferenceProcessorsUs);
-        if (variation && *variation > kReferenceTolerance) {
-            findings.push_back({kReferenceProcessorsKind, Severity::Warning,
-                                "Die Prozessoren des Rechners rechneten nicht gleich schnell (die Referenz unterschied sich "
-                                "zwischen ihnen um " +
-                                    Percent(*variation) +
-                                    "): Die Prozessor-Punkte hängen davon ab, auf welchem Prozessor der Test lief."});
-        }
+        for (Finding& finding : ProcessorClassFindings(series, kReferenceTolerance, kReferenceProcessorsKind)) findings.push_back(std::move(finding));
     }
     AddWaitFindings(*known, series, findings);
     AddKindFindings(*known, series, scoreAsUsual, findings);

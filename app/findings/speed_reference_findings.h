@@ -56,7 +56,8 @@ std::vector<std::string> ReferencedWorkloads(std::string_view test);
 // What the speed reference of a test shows, as findings beside those of the conditions check:
 // a warning when its slowest reading around the workloads is more than 10 % above its fastest,
 // naming each workload with a reading that far above the fastest; for the processor test also a
-// warning when the processors differ by more than that; and a warning for each workload whose
+// warning when the processors of one class differ by more than that, and a note of the class it
+// ran on and of the classes' speeds (ProcessorClassFindings); and a warning for each workload whose
 // threads waited for a processor more than 5 % of the time they wanted one ("ZIP wartete 38 % der
 // Zeit auf einen Prozessor"), a wait the control group's quota held it back named for the quota
 // ("vom Kontingent gebremst: 48 % der Zeit"), never for other programs; and a warning for each

@@ -6,6 +6,7 @@
 
 #include "app/record/beyond_cache_json.h"
 #include "app/record/cores_check.h"
+#include "app/record/processor_classes_check.h"
 #include "app/record/sensor_check.h"
 
 namespace tarvok {
@@ -82,6 +83,7 @@ void CheckRecordValues(const SavedRecord& record)
         Refuse("GlLoadSeconds", "keine Zeit von 0 bis " + std::to_string(static_cast<int>(kMostGlLoadSeconds)) + " Sekunden");
     }
     CheckSensorSeries(r.Series.Sensors);
+    CheckProcessorClasses(r.Series);
     CheckCoreScaling(r.Cores);
     CheckBeyondCache(r.RamBeyondCache);
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/record/results_json.h"
+#include "app/record/processor_classes_json.h"
 #include "app/record/sensor_json.h"
 
 namespace tarvok {
@@ -24,6 +25,7 @@ void VisitSeries(Series& s, Visitor&& v)
     v("CpuWorkloadMs", s.CpuWorkloadMs);
     v("SpeedReferenceCpuUs", s.SpeedReferenceCpuUs);
     v("SpeedReferenceProcessorsUs", s.SpeedReferenceProcessorsUs);
+    v("SpeedReferenceProcessorNumbers", s.SpeedReferenceProcessorNumbers);
     v("SpeedReferenceRamUs", s.SpeedReferenceRamUs);
     v("SpeedReferenceGpuUs", s.SpeedReferenceGpuUs);
     v("ProcessorWaitCpu", s.ProcessorWaitCpu);
@@ -60,6 +62,8 @@ QJsonObject SeriesToJson(const MeasurementSeries& series)
     });
     if (HasKindReadings(series)) object.insert(kKindRevisionKey, series.KindReferenceRevision);
     if (!series.Sensors.empty()) object.insert(QStringLiteral("Sensors"), SensorsToJson(series.Sensors));
+    if (!series.ProcessorClasses.empty()) object.insert(QStringLiteral("ProcessorClasses"), ProcessorClassesToJson(series.ProcessorClasses));
+    if (!series.CpuBoundProcessors.empty()) object.insert(QStringLiteral("CpuBoundProcessors"), ProcessorNumbersToJson(series.CpuBoundProcessors));
     return object;
 }
 
@@ -95,6 +99,8 @@ MeasurementSeries SeriesFromJson(const QJsonValue& value)
         series.KindReferenceRevision = revision.toInt();
     }
     series.Sensors = SensorsFromJson(object.value(QStringLiteral("Sensors")));
+    series.ProcessorClasses = ProcessorClassesFromJson(object.value(QStringLiteral("ProcessorClasses")));
+    series.CpuBoundProcessors = ProcessorNumbersFromJson(object.value(QStringLiteral("CpuBoundProcessors")), "CpuBoundProcessors");
     return series;
 }
 

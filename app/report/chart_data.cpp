@@ -106,8 +106,11 @@ std::vector<ChartData> SeriesCharts(const MeasurementSeries& s)
               Counted("RAM", s.SpeedReferenceRamUs)});
     if (!s.SpeedReferenceProcessorsUs.empty()) {
         ChartData bars{"Geschwindigkeits-Referenz je Prozessor", "", "µs", ChartKind::Bars, {}, {{"Referenz", {}}}};
+        // Readings of a record that names their processors are labelled with the kernel's numbers.
+        const bool numbered = s.SpeedReferenceProcessorNumbers.size() == s.SpeedReferenceProcessorsUs.size();
         for (std::size_t i = 0; i < s.SpeedReferenceProcessorsUs.size(); ++i) {
-            bars.categories.push_back("Prozessor " + std::to_string(i + 1));
+            bars.categories.push_back(numbered ? "Prozessor " + std::to_string(static_cast<int>(s.SpeedReferenceProcessorNumbers[i]))
+                                               : "Prozessor " + std::to_string(i + 1));
             bars.lines.front().points.push_back({static_cast<double>(i + 1), s.SpeedReferenceProcessorsUs[i]});
         }
         charts.push_back(std::move(bars));

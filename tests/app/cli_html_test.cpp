@@ -92,6 +92,26 @@ protected:
     std::unique_ptr<QApplication> application_;
 };
 
+// The page names the class of processors the processor test ran on and how fast the others are.
+TEST_F(CliHtml, ThePageNamesTheProcessorClassTheTestRanOn)
+{
+    environment_.haveDisplay = true;
+    environment_.drivers.cpu = [](BenchResults& r, Host&, const Options&) {
+        r.QuicksortScore = r.ZipScore = r.ImageScore = r.FractalScore = r.MysticWaveScore = r.Mp3Score = 500;
+        r.CpuScore = 500;
+        r.Series.SpeedReferenceCpuUs = {1000, 1000};
+        r.Series.ProcessorClasses = {{1024, {4, 5, 6, 7}}, {512, {0, 1, 2, 3}}};
+        r.Series.CpuBoundProcessors = {4, 5, 6, 7};
+        r.Series.SpeedReferenceProcessorsUs = {1820, 1815, 1830, 1818, 1000, 1002, 1001, 1003};
+        r.Series.SpeedReferenceProcessorNumbers = {0, 1, 2, 3, 4, 5, 6, 7};
+    };
+    ASSERT_EQ(Run({"--run", "cpu", "--html", Path("hybrid.html"), "--no-store"}), 0) << err_.str();
+    EXPECT_NE(ReadText(Path("hybrid.html"))
+                  .find("<li>Prozessor: Hinweis: Der Prozessor-Test lief auf den Leistungskernen 4–7. Effizienzkerne: 0,55 der "
+                        "Leistungskerne.</li>"),
+              std::string::npos);
+}
+
 TEST_F(CliHtml, RunWritesTheReportComparedWithTheMachinesPreviousRun)
 {
     ASSERT_EQ(Run({"--run", "ram", "--html", Path("erster.html")}), 0) << err_.str();

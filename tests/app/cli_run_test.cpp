@@ -25,10 +25,13 @@
 #include "cpu/cpu_benchmark.h"
 #include "memdisk/disk_space.h"
 #include "fake_tick_source.h"
+#include "platform/processor_affinity.h"
 #include "recording_host.h"
+#include "scoped_environment.h"
 #include "scratch_folder.h"
 #include "scripted_speed_reference.h"
 #include "small_file_system.h"
+#include "sys_tree.h"
 #include "store/results_store.h"
 #include "store/run_spool.h"
 #include "store/store_location.h"
@@ -941,6 +944,44 @@ TEST_F(CliRun, RepeatAutoStopsWhenEveryTotalIsWithinThreePerCent)
         for (const std::string& line : c.lines) EXPECT_NE(err_.str().find(line), std::string::npos) << line << "\n" << err_.str();
         EXPECT_EQ(err_.str().find("Durchgang " + std::to_string(c.runs + 1) + " "), std::string::npos);
     }
+}
+
+// A steady hybrid machine (cpu1 its performance core): the efficiency core reads slower by design,
+// which flags no run, so `--repeat auto` ends with the first three; the record and the findings name
+// the class the test ran on, and the report stays as it is.
+TEST_F(CliRun, OnASteadyHybridMachineRepeatAutoEndsWithUnflaggedRuns)
+{
+    if (AllowedProcessors() != std::vector<int>{0, 1}) GTEST_SKIP() << "needs a process allowed on processors 0 and 1 exactly";
+    testing::FakeTickSource ticks;
+    const ScopedTickSource clock(ticks);
+    environment_.drivers.cpu = [](BenchResults& r, Host& host, const Options& options) {
+        RunCpuBenchmarkWith(r, host, options, QuietWorkloads());
+    };
+    ASSERT_EQ(Run({"--run", "cpu", "--no-store"}), 0);
+    const std::string reportOfOneClass = out_.str();
+
+    const testing::SysTree tree;
+    tree.Write("/sys/devices/cpu_core/cpus", "1");
+    tree.Write("/sys/devices/cpu_atom/cpus", "0");
+    const testing::ScopedEnvironment root("TARVOK_SYS_ROOT", tree.Root());
+    testing::ScriptedSpeedReference reference({1000}, {1800, 1000});
+    const ScopedSpeedReference installed(reference);
+    out_.str("");
+    ASSERT_EQ(Run({"--run", "cpu", "--repeat", "auto", "--no-store", "--json", Path("hybrid.json")}), 0);
+
+    const std::string err = err_.str();
+    EXPECT_NE(err.find("Wiederholte Messung bis 3 %: 3 Durchgänge"), std::string::npos) << err;
+    EXPECT_NE(err.find("Die Geschwindigkeits-Referenz hat keinen Durchgang markiert."), std::string::npos) << err;
+    EXPECT_EQ(err.find("nicht gleich schnell"), std::string::npos) << err;
+    const Finding named{"processor-classes", Severity::Hint,
+                        "Der Prozessor-Test lief auf dem Leistungskern 1. Effizienzkerne: 0,56 der Leistungskerne."};
+    EXPECT_NE(err.find(named.text), std::string::npos) << err;
+    const SavedRecord saved = ResultsFromJson(ReadBytes(Path("hybrid.json")));
+    EXPECT_EQ(saved.conditions, (ConditionsByTest{{"cpu", {named}}}));
+    EXPECT_EQ(saved.results.Series.CpuBoundProcessors, std::vector<int>{1});
+    EXPECT_EQ(saved.results.Series.ProcessorClasses, (std::vector<ProcessorClass>{{1024, {1}}, {512, {0}}}));
+    // The report of the last run is the report of a machine of one class.
+    EXPECT_NE(out_.str().find(reportOfOneClass), std::string::npos);
 }
 
 // A run the reference flagged is stored, marked, and not taken as the median run.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/core_scaling.h"
+#include "common/measurement_series.h"
 #include "common/sensor_series.h"
 #include "cpu/cores_figures.h"
 #include "cpu/cores_workloads.h"
@@ -74,6 +75,16 @@ inline SensorSeries ConsistentSensors()
     series.Workloads = {{"Quicksort", 0.5, 2.0, 80.0}, {"ZIP", 2.0, 3.5, std::nullopt}};
     series.Notes = {"Leistung: keine Sensoren (/sys/class/power_supply, /sys/class/hwmon)"};
     return series;
+}
+
+// A hybrid machine's classes as the processor test records them: performance cores 2-3, efficiency
+// cores 0-1, the test bound to the first, every processor read once.
+inline void AddConsistentProcessorClasses(MeasurementSeries& series)
+{
+    series.ProcessorClasses = {{1024, {2, 3}}, {512, {0, 1}}};
+    series.CpuBoundProcessors = {2, 3};
+    series.SpeedReferenceProcessorsUs = {1810, 1820, 1000, 1004};
+    series.SpeedReferenceProcessorNumbers = {0, 1, 2, 3};
 }
 
 }  // namespace tarvok::testing

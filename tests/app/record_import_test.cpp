@@ -140,6 +140,7 @@ SavedRecord LaborWithNewerParts()
     record.results.Series.Sensors["cpu"] = testing::ConsistentSensors();
     record.results.Cores = testing::ConsistentCores();
     record.results.RamBeyondCache = {256u << 20, 64u << 20, 23456.5, 95.25};
+    testing::AddConsistentProcessorClasses(record.results.Series);
     return record;
 }
 
@@ -216,6 +217,22 @@ TEST(RecordImport, NewerPartsNoRunGivesAreRefusedOnEveryReadWithTheReason)
         {"forged disturbed steps", [](SavedRecord& r) { r.results.Cores.disturbedSteps = {}; }, "DisturbedSteps\": folgt nicht"},
         {"bell in a curve's workload", [](SavedRecord& r) { r.results.Cores.curves[0].workload = "Quick\asort"; }, "Curves[0].Workload\": kein Name eines Teiltests"},
         {"a workload the test does not run", [](SavedRecord& r) { r.results.Cores.curves[0].workload = "Bitcoin"; }, "\"Bitcoin\" ist kein Teiltest"},
+        {"nine processor classes",
+         [](SavedRecord& r) {
+             r.results.Series.ProcessorClasses.clear();
+             for (int c = 0; c < 9; ++c) r.results.Series.ProcessorClasses.push_back({1024 - c, {c}});
+             r.results.Series.CpuBoundProcessors = {0};
+             r.results.Series.SpeedReferenceProcessorNumbers = {0, 1, 2, 3};
+         },
+         "Series.ProcessorClasses\": mehr als 8 Klassen"},
+        {"a capacity of 5000", [](SavedRecord& r) { r.results.Series.ProcessorClasses[0].capacity = 5000; }, "ProcessorClasses[0].Capacity\": 5000 ist keine"},
+        {"classes not fastest first", [](SavedRecord& r) { r.results.Series.ProcessorClasses[1].capacity = 1024; }, "ProcessorClasses[1].Capacity"},
+        {"a class without processors", [](SavedRecord& r) { r.results.Series.ProcessorClasses[1].processors.clear(); }, "ohne Prozessoren"},
+        {"a processor in two classes", [](SavedRecord& r) { r.results.Series.ProcessorClasses[1].processors = {0, 3}; }, "Prozessor 3 steht in zwei Klassen"},
+        {"processor 100000", [](SavedRecord& r) { r.results.Series.ProcessorClasses[1].processors = {0, 100000}; }, "100000 ist keine Prozessornummer"},
+        {"bound to the slow class", [](SavedRecord& r) { r.results.Series.CpuBoundProcessors = {0, 1}; }, "CpuBoundProcessors\": nur die Prozessoren"},
+        {"a reading of a processor of no class", [](SavedRecord& r) { r.results.Series.SpeedReferenceProcessorNumbers[0] = 9; }, "SpeedReferenceProcessorNumbers\": keine Nummer"},
+        {"a number short", [](SavedRecord& r) { r.results.Series.SpeedReferenceProcessorNumbers.pop_back(); }, "eine Nummer je Wert"},
         {"40 curves",
          [](SavedRecord& r) {
              while (r.results.Cores.curves.size() < 40) r.results.Cores.curves.push_back(r.results.Cores.curves.back());

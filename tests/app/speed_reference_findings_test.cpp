@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "app/findings/processor_class_findings.h"
+
 namespace tarvok {
 namespace {
 
@@ -63,6 +67,84 @@ INSTANTIATE_TEST_SUITE_P(
         ReferenceCase{"NoReadings", "gpu", {}, {}, {}},
         ReferenceCase{"DiskHasNoReference", "disk", {1000, 2000}, {}, {}}),
     [](const ::testing::TestParamInfo<ReferenceCase>& param) { return std::string(param.param.name); });
+
+struct ClassCase {
+    const char* name;
+    std::vector<ProcessorClass> classes;
+    std::vector<int> bound;
+    std::vector<double> processors;  // the reading on each processor
+    std::vector<double> numbers;     // and the processor of each
+    std::vector<Finding> expected;
+};
+
+void PrintTo(const ClassCase& c, std::ostream* out) { *out << c.name; }
+
+class ProcessorClassFindingsTest : public ::testing::TestWithParam<ClassCase> {};
+
+// The processors are compared within their class only; how much slower the other classes are is a
+// note, and only a warning flags the run.
+TEST_P(ProcessorClassFindingsTest, ComparesWithinEachClassAndNotesTheClassesSpeeds)
+{
+    const ClassCase& c = GetParam();
+    MeasurementSeries series;
+    series.SpeedReferenceCpuUs = {1000, 1000};
+    series.ProcessorClasses = c.classes;
+    series.CpuBoundProcessors = c.bound;
+    series.SpeedReferenceProcessorsUs = c.processors;
+    series.SpeedReferenceProcessorNumbers = c.numbers;
+    const std::vector<Finding> findings = SpeedReferenceFindings("cpu", series);
+    EXPECT_EQ(findings, c.expected);
+    const bool warned = std::any_of(c.expected.begin(), c.expected.end(), [](const Finding& f) { return f.severity == Severity::Warning; });
+    EXPECT_EQ(FlaggedBySpeedReference({{"cpu", findings}}), warned);
+}
+
+const std::vector<ProcessorClass> kIntelHybrid = {{1024, {4, 5, 6, 7}}, {512, {0, 1, 2, 3}}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProcessorClassFindingsTest,
+    ::testing::Values(
+        // A steady hybrid machine: the efficiency cores are slower by design, nothing is unsure.
+        ClassCase{"SteadyIntelHybrid", kIntelHybrid, {4, 5, 6, 7}, {1820, 1815, 1830, 1818, 1000, 1002, 1001, 1003},
+                  {0, 1, 2, 3, 4, 5, 6, 7},
+                  {{"processor-classes", Severity::Hint,
+                    "Der Prozessor-Test lief auf den Leistungskernen 4–7. Effizienzkerne: 0,55 der Leistungskerne."}}},
+        // A performance core 30 % slower than the others: the test ran on them.
+        ClassCase{"UnevenPerformanceCores", kIntelHybrid, {4, 5, 6, 7}, {1820, 1815, 1830, 1818, 1000, 1300, 1001, 1003},
+                  {0, 1, 2, 3, 4, 5, 6, 7},
+                  {{"speed-reference-processors", Severity::Warning,
+                    "Die Leistungskerne des Rechners rechneten nicht gleich schnell (die Referenz unterschied sich zwischen ihnen um "
+                    "30 %): Die Prozessor-Punkte hängen davon ab, auf welchem Prozessor der Test lief."},
+                   {"processor-classes", Severity::Hint,
+                    "Der Prozessor-Test lief auf den Leistungskernen 4–7. Effizienzkerne: 0,55 der Leistungskerne."}}},
+        // Uneven efficiency cores change nothing the bound test measured.
+        ClassCase{"UnevenEfficiencyCoresOfABoundTest", kIntelHybrid, {4, 5, 6, 7}, {1820, 2400, 1830, 1818, 1000, 1000, 1000, 1000},
+                  {0, 1, 2, 3, 4, 5, 6, 7},
+                  {{"speed-reference-processors", Severity::Hint,
+                    "Die Effizienzkerne des Rechners rechneten nicht gleich schnell (die Referenz unterschied sich zwischen ihnen um "
+                    "32 %); der Prozessor-Test lief nicht auf ihnen."},
+                   {"processor-classes", Severity::Hint,
+                    "Der Prozessor-Test lief auf den Leistungskernen 4–7. Effizienzkerne: 0,55 der Leistungskerne."}}},
+        // An ARM machine with three clusters, a few of each read, the binding refused by the kernel.
+        ClassCase{"ThreeClustersUnbound", {{1024, {7}}, {870, {4, 5, 6}}, {325, {0, 1, 2, 3}}}, {}, {3000, 3010, 1150, 1160, 1000},
+                  {0, 3, 4, 6, 7},
+                  {{"processor-classes", Severity::Hint, "Mittlere Kerne: 0,87 der Leistungskerne. Effizienzkerne: 0,33 der Leistungskerne."}}},
+        ClassCase{"OnePerformanceCore", {{1024, {1}}, {512, {0}}}, {1}, {2000, 1000}, {0, 1},
+                  {{"processor-classes", Severity::Hint, "Der Prozessor-Test lief auf dem Leistungskern 1. Effizienzkerne: 0,50 der Leistungskerne."}}},
+        // A record of an earlier version names no processors: all readings as one class.
+        ClassCase{"RecordWithoutNumbers", kIntelHybrid, {}, {1000, 1800}, {},
+                  {{"speed-reference-processors", Severity::Warning,
+                    "Die Prozessoren des Rechners rechneten nicht gleich schnell (die Referenz unterschied sich zwischen ihnen um "
+                    "80 %): Die Prozessor-Punkte hängen davon ab, auf welchem Prozessor der Test lief."}}},
+        ClassCase{"OneClassEven", {{1024, {0, 1}}}, {}, {1000, 1050}, {0, 1}, {}}),
+    [](const ::testing::TestParamInfo<ClassCase>& param) { return std::string(param.param.name); });
+
+TEST(ProcessorListText, RunsOfThreeOrMoreAsRanges)
+{
+    EXPECT_EQ(ProcessorListText({4, 5, 6, 7}), "4–7");
+    EXPECT_EQ(ProcessorListText({0, 2, 4, 5, 6, 7, 9, 10}), "0, 2, 4–7, 9, 10");
+    EXPECT_EQ(ProcessorListText({3}), "3");
+    EXPECT_EQ(ProcessorListText({}), "");
+}
 
 Finding Waited(const std::string& workload, const std::string& percent, const std::string& points, const std::string& more = "")
 {

@@ -93,8 +93,9 @@ TEST(SpeedReference, EachProcessorIsReadPinnedAndTheThreadIsReleasedAfterwards)
     FakeTickSource ticks(0, 2);
     const ScopedTickSource installed(ticks);
     KernelSpeedReference reference;
-    const std::vector<double> readings = reference.ReadEachProcessorUs();
-    EXPECT_EQ(readings, std::vector<double>(allowed.size(), 2000.0));
+    std::vector<ProcessorReading> expected;
+    for (const int processor : allowed) expected.push_back({processor, 2000.0});
+    EXPECT_EQ(reference.ReadOnProcessorsUs(allowed), expected);
     EXPECT_EQ(ticks.Reads(), 10 * allowed.size());
     EXPECT_EQ(AllowedProcessors(), allowed);
 }
@@ -110,7 +111,7 @@ TEST(SpeedReference, AfterReadingEachProcessorTheThreadIsBackOnTheProcessorItWas
     KernelSpeedReference reference;
     MoveToProcessor(allowed.front());
     ASSERT_EQ(CurrentProcessor(), allowed.front());
-    EXPECT_EQ(reference.ReadEachProcessorUs().size(), allowed.size());
+    EXPECT_EQ(reference.ReadOnProcessorsUs(allowed).size(), allowed.size());
     EXPECT_EQ(CurrentProcessor(), allowed.front());
     const std::vector<ProcessorReading> kinds = reference.ReadKindEachProcessorUs(ReferenceKind::Sort);
     ASSERT_EQ(kinds.size(), allowed.size());
@@ -126,7 +127,7 @@ TEST(SpeedReference, AfterReadingEachProcessorTheThreadIsBackOnTheProcessorItWas
 class PlacedReference final : public SpeedReference {
 public:
     double ReadUs() override { return 1000; }
-    std::vector<double> ReadEachProcessorUs() override { return {}; }
+    std::vector<ProcessorReading> ReadOnProcessorsUs(const std::vector<int>&) override { return {}; }
     std::vector<ProcessorReading> ReadKindEachProcessorUs(ReferenceKind) override
     {
         ++eachRounds;

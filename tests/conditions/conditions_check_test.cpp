@@ -95,6 +95,16 @@ Files Caches(const std::string& l3)
 // What the RAM test asks of the check: its copy buffers and its ring against the caches.
 constexpr RamWorkingSet kRamBuffers{20 * kMiB, 16 * kMiB};
 
+// A laptop's processor under the given driver, governor "powersave", with its platform profile and
+// energy preference (an empty one is missing).
+Files LaptopIn(const std::string& driver, const std::string& profile, const std::string& preference)
+{
+    return {{kCpu0 + "/cpufreq/scaling_driver", driver},
+            {kCpu0 + "/cpufreq/scaling_governor", "powersave"},
+            {"/sys/firmware/acpi/platform_profile", profile},
+            {kCpu0 + "/cpufreq/energy_performance_preference", preference}};
+}
+
 struct Row {
     const char* name;
     Files changes;            // over the quiet machine; an empty text removes the file
@@ -117,6 +127,34 @@ const std::vector<Row>& Table()
          {},
          {},
          {}},
+        // Laptops: pstate drivers in their active mode run "powersave" as their normal setting; the
+        // platform profile and the energy preference are what slow them.
+        {"laptop intel_pstate active balanced", LaptopIn("intel_pstate", "balanced", "balance_performance"), {}, {}, {}},
+        {"laptop amd-pstate-epp active balanced", LaptopIn("amd-pstate-epp", "balanced", "balance_performance"), {}, {}, {}},
+        {"laptop intel_pstate low-power with preference power", LaptopIn("intel_pstate", "low-power", "power"), {}, {},
+         {"Warnung power-profile"}, "Energieprofil low-power: der Prozessor taktet gedrosselt (Energievorgabe der Prozessoren: power)"},
+        {"laptop amd-pstate-epp quiet", LaptopIn("amd-pstate-epp", "quiet", "balance_performance"), {}, {}, {"Warnung power-profile"},
+         "Energieprofil quiet: der Prozessor taktet gedrosselt, die Ergebnisse"},
+        {"laptop performance profile", LaptopIn("intel_pstate", "performance", "performance"), {}, {}, {}},
+        {"energy preference power alone", LaptopIn("amd-pstate-epp", "", "power"), {}, {}, {"Warnung power-profile"},
+         "Energievorgabe power: der Prozessor taktet gedrosselt"},
+        {"energy preference balance_power alone", LaptopIn("intel_pstate", "", "balance_power"), {}, {}, {"Hinweis power-profile"}},
+        {"intel_pstate says active", {{"/sys/devices/system/cpu/intel_pstate/status", "active"}, {kCpu0 + "/cpufreq/scaling_governor", "powersave"}},
+         {}, {}, {}},
+        {"amd_pstate says active", {{"/sys/devices/system/cpu/amd_pstate/status", "active"}, {kCpu0 + "/cpufreq/scaling_governor", "powersave"}},
+         {}, {}, {}},
+        {"amd_pstate guided", {{"/sys/devices/system/cpu/amd_pstate/status", "guided"}, {kCpu0 + "/cpufreq/scaling_governor", "powersave"}},
+         {}, {}, {"Hinweis governor"}},
+        {"a profile of another name is not named", LaptopIn("intel_pstate", "custom", "balance_performance"), {}, {}, {}},
+        // Other drivers follow the governor: "powersave" holds the lowest clock.
+        {"acpi-cpufreq powersave", LaptopIn("acpi-cpufreq", "", ""), {}, {}, {"Hinweis governor"}, "bei seinem niedrigsten Takt"},
+        {"intel_pstate passive powersave", LaptopIn("intel_cpufreq", "balanced", ""), {}, {}, {"Hinweis governor"}},
+        {"acpi-cpufreq schedutil", {{kCpu0 + "/cpufreq/scaling_driver", "acpi-cpufreq"}, {kCpu0 + "/cpufreq/scaling_governor", "schedutil"}},
+         {}, {}, {"Hinweis governor"}, "erst unter Last"},
+        {"boost off", {{"/sys/devices/system/cpu/cpufreq/boost", "0"}}, {}, {}, {"Warnung boost-off"}},
+        {"boost on", {{"/sys/devices/system/cpu/cpufreq/boost", "1"}, {"/sys/devices/system/cpu/intel_pstate/no_turbo", "0"}}, {}, {}, {}},
+        {"turbo off", {{"/sys/devices/system/cpu/intel_pstate/no_turbo", "1"}}, {}, {}, {"Warnung boost-off"}},
+        {"boost off in one policy", {{"/sys/devices/system/cpu/cpufreq/policy0/boost", "0"}}, {}, {}, {"Warnung boost-off"}},
         {"throttle rising", {}, {{kCpu0 + "/thermal_throttle/core_throttle_count", "9"}}, {}, {"Warnung throttle"}},
         {"throttle standing", {}, {{kCpu0 + "/thermal_throttle/core_throttle_count", "7"}}, {}, {}},
         {"on battery", {{"/sys/class/power_supply/AC/online", "0"}, {"/sys/class/power_supply/BAT0/status", "Discharging"}},

@@ -13,8 +13,12 @@
 #include "cpu/zip_workload.h"
 #include "cpu_test_files.h"
 #include "fake_tick_source.h"
+#include "cpu/mp3_workload.h"
+#include "platform/processor_affinity.h"
 #include "recording_host.h"
+#include "scoped_environment.h"
 #include "scripted_speed_reference.h"
+#include "sys_tree.h"
 
 namespace tarvok {
 namespace {
@@ -169,6 +173,71 @@ TEST_F(CpuBenchmarkTest, WhatEachWorkloadWaitedForAProcessorIsReadOutsideItsCloc
     EXPECT_EQ(results.Series.KindReferenceCpuUs, reference.kindReadings);
     EXPECT_EQ(results.Series.CpuWorkloadMs, (std::vector<double>{0, 0, 0, 3100, 0, 0}));
     EXPECT_EQ(results.CpuScore, 405u);
+}
+
+// A hybrid machine of two processors, cpu1 its performance core: the reading on each processor
+// visits both, then the pause, every workload, their readings and the encoder's process stay on
+// cpu1, and the thread has both processors back afterwards. The record names the classes.
+TEST_F(CpuBenchmarkTest, OnAHybridMachineTheWorkloadsRunOnTheFastestClass)
+{
+    const std::vector<int> allowed = AllowedProcessors();
+    if (allowed != std::vector<int>{0, 1}) GTEST_SKIP() << "needs a process allowed on processors 0 and 1 exactly";
+    const testing::SysTree tree;
+    tree.Write("/sys/devices/cpu_core/cpus", "1");
+    tree.Write("/sys/devices/cpu_atom/cpus", "0");
+    const testing::ScopedEnvironment root("TARVOK_SYS_ROOT", tree.Root());
+    testing::ScriptedSpeedReference reference({1000}, {1800, 1000});
+    std::vector<std::vector<int>> readOn;
+    reference.onRead = [&] { readOn.push_back(AllowedProcessors()); };
+    const ScopedSpeedReference reading(reference);
+
+    std::vector<std::vector<int>> ranOn;
+    CpuWorkloads w = StandIns();
+    const auto noted = [&ranOn](auto workload) {
+        return [&ranOn, workload](auto&... arguments) {
+            ranOn.push_back(AllowedProcessors());
+            workload(arguments...);
+        };
+    };
+    w.quicksort = noted(w.quicksort);
+    w.zip = noted(w.zip);
+    w.image = noted(w.image);
+    w.fractal = noted(w.fractal);
+    w.mysticWave = noted(w.mysticWave);
+    // The encoder's stand-in is a program that ends well only where the kernel lets it run on cpu1
+    // alone: what it inherits from the thread that starts it.
+    w.mp3 = [&ranOn](BenchResults& r) {
+        ranOn.push_back(AllowedProcessors());
+        RunMp3WorkloadWith(r, {"/usr/bin/grep", "-qE", "^Cpus_allowed_list:[[:space:]]+1$", "/proc/self/status"});
+    };
+    RunCpuBenchmarkWith(results, host, options, w);
+
+    EXPECT_EQ(ranOn, std::vector<std::vector<int>>(6, std::vector<int>{1}));
+    EXPECT_GT(results.Mp3Score, 0u);
+    ASSERT_EQ(readOn.size(), 13u);
+    EXPECT_EQ(readOn.front(), allowed);
+    EXPECT_EQ(readOn.back(), std::vector<int>{1});
+    EXPECT_EQ(AllowedProcessors(), allowed);
+    EXPECT_EQ(reference.processorsAsked, allowed);
+    EXPECT_EQ(results.Series.ProcessorClasses, (std::vector<ProcessorClass>{{1024, {1}}, {512, {0}}}));
+    EXPECT_EQ(results.Series.CpuBoundProcessors, std::vector<int>{1});
+    EXPECT_EQ(results.Series.SpeedReferenceProcessorsUs, (std::vector<double>{1800, 1000}));
+    EXPECT_EQ(results.Series.SpeedReferenceProcessorNumbers, (std::vector<double>{0, 1}));
+}
+
+// On a machine of one kind of core nothing is bound.
+TEST_F(CpuBenchmarkTest, OnAMachineOfOneClassNothingIsBound)
+{
+    const std::vector<int> allowed = AllowedProcessors();
+    const testing::SysTree tree;
+    const testing::ScopedEnvironment root("TARVOK_SYS_ROOT", tree.Root());
+    std::vector<std::vector<int>> ranOn;
+    CpuWorkloads w = StandIns();
+    w.zip = [&ranOn](BenchResults&) { ranOn.push_back(AllowedProcessors()); };
+    RunCpuBenchmarkWith(results, host, options, w);
+    EXPECT_EQ(ranOn, std::vector<std::vector<int>>{allowed});
+    EXPECT_EQ(results.Series.ProcessorClasses, (std::vector<ProcessorClass>{{1024, allowed}}));
+    EXPECT_TRUE(results.Series.CpuBoundProcessors.empty());
 }
 
 TEST_F(CpuBenchmarkTest, WithoutTheWaveDemoItsScoreIsZero)

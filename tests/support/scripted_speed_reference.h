@@ -26,11 +26,18 @@ public:
         ++next_;
         return reading;
     }
-    std::vector<double> ReadEachProcessorUs() override
+    // The scripted readings, each on the processor asked for at its place (past the processors
+    // asked for, on the processor of its index); the processors asked for are kept.
+    std::vector<ProcessorReading> ReadOnProcessorsUs(const std::vector<int>& processors) override
     {
         if (onRead) onRead();
         ++processorRounds_;
-        return processors_;
+        processorsAsked = processors;
+        std::vector<ProcessorReading> readings;
+        for (std::size_t i = 0; i < processors_.size(); ++i) {
+            readings.push_back({i < processors.size() ? processors[i] : static_cast<int>(i), processors_[i]});
+        }
+        return readings;
     }
 
     // The wait readings in order, past the end the last one again; none scripted: nothing known.
@@ -58,6 +65,7 @@ public:
     std::function<void(const std::vector<pid_t>&)> onWaitRead;
     std::vector<double> kindReadings;
     std::vector<ReferenceKind> kindsRead;
+    std::vector<int> processorsAsked;
 
 private:
     std::vector<double> readings_;

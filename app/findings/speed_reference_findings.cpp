@@ -93,7 +93,7 @@ void AddWaitFindings(const ReferencedTest& test, const MeasurementSeries& series
         const double stealMs = values[3] * kMsPerTick;
         if (wantedMs > 0 && heldMs / wantedMs > kWaitTolerance) {
             findings.push_back({kQuotaThrottledKind, Severity::Warning,
-                                test.workloads[w] + " wurde vom Kontingent der Kontrollgruppe gebremst: " + Percent(heldMs / wantedMs) +
+                                test.workloads[w] + " wurde vom Kontingent der Kontrollgruppe gebremst: " + PercentText(heldMs / wantedMs) +
                                     " der Zeit wartete es auf einen Prozessor, den das Kontingent ihm nicht gab. Die " + test.points +
                                     " gelten für dieses Kontingent."});
         }

@@ -20,7 +20,7 @@
 #include "app/cli/terminal_host.h"
 #include "app/cli/terminal_text.h"
 #include "app/compare/cores_text.h"
-#include "app/compare/run_history.h"
+#include "app/compare/store_queries.h"
 #include "app/findings/machine_baseline.h"
 #include "app/findings/sensor_findings.h"
 #include "app/findings/speed_reference_findings.h"
@@ -132,13 +132,13 @@ int ReportKept(const CliEnvironment& environment, const RunKeeper::Outcome& kept
     return kept.lost ? 1 : 0;
 }
 
-// The runs the machine's baseline is taken from: this host's newest runs in the store; none when
+// The runs the machine's baseline is taken from: this machine's newest runs in the store; none when
 // there is no store or it cannot be read (then no baseline is spoken of).
 std::optional<std::vector<StoredRun>> BaselineRuns(const CliRequest& request, const CliEnvironment& environment)
 {
     if (!request.store) return std::nullopt;
     try {
-        return ReadHistory(CliStoreLocation(request, environment), HistoryQuery{.limit = 200, .machine = environment.machine.hostName});
+        return ReadBaselineRuns(CliStoreLocation(request, environment), environment.machine);
     } catch (const std::exception&) {
         return std::nullopt;
     }
@@ -316,7 +316,9 @@ int RunTests(const CliRequest& given, CliEnvironment& environment)
         record.tests = TestList(finished);
         kept.push_back(KeptRecordOf(std::move(record), environment.machine, UtcNow(), repeatGroup));
         if (keeper && !finished.empty()) {
-            const RunKeeper::Outcome outcome = keeper->Keep(StoredRunOfKept(kept.back(), finished));
+            StoredRun run = StoredRunOfKept(kept.back(), finished);
+            run.flagged = FlaggedTestsText(kept.back().conditions);
+            const RunKeeper::Outcome outcome = keeper->Keep(run);
             status = std::max(status, ReportKept(environment, outcome));
             storedIds.back() = outcome.id;
         }

@@ -5,7 +5,7 @@
 #include "app/gui/child_widget.h"
 #include "app/gui/conditions_line.h"
 #include "app/gui/gradient_button.h"
-#include "app/compare/run_history.h"
+#include "app/compare/store_queries.h"
 #include "app/findings/machine_baseline.h"
 #include "app/findings/sensor_findings.h"
 #include "app/findings/speed_reference_findings.h"
@@ -51,10 +51,10 @@ void MainWindow::NoteConditionsAfter(const char* testName)
     // test, are found only by the test itself.
     const std::string name = testName;
     std::vector<Finding> after = SpeedReferenceFindings(name, results_.Series);
-    // The machine's own baseline from the store's earlier runs of this host; no store, no word of it.
+    // The machine's own baseline from the store's earlier runs of this machine; no store, no word of it.
     if (keeper_ != nullptr) {
         try {
-            const std::vector<StoredRun> runs = ReadHistory(keeper_->Location(), HistoryQuery{.limit = 200, .machine = machine_.hostName});
+            const std::vector<StoredRun> runs = ReadBaselineRuns(keeper_->Location(), machine_);
             const auto earlier = BaselineSeries(name, runs, machine_.machineHash, ProgramVersion());
             for (Finding& finding : BaselineFindings(name, results_.Series, earlier)) after.push_back(std::move(finding));
         } catch (const std::exception&) {

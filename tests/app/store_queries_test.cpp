@@ -54,14 +54,20 @@ std::vector<StoredRun> LabRuns()
     std::vector<StoredRun> runs;
     for (int i = 0; i < 160; ++i) {
         const auto& [host, hash] = machines[dice.Next(5)];
-        const std::uint32_t cpu = values[dice.Next(7)], gpu = values[dice.Next(7)], ram = values[dice.Next(7)], disk = values[dice.Next(7)];
+        // Repeated measurements run high, so that their medians are often a machine's best.
+        const std::uint32_t kind = dice.Next(10);
+        const std::uint32_t high = kind < 3 ? 500 : 0;
+        const auto value = [&] {
+            const std::uint32_t drawn = values[dice.Next(7)];
+            return drawn == 0 ? 0 : drawn + high;
+        };
+        const std::uint32_t cpu = value(), gpu = value(), ram = value(), disk = value();
         if (cpu + gpu + ram + disk == 0) continue;
         // Every fourth time is shared with another run.
         const int minute = dice.Next(4) == 0 ? 0 : i;
         SavedRecord record = testing::ConsistentRecord(cpu, gpu, ram, disk, host, hash,
                                                        "2026-12-" + std::to_string(10 + i / 20) + "T10:" + (minute < 10 ? "0" : "") +
                                                            std::to_string(minute % 60) + ":00Z");
-        const std::uint32_t kind = dice.Next(10);
         if (kind < 3) record.origin.repeatGroup = "gruppe-" + std::to_string(dice.Next(3));
         if (dice.Next(8) == 0) record.revisions.clear();  // the processor test's first procedure
         const bool flagged = dice.Next(5) == 0;
@@ -207,7 +213,7 @@ TEST_P(StoreQueries, CountsAndBaselineRunsAreThoseOfEveryRun)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, StoreQueries, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "PostgreSQL" : "SQLite"; });
+                         [](const ::testing::TestParamInfo<bool>& engine) { return engine.param ? "PostgreSQL" : "SQLite"; });
 
 }  // namespace
 }  // namespace tarvok

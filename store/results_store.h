@@ -50,6 +50,11 @@ struct RunSelection {
     std::vector<std::string> revisions;       // when any: runs whose revisions text is one of these
     std::string namesTest;                    // when set: runs whose test names name it ("ram")
     std::string programVersion;               // when set: runs of this program version
+    // When any: runs of one of these machines, repeat groups, totals (with measured), so that the
+    // runs of many machines come in one question.
+    std::vector<std::string> machineHashes;
+    std::vector<std::string> repeatGroups;
+    std::vector<std::uint32_t> values;
     int limit = 200;                          // the newest this many
     // The whole record with each run; without it the record comes only with rows whose flagged is
     // not known, the one thing a comparison may need from it.
@@ -57,13 +62,14 @@ struct RunSelection {
 };
 
 // The runs that measured a total, in groups of the same machine, origin (imported or not), repeated
-// measurement ("" for runs of their own) and revisions text: how many, the highest value, and the
-// newest run's time.
+// measurement ("" for runs of their own), revisions text and host name: how many, the highest
+// value, and the newest run's time.
 struct TotalGroup {
     std::string machineHash;
     bool imported = false;
     std::string repeatGroup;
     std::string revisions;
+    std::string hostName;
     std::int64_t runs = 0;
     std::uint32_t highest = 0;
     std::string newestTime;
@@ -75,14 +81,6 @@ struct GroupMedian {
     bool imported = false;
     std::string repeatGroup;
     std::uint32_t median = 0;
-};
-
-// A machine's newest run that measured a total, by time and then id: what its label is made from.
-struct NewestRun {
-    std::string machineHash;
-    std::string hostName;
-    std::string timeUtc;
-    std::int64_t id = 0;
 };
 
 // An open connection to the results store. Opening for writing creates the SQLite file (owner-only,
@@ -123,8 +121,6 @@ public:
     // The medians of the repeated measurements (repeat group, machine and origin) among the runs
     // that measured the total with one of the revisions texts.
     std::vector<GroupMedian> GroupMedians(StoredTotal total, const std::vector<std::string>& revisions);
-    // Each machine's newest run among those that measured the total with one of the revisions texts.
-    std::vector<NewestRun> NewestRuns(StoredTotal total, const std::vector<std::string>& revisions);
 
     int SchemaVersion();
 

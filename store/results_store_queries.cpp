@@ -28,14 +28,16 @@ QString ColumnOf(StoredTotal total)
     return QStringLiteral("overall_score");
 }
 
-// "revisions IN (?, ?)" for so many texts; never true for none.
-QString RevisionsIn(const QString& prefix, std::size_t count)
+// "column IN (?, ?)" for so many values; never true for none.
+QString In(const QString& column, std::size_t count)
 {
     if (count == 0) return QStringLiteral("1 = 0");
     QString marks;
     for (std::size_t i = 0; i < count; ++i) marks += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
-    return prefix + QStringLiteral("revisions IN (") + marks + QStringLiteral(")");
+    return column + QStringLiteral(" IN (") + marks + QStringLiteral(")");
 }
+
+QString RevisionsIn(const QString& prefix, std::size_t count) { return In(prefix + QStringLiteral("revisions"), count); }
 
 void BindTexts(QSqlQuery& query, const std::vector<std::string>& texts)
 {
@@ -86,6 +88,17 @@ std::vector<StoredRun> ResultsStore::Runs(const RunSelection& selection)
         where += QStringLiteral(" AND ") + RevisionsIn(QString(), selection.revisions.size());
         for (const std::string& text : selection.revisions) values.emplace_back(QString::fromStdString(text));
     }
+    const auto among = [&](const QString& column, const auto& list, const auto& toValue) {
+        if (list.empty()) return;
+        where += QStringLiteral(" AND ") + In(column, list.size());
+        for (const auto& item : list) values.push_back(toValue(item));
+    };
+    const auto text = [](const std::string& item) { return QVariant(QString::fromStdString(item)); };
+    among(QStringLiteral("machine_hash"), selection.machineHashes, text);
+    among(QStringLiteral("repeat_group"), selection.repeatGroups, text);
+    if (selection.measured) {
+        among(ColumnOf(*selection.measured), selection.values, [](std::uint32_t item) { return QVariant(static_cast<qlonglong>(item)); });
+    }
     if (!selection.namesTest.empty()) {
         narrow(QStringLiteral("(',' || tests || ',') LIKE ?"), QStringLiteral("%,") + QString::fromStdString(selection.namesTest) + QStringLiteral(",%"));
     }
@@ -108,16 +121,17 @@ std::vector<TotalGroup> ResultsStore::TotalGroups(StoredTotal total)
     const QString column = ColumnOf(total);
     QSqlQuery query(Db(connection_));
     query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("SELECT machine_hash, imported, repeat_group, revisions, COUNT(*), MAX(") + column +
+    // In the order of the facts index, which holds every column named: SQLite never reads the table.
+    if (!query.exec(QStringLiteral("SELECT machine_hash, imported, repeat_group, revisions, host_name, COUNT(*), MAX(") + column +
                     QStringLiteral("), MAX(run_time) FROM runs WHERE ") + column +
-                    QStringLiteral(" <> 0 GROUP BY machine_hash, imported, repeat_group, revisions"))) {
+                    QStringLiteral(" <> 0 GROUP BY machine_hash, imported, repeat_group, revisions, host_name"))) {
         Fail("Die Rangliste ist nicht lesbar", query.lastError());
     }
     std::vector<TotalGroup> groups;
     while (query.next()) {
         groups.push_back({query.value(0).toString().toStdString(), query.value(1).toInt() != 0, query.value(2).toString().toStdString(),
-                          query.value(3).toString().toStdString(), query.value(4).toLongLong(), Total(query.value(5)),
-                          query.value(6).toString().toStdString()});
+                          query.value(3).toString().toStdString(), query.value(4).toString().toStdString(), query.value(5).toLongLong(),
+                          Total(query.value(6)), query.value(7).toString().toStdString()});
     }
     return groups;
 }
@@ -142,28 +156,6 @@ std::vector<GroupMedian> ResultsStore::GroupMedians(StoredTotal total, const std
                            Total(query.value(3))});
     }
     return medians;
-}
-
-std::vector<NewestRun> ResultsStore::NewestRuns(StoredTotal total, const std::vector<std::string>& revisions)
-{
-    if (empty_ || revisions.empty()) return {};
-    const QString column = ColumnOf(total);
-    QSqlQuery query(Db(connection_));
-    query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT r.machine_hash, r.host_name, r.run_time, r.id FROM runs r JOIN (SELECT machine_hash, MAX(run_time) AS newest "
-                                 "FROM runs WHERE ") +
-                  column + QStringLiteral(" <> 0 AND ") + RevisionsIn(QString(), revisions.size()) +
-                  QStringLiteral(" GROUP BY machine_hash) n ON r.machine_hash = n.machine_hash AND r.run_time = n.newest WHERE r.") + column +
-                  QStringLiteral(" <> 0 AND ") + RevisionsIn(QStringLiteral("r."), revisions.size()));
-    BindTexts(query, revisions);
-    BindTexts(query, revisions);
-    if (!query.exec()) Fail("Die Rangliste ist nicht lesbar", query.lastError());
-    std::vector<NewestRun> newest;
-    while (query.next()) {
-        newest.push_back({query.value(0).toString().toStdString(), query.value(1).toString().toStdString(), query.value(2).toString().toStdString(),
-                          query.value(3).toLongLong()});
-    }
-    return newest;
 }
 
 }  // namespace tarvok

@@ -53,8 +53,8 @@ QStringList QueriedAtScaleStep()
             QStringLiteral("CREATE INDEX runs_by_time ON runs (run_time, id, host_name)"),
             QStringLiteral("CREATE INDEX runs_by_machine ON runs (machine_hash, imported, run_time, id)"),
             QStringLiteral("CREATE INDEX runs_by_group ON runs (repeat_group, machine_hash, imported)"),
-            QStringLiteral("CREATE INDEX runs_facts ON runs (machine_hash, imported, repeat_group, revisions, run_time, cpu_score, "
-                           "gpu_score, ram_score, disk_score, overall_score, cores_score)")};
+            QStringLiteral("CREATE INDEX runs_facts ON runs (machine_hash, imported, repeat_group, revisions, host_name, run_time, "
+                           "cpu_score, gpu_score, ram_score, disk_score, overall_score, cores_score)")};
 }
 
 std::vector<QStringList> Steps(bool sqlite)

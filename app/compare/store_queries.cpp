@@ -14,10 +14,10 @@
 namespace tarvok {
 namespace {
 
-// The newest runs the verdicts draw on (TotalVerdicts keeps no more), and the most runs one repeated
-// measurement is read with.
+// The newest runs the verdicts draw on (TotalVerdicts keeps no more).
 constexpr int kVerdictRuns = 200;
-constexpr int kGroupRuns = 10000;
+// How many machines' verdict runs are asked for in one question.
+constexpr std::size_t kRowsAskedAtOnce = 200;
 
 static_assert(static_cast<int>(RankedTotal::Cores) == static_cast<int>(StoredTotal::Cores) &&
               static_cast<int>(RankedTotal::Overall) == static_cast<int>(StoredTotal::Overall));
@@ -56,8 +56,80 @@ std::vector<StoredRun> NewestFirst(std::vector<StoredRun> runs, std::size_t limi
 // A machine's best as the ranking takes it, and where it comes from.
 struct Best {
     RankingRow row;
+    std::string newestTime;  // of the machine's runs that measured the total
+    std::string newestHost;
+    bool hostTied = false;   // runs of several host names share the newest time
     std::pair<bool, std::string> group;  // the repeated measurement (imported, name) of a best from one
 };
+
+// The verdicts' side of every row that has one (FinishRanking asks this machine's, and every other
+// machine's where either best is a repeated measurement): the runs its best comes from, the speed
+// reference's flagged ones named apart. Asked for many machines at once; the answer holds more runs
+// than needed (other groups of the same names, other runs of the same value) and is narrowed here.
+std::map<std::string, VerdictInput> VerdictSides(ResultsStore& store, const MachineRanking& ranking, RankedTotal total,
+                                                 const std::vector<std::string>& rankedTexts,
+                                                 const std::map<std::string, std::pair<bool, std::string>>& bestGroups)
+{
+    std::map<std::string, VerdictInput> sides;
+    const auto mine = std::find_if(ranking.rows.begin(), ranking.rows.end(), [](const RankingRow& row) { return row.thisMachine; });
+    if (mine == ranking.rows.end()) return sides;
+    std::vector<const RankingRow*> fromGroups, single;
+    for (const RankingRow& row : ranking.rows) {
+        if (!row.thisMachine && !row.fromRepeatGroup && !mine->fromRepeatGroup) continue;
+        (row.fromRepeatGroup ? fromGroups : single).push_back(&row);
+    }
+    const char* test = TestOfTotal(total);
+    std::map<std::string, std::vector<StoredRun>> runsOf;
+    const auto ask = [&](const std::vector<const RankingRow*>& rows, bool groups) {
+        for (std::size_t first = 0; first < rows.size(); first += kRowsAskedAtOnce) {
+            RunSelection selection;
+            selection.measured = ColumnOf(total);
+            selection.revisions = rankedTexts;
+            selection.limit = std::numeric_limits<int>::max();
+            const std::size_t last = std::min(rows.size(), first + kRowsAskedAtOnce);
+            std::set<std::string> names;
+            std::set<std::uint32_t> values;
+            for (std::size_t i = first; i < last; ++i) {
+                selection.machineHashes.push_back(rows[i]->machineHash);
+                if (groups) {
+                    names.insert(bestGroups.at(rows[i]->machineHash).second);
+                } else {
+                    values.insert(rows[i]->best);
+                }
+            }
+            if (groups) {
+                selection.repeatGroups.assign(names.begin(), names.end());
+            } else {
+                selection.repeatGroup = "";
+                selection.values.assign(values.begin(), values.end());
+            }
+            for (StoredRun& run : store.Runs(selection)) runsOf[run.machineHash].push_back(std::move(run));
+        }
+    };
+    ask(fromGroups, true);
+    ask(single, false);
+    for (const auto& rows : {fromGroups, single}) {
+        for (const RankingRow* row : rows) {
+            VerdictInput& side = sides[row->machineHash];
+            for (const StoredRun& run : runsOf[row->machineHash]) {
+                if (run.imported != row->imported || TotalOf(run, total) == 0) continue;
+                if (row->fromRepeatGroup ? run.repeatGroup != bestGroups.at(row->machineHash).second
+                                         : !run.repeatGroup.empty() || TotalOf(run, total) != row->best) {
+                    continue;
+                }
+                // Runs the speed reference flagged are left out and named: they never decide a verdict alone.
+                if (StoredRunFlaggedFor(run, test)) {
+                    side.flagged.push_back("Lauf " + std::to_string(run.id));
+                } else {
+                    side.a.push_back(TotalOf(run, total));
+                }
+                // Of runs of their own with the best value, the newest alone (the runs come newest first).
+                if (!row->fromRepeatGroup) break;
+            }
+        }
+    }
+    return sides;
+}
 
 }  // namespace
 
@@ -82,6 +154,15 @@ MachineRanking RankMachinesInStore(ResultsStore& store, RankedTotal total, const
             continue;
         }
         Best& best = machines[group.machineHash];
+        // The label is the host name of the machine's newest run; groups of other names that end at
+        // the same time leave it to the run's id, which only the run itself can tell.
+        if (best.newestTime.empty() || group.newestTime > best.newestTime) {
+            best.newestTime = group.newestTime;
+            best.newestHost = group.hostName;
+            best.hostTied = false;
+        } else if (group.newestTime == best.newestTime && group.hostName != best.newestHost) {
+            best.hostTied = true;
+        }
         if (!group.repeatGroup.empty()) {
             groups.emplace(group.machineHash, group.imported, group.repeatGroup);
             continue;
@@ -111,46 +192,27 @@ MachineRanking RankMachinesInStore(ResultsStore& store, RankedTotal total, const
         best.row.imported = imported;
         best.group = {imported, name};
     }
-    std::map<std::string, NewestRun> newest;
-    for (NewestRun& run : store.NewestRuns(ColumnOf(total), rankedTexts)) {
-        const auto found = newest.find(run.machineHash);
-        if (found == newest.end() || run.id > found->second.id) newest[run.machineHash] = std::move(run);
-    }
     std::map<std::string, std::pair<bool, std::string>> bestGroups;
     for (auto& [hash, best] : machines) {
         best.row.machineHash = hash;
-        best.row.label = MachineLabel(newest[hash].hostName, hash);
+        if (best.hostTied) {
+            RunSelection newest;
+            newest.machineHash = hash;
+            newest.measured = ColumnOf(total);
+            newest.revisions = rankedTexts;
+            newest.limit = 1;
+            best.newestHost = store.Runs(newest).front().hostName;
+        }
+        best.row.label = MachineLabel(best.newestHost, hash);
         best.row.thisMachine = hash == thisMachineHash;
         if (best.row.thisMachine) ranking.thisMachineBest = best.row.best;
         if (best.row.fromRepeatGroup) bestGroups[hash] = best.group;
         ranking.rows.push_back(std::move(best.row));
     }
-    const char* test = TestOfTotal(total);
+    const std::map<std::string, VerdictInput> sides = VerdictSides(store, ranking, total, rankedTexts, bestGroups);
     FinishRanking(ranking, [&](const RankingRow& row) {
-        RunSelection selection;
-        selection.machineHash = row.machineHash;
-        selection.imported = row.imported;
-        selection.measured = ColumnOf(total);
-        selection.revisions = rankedTexts;
-        if (row.fromRepeatGroup) {
-            selection.repeatGroup = bestGroups[row.machineHash].second;
-            selection.limit = kGroupRuns;
-        } else {
-            // The newest of the runs of their own with the best value.
-            selection.repeatGroup = "";
-            selection.value = row.best;
-            selection.limit = 1;
-        }
-        // Runs the speed reference flagged are left out and named: they never decide a verdict alone.
-        VerdictInput side;
-        for (const StoredRun& run : store.Runs(selection)) {
-            if (StoredRunFlaggedFor(run, test)) {
-                side.flagged.push_back("Lauf " + std::to_string(run.id));
-            } else {
-                side.a.push_back(TotalOf(run, total));
-            }
-        }
-        return side;
+        const auto found = sides.find(row.machineHash);
+        return found != sides.end() ? found->second : VerdictInput{};
     });
     return ranking;
 }

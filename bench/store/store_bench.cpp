@@ -92,9 +92,16 @@ Measured Program(const std::vector<std::string>& argv)
 void Exec(QSqlDatabase& db, const QString& statement, const std::vector<QVariant>& values = {})
 {
     QSqlQuery query(db);
-    query.prepare(statement);
-    for (const QVariant& value : values) query.addBindValue(value);
-    if (!query.exec()) throw std::runtime_error(query.lastError().text().toStdString() + "\n" + statement.toStdString());
+    // A statement without values is run as it is: PostgreSQL prepares no VACUUM.
+    bool done = false;
+    if (values.empty()) {
+        done = query.exec(statement);
+    } else {
+        query.prepare(statement);
+        for (const QVariant& value : values) query.addBindValue(value);
+        done = query.exec();
+    }
+    if (!done) throw std::runtime_error(query.lastError().text().toStdString() + "\n" + statement.toStdString());
 }
 
 // Copies run 1 into runs first..last: machine i % machines (0 is run 1's own), a minute apart, the
@@ -170,7 +177,7 @@ void TimeStore(const std::string& program, const std::string& address, const std
 {
     Print(size, engine, "--history", Program({program, "--history", "--db", address}));
     Print(size, engine, "--ranking --test ram", Program({program, "--ranking", "--test", "ram", "--db", address}));
-    Print(size, engine, "--ranking --test all", Program({program, "--ranking", "--test", "all", "--db", address}));
+    Print(size, engine, "--ranking --test cpu", Program({program, "--ranking", "--test", "cpu", "--db", address}));
     Print(size, engine, "--compare 1 2", Program({program, "--compare", "1", "2", "--db", address}));
     Print(size, engine, "store check", InChild([&] {
               const StoreTrial trial = TryStoreAddress(address, folder);

@@ -40,7 +40,7 @@ private:
     std::uint64_t state_ = 43;
 };
 
-// Runs of five machines with everything the rules tell apart: runs of their own and repeated
+// Runs of five machines (one renamed) with everything the rules tell apart: runs of their own and repeated
 // measurements of odd and even size, runs taken in (one naming a group measured here), runs of the
 // processor test's first procedure, runs the speed reference flagged (named in the row, or only in
 // the record as rows written before the store kept it), equal totals and equal times.
@@ -48,12 +48,12 @@ std::vector<StoredRun> LabRuns()
 {
     const std::pair<const char*, const char*> machines[] = {
         {"labor-1", "aaaaaa0000000000"}, {"werkbank", kThisMachine}, {"büro-7", "cccccc0000000000"},
-        {"labor-1", "dddddd0000000000"}, {"zeichen_100%", "eeeeee0000000000"}};
+        {"labor-1", "dddddd0000000000"}, {"zeichen_100%", "eeeeee0000000000"}, {"labor-1-neu", "aaaaaa0000000000"}};
     const std::uint32_t values[] = {0, 900, 1000, 1000, 1100, 1200, 1500};
     Dice dice;
     std::vector<StoredRun> runs;
     for (int i = 0; i < 160; ++i) {
-        const auto& [host, hash] = machines[dice.Next(5)];
+        const auto& [host, hash] = machines[dice.Next(6)];
         // Repeated measurements run high, so that their medians are often a machine's best.
         const std::uint32_t kind = dice.Next(10);
         const std::uint32_t high = kind < 3 ? 500 : 0;

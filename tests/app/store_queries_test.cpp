@@ -84,6 +84,12 @@ std::vector<StoredRun> LabRuns()
         if (dice.Next(2) == 0) run.flagged = FlaggedTestsText(record.conditions);
         runs.push_back(std::move(run));
     }
+    // The renamed machine's newest runs share their time: its label is the name of the later one.
+    for (const char* host : {"labor-1", "labor-1-neu"}) {
+        SavedRecord record = testing::ConsistentRecord(1000, 1000, 1000, 1000, host, "aaaaaa0000000000", "2026-12-31T23:59:00Z");
+        record.runId = std::string("umbenannt-") + host;
+        runs.push_back(StoredRunOfKept(record, "cpu,gpu,ram,disk"));
+    }
     return runs;
 }
 

@@ -14,6 +14,14 @@
 namespace tarvok {
 namespace {
 
+std::uint32_t LowerMedian(std::vector<std::uint32_t> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[(values.size() - 1) / 2];
+}
+
+}  // namespace
+
 std::uint32_t TotalOf(const StoredRun& run, RankedTotal total)
 {
     switch (total) {
@@ -27,22 +35,12 @@ std::uint32_t TotalOf(const StoredRun& run, RankedTotal total)
     return run.overallScore.value_or(0);
 }
 
-// The speed reference's findings that flag the run's measurement of the total: those of the
-// total's own test, of every test the run measured for the overall rating.
 bool FlaggedForTotal(const StoredRun& run, RankedTotal total)
 {
     return StoredRunFlaggedFor(run, total == RankedTotal::Overall ? ""
                                     : total == RankedTotal::Cores ? "cores"
                                                                   : kTestNames[static_cast<std::size_t>(total)]);
 }
-
-std::uint32_t LowerMedian(std::vector<std::uint32_t> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[(values.size() - 1) / 2];
-}
-
-}  // namespace
 
 bool RankedWithThisProcedure(const std::string& revisionsText, RankedTotal total)
 {

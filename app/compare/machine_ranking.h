@@ -55,6 +55,13 @@ struct MachineRanking {
 // than this program's is not ranked with them.
 MachineRanking RankMachines(const std::vector<StoredRun>& runs, RankedTotal total, const std::string& thisMachineHash);
 
+// The total as a store row holds it: 0 when its test was not measured (no overall rating too).
+std::uint32_t TotalOf(const StoredRun& run, RankedTotal total);
+
+// Whether the speed reference flagged the run's measurement of the total: the findings of the
+// total's own test, of every test the run measured for the overall rating.
+bool FlaggedForTotal(const StoredRun& run, RankedTotal total);
+
 // Whether runs of these revisions (a row's revisions text) measured the total with this program's
 // procedures (for the overall rating: all four tests'), so that they are ranked.
 bool RankedWithThisProcedure(const std::string& revisionsText, RankedTotal total);

@@ -8,8 +8,6 @@
 #include <utility>
 
 #include "app/findings/machine_baseline.h"
-#include "app/findings/speed_reference_findings.h"
-#include "app/record/measured_tests.h"
 
 namespace tarvok {
 namespace {
@@ -23,24 +21,6 @@ static_assert(static_cast<int>(RankedTotal::Cores) == static_cast<int>(StoredTot
               static_cast<int>(RankedTotal::Overall) == static_cast<int>(StoredTotal::Overall));
 
 StoredTotal ColumnOf(RankedTotal total) { return static_cast<StoredTotal>(total); }
-
-std::uint32_t TotalOf(const StoredRun& run, RankedTotal total)
-{
-    switch (total) {
-    case RankedTotal::Cpu: return run.cpuScore;
-    case RankedTotal::Gpu: return run.gpuScore;
-    case RankedTotal::Ram: return run.ramScore;
-    case RankedTotal::Disk: return run.diskScore;
-    case RankedTotal::Cores: return run.coresScore;
-    case RankedTotal::Overall: break;
-    }
-    return run.overallScore.value_or(0);
-}
-
-const char* TestOfTotal(RankedTotal total)
-{
-    return total == RankedTotal::Overall ? "" : total == RankedTotal::Cores ? kCoresTest : kTestNames[static_cast<std::size_t>(total)];
-}
 
 // Newest first, as the store lists runs; the newest limit of them.
 std::vector<StoredRun> NewestFirst(std::vector<StoredRun> runs, std::size_t limit)
@@ -78,7 +58,6 @@ std::map<std::string, VerdictInput> VerdictSides(ResultsStore& store, const Mach
         if (!row.thisMachine && !row.fromRepeatGroup && !mine->fromRepeatGroup) continue;
         (row.fromRepeatGroup ? fromGroups : single).push_back(&row);
     }
-    const char* test = TestOfTotal(total);
     std::map<std::string, std::vector<StoredRun>> runsOf;
     const auto ask = [&](const std::vector<const RankingRow*>& rows, bool groups) {
         for (std::size_t first = 0; first < rows.size(); first += kRowsAskedAtOnce) {
@@ -118,7 +97,7 @@ std::map<std::string, VerdictInput> VerdictSides(ResultsStore& store, const Mach
                     continue;
                 }
                 // Runs the speed reference flagged are left out and named: they never decide a verdict alone.
-                if (StoredRunFlaggedFor(run, test)) {
+                if (FlaggedForTotal(run, total)) {
                     side.flagged.push_back("Lauf " + std::to_string(run.id));
                 } else {
                     side.a.push_back(TotalOf(run, total));

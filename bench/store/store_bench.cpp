@@ -2,10 +2,11 @@
 // host name, machine hash, run id, time and totals, inserted in SQL) and times what the program asks
 // of them: --history, --ranking --test ram and --compare 1 2 as the real program answers them, and
 // the window's store check and this machine's baseline, each in a child process whose peak memory
-// getrusage gives. SQLite always; PostgreSQL on the tests' own server when one is installed.
+// getrusage gives. SQLite always; PostgreSQL on the tests' own server when one is installed. With
+// --check ja each store's ranking and verdict runs are compared with the in-memory rules'.
 //
 //   tarvok_store_bench --tarvok PROGRAM --seed STORE.db [--folder DIR] [--sizes 10000:1000,100000:10000]
-//                      [--engines sqlite,postgres]
+//                      [--engines sqlite,postgres] [--check ja]
 //
 // STORE.db holds one real run (tarvok --run cpu,ram --precision 1 --db STORE.db); it is run id 1 of
 // every store made here and its machine is this machine.
@@ -23,6 +24,7 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -190,6 +192,27 @@ void TimeStore(const std::string& program, const std::string& address, const std
           }));
 }
 
+// Whether the store's answers are those of the in-memory rules over every run (with --check; they
+// read every record, so only for stores that fit in memory): the ranking of the RAM totals as the
+// terminal prints it, and the runs the verdicts of --compare 1 2 draw on.
+void CheckStore(const std::string& address, const std::string& folder, const StoredRun& seed, const Size& size, const std::string& engine)
+{
+    ResultsStore store(ParseStoreAddress(address, folder), StoreAccess::Read);
+    const auto start = std::chrono::steady_clock::now();
+    const std::vector<StoredRun> all = store.History({std::numeric_limits<int>::max(), ""});
+    const auto referenceLines = RankingLines(RankMachines(all, RankedTotal::Ram, seed.machineHash), ',');
+    const StoredRun first = *store.Load(1), second = *store.Load(2);
+    std::vector<std::int64_t> referenceIds, askedIds;
+    for (const StoredRun& run : VerdictRuns(all, first, second)) referenceIds.push_back(run.id);
+    if (referenceIds.size() > 200) referenceIds.resize(200);
+    const double referenceSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    for (const StoredRun& run : ReadVerdictRuns(store, first, second)) askedIds.push_back(run.id);
+    const bool same = RankingLines(RankMachinesInStore(store, RankedTotal::Ram, seed.machineHash), ',') == referenceLines && askedIds == referenceIds;
+    std::printf("| %9ld | %6ld | %-10s | Vergleich mit allen Läufen im Speicher (%.1f s): %s\n", size.runs, size.machines, engine.c_str(),
+                referenceSeconds, same ? "gleiche Rangliste und Urteilsläufe" : "VERSCHIEDEN");
+    std::fflush(stdout);
+}
+
 std::vector<Size> SizesFrom(const std::string& text)
 {
     std::vector<Size> sizes;
@@ -211,6 +234,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     std::string program, seedPath, folder = fs::temp_directory_path() / "tarvok-store-bench", sizesText = "10000:1000,100000:10000",
                                        engines = "sqlite,postgres";
+    bool check = false;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
         if (option == "--tarvok") program = argv[i + 1];
@@ -218,6 +242,7 @@ int main(int argc, char** argv)
         if (option == "--folder") folder = argv[i + 1];
         if (option == "--sizes") sizesText = argv[i + 1];
         if (option == "--engines") engines = argv[i + 1];
+        if (option == "--check") check = std::string(argv[i + 1]) == "ja";
     }
     if (program.empty() || seedPath.empty()) {
         std::cerr << "tarvok_store_bench --tarvok PROGRAM --seed STORE.db [--folder DIR] [--sizes RUNS:MACHINES,...] [--engines sqlite,postgres]\n";
@@ -235,11 +260,13 @@ int main(int argc, char** argv)
             const std::string path = folder + "/laeufe-" + std::to_string(size.runs) + ".db";
             if (!fs::exists(path)) BuildStore(ParseStoreAddress(path, folder), seed, size);
             TimeStore(program, path, folder, seed, size, "SQLite");
+            if (check) CheckStore(path, folder, seed, size, "SQLite");
         }
         if (postgres) {
             const std::string address = server.NewDatabase("laeufe" + std::to_string(size.runs));
             BuildStore(ParseStoreAddress(address, folder), seed, size);
             TimeStore(program, address, folder, seed, size, "PostgreSQL");
+            if (check) CheckStore(address, folder, seed, size, "PostgreSQL");
         }
     }
     std::printf("\nLastmittel am Ende: %s\n", bench::LoadAverage().c_str());

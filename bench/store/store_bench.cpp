@@ -194,8 +194,9 @@ void TimeStore(const std::string& program, const std::string& address, const std
 
 // Whether the store's answers are those of the in-memory rules over every run (with --check; they
 // read every record, so only for stores that fit in memory): the ranking of the RAM totals as the
-// terminal prints it, and the runs the verdicts of --compare 1 2 draw on.
-void CheckStore(const std::string& address, const std::string& folder, const StoredRun& seed, const Size& size, const std::string& engine)
+// terminal prints it, and the runs the verdicts of --compare 1 2 draw on. Run in a child process,
+// so that the memory of every record read stays out of the figures of the programs timed after it.
+int CheckStore(const std::string& address, const std::string& folder, const StoredRun& seed, const Size& size, const std::string& engine)
 {
     ResultsStore store(ParseStoreAddress(address, folder), StoreAccess::Read);
     const auto start = std::chrono::steady_clock::now();
@@ -211,6 +212,7 @@ void CheckStore(const std::string& address, const std::string& folder, const Sto
     std::printf("| %9ld | %6ld | %-10s | Vergleich mit allen Läufen im Speicher (%.1f s): %s\n", size.runs, size.machines, engine.c_str(),
                 referenceSeconds, same ? "gleiche Rangliste und Urteilsläufe" : "VERSCHIEDEN");
     std::fflush(stdout);
+    return same ? 0 : 1;
 }
 
 std::vector<Size> SizesFrom(const std::string& text)
@@ -260,13 +262,13 @@ int main(int argc, char** argv)
             const std::string path = folder + "/laeufe-" + std::to_string(size.runs) + ".db";
             if (!fs::exists(path)) BuildStore(ParseStoreAddress(path, folder), seed, size);
             TimeStore(program, path, folder, seed, size, "SQLite");
-            if (check) CheckStore(path, folder, seed, size, "SQLite");
+            if (check) InChild([&] { return CheckStore(path, folder, seed, size, "SQLite"); });
         }
         if (postgres) {
             const std::string address = server.NewDatabase("laeufe" + std::to_string(size.runs));
             BuildStore(ParseStoreAddress(address, folder), seed, size);
             TimeStore(program, address, folder, seed, size, "PostgreSQL");
-            if (check) CheckStore(address, folder, seed, size, "PostgreSQL");
+            if (check) InChild([&] { return CheckStore(address, folder, seed, size, "PostgreSQL"); });
         }
     }
     std::printf("\nLastmittel am Ende: %s\n", bench::LoadAverage().c_str());

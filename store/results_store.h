@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "store/store_location.h"
@@ -50,11 +51,12 @@ struct RunSelection {
     std::vector<std::string> revisions;       // when any: runs whose revisions text is one of these
     std::string namesTest;                    // when set: runs whose test names name it ("ram")
     std::string programVersion;               // when set: runs of this program version
-    // When any: runs of one of these machines, repeat groups, totals (with measured), so that the
+    // When any: runs of one of these machines, of one of these totals (with measured), so that the
     // runs of many machines come in one question.
     std::vector<std::string> machineHashes;
-    std::vector<std::string> repeatGroups;
     std::vector<std::uint32_t> values;
+    // When any: runs of one of these repeated measurements (machine hash, repeat group).
+    std::vector<std::pair<std::string, std::string>> machineGroups;
     int limit = 200;                          // the newest this many
     // The whole record with each run; without it the record comes only with rows whose flagged is
     // not known, the one thing a comparison may need from it.

@@ -95,9 +95,17 @@ std::vector<StoredRun> ResultsStore::Runs(const RunSelection& selection)
     };
     const auto text = [](const std::string& item) { return QVariant(QString::fromStdString(item)); };
     among(QStringLiteral("machine_hash"), selection.machineHashes, text);
-    among(QStringLiteral("repeat_group"), selection.repeatGroups, text);
     if (selection.measured) {
         among(ColumnOf(*selection.measured), selection.values, [](std::uint32_t item) { return QVariant(static_cast<qlonglong>(item)); });
+    }
+    if (!selection.machineGroups.empty()) {
+        QString pairs;
+        for (const auto& [machine, group] : selection.machineGroups) {
+            pairs += (pairs.isEmpty() ? QString() : QStringLiteral(" OR ")) + QStringLiteral("(machine_hash = ? AND repeat_group = ?)");
+            values.emplace_back(QString::fromStdString(machine));
+            values.emplace_back(QString::fromStdString(group));
+        }
+        where += QStringLiteral(" AND (") + pairs + QStringLiteral(")");
     }
     if (!selection.namesTest.empty()) {
         narrow(QStringLiteral("(',' || tests || ',') LIKE ?"), QStringLiteral("%,") + QString::fromStdString(selection.namesTest) + QStringLiteral(",%"));

@@ -45,7 +45,8 @@ struct Best {
 // The verdicts' side of every row that has one (FinishRanking asks this machine's, and every other
 // machine's where either best is a repeated measurement): the runs its best comes from, the speed
 // reference's flagged ones named apart. Asked for many machines at once; the answer holds more runs
-// than needed (other groups of the same names, other runs of the same value) and is narrowed here.
+// than needed (runs taken in beside a group of the same name, other runs of the same value) and is
+// narrowed here.
 std::map<std::string, VerdictInput> VerdictSides(ResultsStore& store, const MachineRanking& ranking, RankedTotal total,
                                                  const std::vector<std::string>& rankedTexts,
                                                  const std::map<std::string, std::pair<bool, std::string>>& bestGroups)
@@ -66,19 +67,16 @@ std::map<std::string, VerdictInput> VerdictSides(ResultsStore& store, const Mach
             selection.revisions = rankedTexts;
             selection.limit = std::numeric_limits<int>::max();
             const std::size_t last = std::min(rows.size(), first + kRowsAskedAtOnce);
-            std::set<std::string> names;
             std::set<std::uint32_t> values;
             for (std::size_t i = first; i < last; ++i) {
-                selection.machineHashes.push_back(rows[i]->machineHash);
                 if (groups) {
-                    names.insert(bestGroups.at(rows[i]->machineHash).second);
+                    selection.machineGroups.emplace_back(rows[i]->machineHash, bestGroups.at(rows[i]->machineHash).second);
                 } else {
+                    selection.machineHashes.push_back(rows[i]->machineHash);
                     values.insert(rows[i]->best);
                 }
             }
-            if (groups) {
-                selection.repeatGroups.assign(names.begin(), names.end());
-            } else {
+            if (!groups) {
                 selection.repeatGroup = "";
                 selection.values.assign(values.begin(), values.end());
             }

@@ -18,6 +18,7 @@
 
 #include "store/private_files.h"
 #include "store/sql_error_text.h"
+#include "store/stored_run_row.h"
 #include "store/store_schema.h"
 
 namespace tarvok {
@@ -88,6 +89,9 @@ bool IsDiskFull(const QSqlError& error)
     return (number && (value & 0xFF) == 13) || code == QStringLiteral("53100");
 }
 
+// The first schema version whose columns and indexes answer ResultsStore's queries.
+constexpr int kAnsweringSchemaVersion = 7;
+
 // How long SQLite waits for another program's lock on the file before it answers "locked".
 constexpr int kSqliteBusyMs = 30000;
 
@@ -124,41 +128,6 @@ QString Why(const QSqlError& error, const StoreLocation& location)
 QVariant Score(std::optional<std::uint32_t> score)
 {
     return score ? QVariant(static_cast<qlonglong>(*score)) : QVariant(QMetaType(QMetaType::LongLong));
-}
-
-std::uint32_t ScoreOf(const QVariant& value) { return static_cast<std::uint32_t>(value.toLongLong()); }
-
-StoredRun RunFrom(const QSqlQuery& query)
-{
-    const QSqlRecord record = query.record();
-    const auto value = [&](const char* name) {
-        const int index = record.indexOf(QString::fromLatin1(name));
-        return index >= 0 ? query.value(index) : QVariant();
-    };
-    const auto text = [&](const char* name) { return value(name).toString().toStdString(); };
-    StoredRun run;
-    run.id = value("id").toLongLong();
-    run.timeUtc = text("run_time");
-    run.hostName = text("host_name");
-    run.machineHash = text("machine_hash");
-    run.cpuName = text("cpu_name");
-    run.renderer = text("renderer");
-    run.kernel = text("kernel");
-    run.programVersion = text("program_version");
-    run.tests = text("tests");
-    run.cpuScore = ScoreOf(value("cpu_score"));
-    run.gpuScore = ScoreOf(value("gpu_score"));
-    run.ramScore = ScoreOf(value("ram_score"));
-    run.diskScore = ScoreOf(value("disk_score"));
-    if (!value("overall_score").isNull()) run.overallScore = ScoreOf(value("overall_score"));
-    run.repeatGroup = text("repeat_group");
-    run.recordJson = text("record");
-    run.runId = text("run_id");  // absent before schema version 3
-    run.carried = text("carried");  // absent before schema version 4
-    run.revisions = text("revisions");
-    run.imported = value("imported").toInt() != 0;  // absent before schema version 5
-    run.coresScore = ScoreOf(value("cores_score"));  // absent before schema version 6
-    return run;
 }
 
 // "%" and "_" stand for themselves in the machine filter.
@@ -252,11 +221,13 @@ void ResultsStore::Open(int schemaVersion)
         // A database without the program's tables holds no runs yet.
         QSqlQuery version(db);
         empty_ = !version.exec(QStringLiteral("SELECT version FROM schema_version"));
+        answersQueries_ = empty_ || (version.next() && version.value(0).toInt() >= kAnsweringSchemaVersion);
         return;
     }
     QSqlError error;
     if (!MigrateStoreSchema(db, sqlite, schemaVersion, error)) Fail("Das Schema der Ergebnis-Datenbank lässt sich nicht anlegen", error);
     const int found = SchemaVersion();
+    answersQueries_ = found >= kAnsweringSchemaVersion;
     if (found > kStoreSchemaVersion) {
         Fail("Die Ergebnis-Datenbank hat die Schema-Version " + std::to_string(found) + ", dieses Programm kennt nur bis " +
                  std::to_string(kStoreSchemaVersion) + " und schreibt nicht hinein; lesen lässt sie sich weiter",
@@ -288,15 +259,16 @@ std::int64_t ResultsStore::Insert(const StoredRun& run, bool replace)
     QSqlQuery query(db);
     query.prepare(QStringLiteral(
         "INSERT INTO runs (run_time, host_name, machine_hash, cpu_name, renderer, kernel, program_version, tests, "
-        "cpu_score, gpu_score, ram_score, disk_score, overall_score, repeat_group, record, run_id, carried, revisions, imported, cores_score) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (run_id) ") +
+        "cpu_score, gpu_score, ram_score, disk_score, overall_score, repeat_group, record, run_id, carried, revisions, imported, cores_score, "
+        "flagged) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (run_id) ") +
                   (replace ? QStringLiteral("DO UPDATE SET run_time = excluded.run_time, host_name = excluded.host_name, "
                                             "machine_hash = excluded.machine_hash, cpu_name = excluded.cpu_name, renderer = excluded.renderer, "
                                             "kernel = excluded.kernel, program_version = excluded.program_version, tests = excluded.tests, "
                                             "cpu_score = excluded.cpu_score, gpu_score = excluded.gpu_score, ram_score = excluded.ram_score, "
                                             "disk_score = excluded.disk_score, overall_score = excluded.overall_score, "
                                             "repeat_group = excluded.repeat_group, record = excluded.record, carried = excluded.carried, "
-                                            "revisions = excluded.revisions, imported = excluded.imported, cores_score = excluded.cores_score WHERE runs.machine_hash = excluded.machine_hash")
+                                            "revisions = excluded.revisions, imported = excluded.imported, cores_score = excluded.cores_score, "
+                                            "flagged = excluded.flagged WHERE runs.machine_hash = excluded.machine_hash")
                            : QStringLiteral("DO NOTHING")));
     for (const std::string* text : {&run.timeUtc, &run.hostName, &run.machineHash, &run.cpuName, &run.renderer, &run.kernel,
                                     &run.programVersion, &run.tests}) {
@@ -313,6 +285,7 @@ std::int64_t ResultsStore::Insert(const StoredRun& run, bool replace)
     query.addBindValue(QString::fromStdString(run.revisions));
     query.addBindValue(run.imported ? 1 : 0);
     query.addBindValue(static_cast<qlonglong>(run.coresScore));
+    query.addBindValue(run.flagged ? QVariant(QString::fromStdString(*run.flagged)) : QVariant(QMetaType(QMetaType::QString)));
     if (!query.exec()) fail(query.lastError());
     QSqlQuery stored(db);
     stored.prepare(QStringLiteral("SELECT id FROM runs WHERE run_id = ?"));
@@ -335,7 +308,7 @@ std::vector<StoredRun> ResultsStore::History(const HistoryQuery& request)
     query.addBindValue(request.limit);
     if (!query.exec()) Fail("Der Verlauf ist nicht lesbar", Why(query.lastError(), location_));
     std::vector<StoredRun> runs;
-    while (query.next()) runs.push_back(RunFrom(query));
+    while (query.next()) runs.push_back(RunFromRow(query));
     return runs;
 }
 
@@ -347,7 +320,7 @@ std::optional<StoredRun> ResultsStore::Load(std::int64_t id)
     query.addBindValue(static_cast<qlonglong>(id));
     if (!query.exec()) Fail("Der Lauf ist nicht lesbar", Why(query.lastError(), location_));
     if (!query.next()) return std::nullopt;
-    return RunFrom(query);
+    return RunFromRow(query);
 }
 
 std::optional<std::int64_t> ResultsStore::IdOfRun(const std::string& runId)

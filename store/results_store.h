@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "store/store_location.h"
@@ -20,7 +21,7 @@ public:
 
 // The schema version this program writes; older stores are brought up to it when opened for
 // writing. A store of a newer version is only read.
-inline constexpr int kStoreSchemaVersion = 6;
+inline constexpr int kStoreSchemaVersion = 7;
 
 // What a store is opened for. Reading creates and changes nothing: a store that is not there is an
 // error, and an older schema is read as it is.
@@ -30,6 +31,58 @@ enum class StoreAccess { Write, Read };
 struct HistoryQuery {
     int limit = 20;
     std::string machine;  // part of the host name, any case; empty for every machine
+};
+
+// How many runs the store holds, and of how many machines (by their hashes).
+struct StoreCounts {
+    std::int64_t runs = 0;
+    std::int64_t machines = 0;
+};
+
+// The runs of one machine, one repeated measurement or one run that measured a total, as a
+// ranking, a verdict or a baseline asks for them. Every part that is set narrows the choice.
+struct RunSelection {
+    std::optional<std::int64_t> id;
+    std::optional<std::string> machineHash;
+    std::optional<bool> imported;
+    std::optional<std::string> repeatGroup;   // "" for runs of their own
+    std::optional<StoredTotal> measured;      // runs that measured the total (not 0, not NULL)
+    std::optional<std::uint32_t> value;       // with measured: runs of exactly this total
+    std::vector<std::string> revisions;       // when any: runs whose revisions text is one of these
+    std::string namesTest;                    // when set: runs whose test names name it ("ram")
+    std::string programVersion;               // when set: runs of this program version
+    // When any: runs of one of these machines, of one of these totals (with measured), so that the
+    // runs of many machines come in one question.
+    std::vector<std::string> machineHashes;
+    std::vector<std::uint32_t> values;
+    // When any: runs of one of these repeated measurements (machine hash, repeat group).
+    std::vector<std::pair<std::string, std::string>> machineGroups;
+    int limit = 200;                          // the newest this many
+    // The whole record with each run; without it the record comes only with rows whose flagged is
+    // not known, the one thing a comparison may need from it.
+    bool records = false;
+};
+
+// The runs that measured a total, in groups of the same machine, origin (imported or not), repeated
+// measurement ("" for runs of their own), revisions text and host name: how many, the highest
+// value, and the newest run's time.
+struct TotalGroup {
+    std::string machineHash;
+    bool imported = false;
+    std::string repeatGroup;
+    std::string revisions;
+    std::string hostName;
+    std::int64_t runs = 0;
+    std::uint32_t highest = 0;
+    std::string newestTime;
+};
+
+// A repeated measurement's median value: of an even number of runs the lower middle one.
+struct GroupMedian {
+    std::string machineHash;
+    bool imported = false;
+    std::string repeatGroup;
+    std::uint32_t median = 0;
 };
 
 // An open connection to the results store. Opening for writing creates the SQLite file (owner-only,
@@ -61,7 +114,21 @@ public:
     // The id of the run with this run id, when it is stored.
     std::optional<std::int64_t> IdOfRun(const std::string& runId);
 
+    // Asked of the database through its indexes (results_store_queries.cpp); none of them reads a
+    // record but those of the runs they return, so their cost follows what they return.
+    StoreCounts Counts();
+    // The selected runs newest first (by time, then id), at most selection.limit.
+    std::vector<StoredRun> Runs(const RunSelection& selection);
+    std::vector<TotalGroup> TotalGroups(StoredTotal total);
+    // The medians of the repeated measurements (repeat group, machine and origin) among the runs
+    // that measured the total with one of the revisions texts.
+    std::vector<GroupMedian> GroupMedians(StoredTotal total, const std::vector<std::string>& revisions);
+
     int SchemaVersion();
+
+    // Whether the queries below can be asked: the store has schema version 7 or later (one opened
+    // for reading may be older), or holds no runs table yet.
+    bool AnswersQueries() const { return answersQueries_; }
 
 private:
     void Open(int schemaVersion);
@@ -74,6 +141,7 @@ private:
     StoreAccess access_ = StoreAccess::Write;
     QString connection_;
     bool empty_ = false;  // read from a database that holds no runs table yet
+    bool answersQueries_ = true;
 };
 
 }  // namespace tarvok

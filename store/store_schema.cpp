@@ -41,6 +41,22 @@ QStringList CarriedAndRevisionsStep()
     return step;
 }
 
+// Version 7: what rankings, verdicts, counts and baselines ask is answered from the columns and
+// these indexes, never by reading every record. The facts index holds every column a ranking reads,
+// so SQLite answers it from the index alone and never walks the records stored beside them; the
+// others serve the newest runs, one machine's runs and one repeated measurement's runs. flagged
+// names the tests whose readings the speed reference flagged; NULL where the row was written
+// before (its record still says, and is read for the few runs compared).
+QStringList QueriedAtScaleStep()
+{
+    return {QStringLiteral("ALTER TABLE runs ADD COLUMN flagged TEXT"),
+            QStringLiteral("CREATE INDEX runs_by_time ON runs (run_time, id, host_name)"),
+            QStringLiteral("CREATE INDEX runs_by_machine ON runs (machine_hash, imported, run_time, id)"),
+            QStringLiteral("CREATE INDEX runs_by_group ON runs (repeat_group, machine_hash, imported)"),
+            QStringLiteral("CREATE INDEX runs_facts ON runs (machine_hash, imported, repeat_group, revisions, host_name, run_time, "
+                           "cpu_score, gpu_score, ram_score, disk_score, overall_score, cores_score)")};
+}
+
 std::vector<QStringList> Steps(bool sqlite)
 {
     const QString key = sqlite ? QStringLiteral("id INTEGER PRIMARY KEY AUTOINCREMENT") : QStringLiteral("id BIGSERIAL PRIMARY KEY");
@@ -57,6 +73,7 @@ std::vector<QStringList> Steps(bool sqlite)
         CarriedAndRevisionsStep(),
         {QStringLiteral("ALTER TABLE runs ADD COLUMN imported INTEGER NOT NULL DEFAULT 0")},
         {QStringLiteral("ALTER TABLE runs ADD COLUMN cores_score BIGINT NOT NULL DEFAULT 0")},
+        QueriedAtScaleStep(),
     };
 }
 

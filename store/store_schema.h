@@ -17,6 +17,9 @@ namespace tarvok {
 //      that the row's test names do not name was carried over from an earlier test; it moves out
 //      of its column (0, the overall rating NULL unless all four were measured) and is named in
 //      carried. The record keeps it. Earlier rows are of revision 1 of every procedure (empty).
+//   5: imported; 6: cores_score
+//   7: flagged (the tests the speed reference flagged; NULL in earlier rows) and the indexes that
+//      rankings, verdicts, counts and baselines are asked through
 bool MigrateStoreSchema(QSqlDatabase& db, bool sqlite, int targetVersion, QSqlError& error);
 
 }  // namespace tarvok

@@ -36,9 +36,16 @@ struct StoredRun {
     std::string runId;
     // Taken in from a record file (--import) rather than stored by a run of this store's users.
     bool imported = false;
+    // The tests whose readings the speed reference flagged, e.g. "ram"; nothing when that is not
+    // known from the row (written before the store kept it): then only the record says.
+    std::optional<std::string> flagged;
 
     bool operator==(const StoredRun&) const = default;
 };
+
+// The totals a run is ranked and judged by, as the store's columns hold them: the four group
+// totals, the overall rating (NULL when not all four were measured) and the thread-scaling test's.
+enum class StoredTotal { Cpu, Gpu, Ram, Disk, Overall, Cores };
 
 // A new run id: a random UUID, e.g. "3f2c…-…".
 std::string NewRunId();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <filesystem>
+#include <optional>
 #include <utility>
 
 #include "app/charts/chart_factory.h"
@@ -12,6 +14,7 @@
 #include "app/compare/machine_ranking.h"
 #include "app/compare/repeat_spread.h"
 #include "app/compare/run_history.h"
+#include "app/compare/store_queries.h"
 #include "app/findings/test_conditions.h"
 #include "app/record/rating.h"
 #include "app/record/run_record.h"
@@ -26,9 +29,8 @@
 namespace tarvok::charts {
 namespace {
 
-// How far back the report looks for this machine's runs, and for every machine's for the rankings.
+// How far back the report looks for this machine's runs; the rankings are asked of the whole store.
 constexpr int kRunsLookedAt = 1000;
-constexpr int kRankingRunsLookedAt = 100000;
 const QSize kChartSize(800, 300);
 
 // The ranked totals are the score groups in their order.
@@ -39,15 +41,22 @@ static_assert(static_cast<std::size_t>(RankedTotal::Overall) == kScoreGroups - 1
 std::vector<HtmlRanking> Rankings(const HtmlSource& source)
 {
     std::vector<HtmlRanking> rankings;
-    std::vector<StoredRun> runs;
+    std::error_code ec;
+    if (source.store->kind == StoreLocation::Kind::Sqlite && !std::filesystem::exists(source.store->sqlitePath, ec)) return rankings;
+    std::optional<ResultsStore> store;
     try {
-        runs = ReadHistory(*source.store, {kRankingRunsLookedAt, ""});
+        store.emplace(*source.store, StoreAccess::Read);
     } catch (const std::exception&) {
         return rankings;
     }
     for (const RankedTotal total : {RankedTotal::Overall, RankedTotal::Cpu, RankedTotal::Gpu, RankedTotal::Ram, RankedTotal::Disk}) {
         if (SideOf(source.record).state[static_cast<std::size_t>(total)] != GroupState::Measured) continue;
-        MachineRanking ranking = RankMachines(runs, total, source.machine.machineHash);
+        MachineRanking ranking;
+        try {
+            ranking = RankMachinesInStore(*store, total, source.machine.machineHash);
+        } catch (const std::exception&) {
+            return rankings;
+        }
         const bool others = std::any_of(ranking.rows.begin(), ranking.rows.end(), [](const RankingRow& row) { return !row.thisMachine; });
         if (!others) continue;
         const ChartData chart = RankingChart(ranking);

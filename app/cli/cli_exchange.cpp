@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/cli/cli_store.h"
+#include "app/findings/speed_reference_findings.h"
 #include "app/record/measured_tests.h"
 #include "app/record/record_import.h"
 #include "app/record/results_json.h"
@@ -69,7 +70,8 @@ int RunImport(const CliRequest& request, CliEnvironment& environment)
     }
     for (const auto& [file, record] : records) {
         try {
-            const StoredRun run = ImportedRunOf(record);
+            StoredRun run = ImportedRunOf(record);
+            run.flagged = FlaggedTestsText(record.conditions);
             if (const auto id = store->IdOfRun(run.runId)) {
                 const auto stored = store->Load(*id);
                 if (!stored || !SameRun(*stored, run)) throw ImportRefused(stored ? RunIdClash(*stored, run) : "Die RunId ist vergeben.");

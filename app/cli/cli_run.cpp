@@ -22,6 +22,7 @@
 #include "app/compare/cores_text.h"
 #include "app/compare/run_history.h"
 #include "app/findings/display_pacing_findings.h"
+#include "app/compare/store_queries.h"
 #include "app/findings/machine_baseline.h"
 #include "app/findings/sensor_findings.h"
 #include "app/findings/speed_reference_findings.h"
@@ -134,13 +135,13 @@ int ReportKept(const CliEnvironment& environment, const RunKeeper::Outcome& kept
     return kept.lost ? 1 : 0;
 }
 
-// The runs the machine's baseline is taken from: this host's newest runs in the store; none when
+// The runs the machine's baseline is taken from: this machine's newest runs in the store; none when
 // there is no store or it cannot be read (then no baseline is spoken of).
-std::optional<std::vector<StoredRun>> BaselineRuns(const CliRequest& request, const CliEnvironment& environment)
+std::optional<std::vector<StoredRun>> StoredBaselineRuns(const CliRequest& request, const CliEnvironment& environment)
 {
     if (!request.store) return std::nullopt;
     try {
-        return ReadHistory(CliStoreLocation(request, environment), HistoryQuery{.limit = 200, .machine = environment.machine.hostName});
+        return ReadBaselineRuns(CliStoreLocation(request, environment), environment.machine);
     } catch (const std::exception&) {
         return std::nullopt;
     }
@@ -188,7 +189,7 @@ int RunReportFrom(const CliRequest& request, CliEnvironment& environment)
 std::string RunRepetition(const CliRequest& request, CliEnvironment& environment, TerminalHost& host, BenchResults& results,
                           ConditionsByTest& found, int& status)
 {
-    const std::optional<std::vector<StoredRun>> baselineRuns = BaselineRuns(request, environment);
+    const std::optional<std::vector<StoredRun>> baselineRuns = StoredBaselineRuns(request, environment);
     std::set<std::string> sensorNotesNamed;
     // A stop signal between the tests and during the disk test ends the run at the next look;
     // during the other tests, which never pause for it, it ends the program at once.
@@ -324,7 +325,9 @@ int RunTests(const CliRequest& given, CliEnvironment& environment)
         record.tests = TestList(finished);
         kept.push_back(KeptRecordOf(std::move(record), environment.machine, UtcNow(), repeatGroup));
         if (keeper && !finished.empty()) {
-            const RunKeeper::Outcome outcome = keeper->Keep(StoredRunOfKept(kept.back(), finished));
+            StoredRun run = StoredRunOfKept(kept.back(), finished);
+            run.flagged = FlaggedTestsText(kept.back().conditions);
+            const RunKeeper::Outcome outcome = keeper->Keep(run);
             status = std::max(status, ReportKept(environment, outcome));
             storedIds.back() = outcome.id;
         }

@@ -15,6 +15,7 @@
 #include "app/compare/run_history.h"
 #include "app/compare/score_comparison.h"
 #include "app/compare/score_list.h"
+#include "app/compare/store_queries.h"
 #include "app/findings/speed_reference_findings.h"
 #include "app/record/measured_tests.h"
 #include "app/record/results_json.h"
@@ -58,16 +59,15 @@ void AddStoredVerdicts(std::vector<ComparedScore>& rows, const ComparedRun& firs
     if (!first.stored && !second.stored) return;
     try {
         if (!store) store.emplace(location, StoreAccess::Read);
-        const std::vector<StoredRun> all = store->History({std::numeric_limits<int>::max(), ""});
         const StoredRun& own = first.stored ? *first.stored : *second.stored;
         const ComparedRun& other = first.stored ? second : first;
         std::vector<StoredRun> runs;
         if (other.stored) {
-            runs = VerdictRuns(all, *first.stored, *second.stored);
+            runs = ReadVerdictRuns(*store, *first.stored, *second.stored);
         } else if (const std::string& named = other.record.origin.machineHash; named.empty() || named == own.machineHash) {
-            runs = VerdictRuns(all, own, own);
+            runs = ReadVerdictRuns(*store, own, own);
         } else {
-            std::copy_if(all.begin(), all.end(), std::back_inserter(runs), [&](const StoredRun& run) { return OfSameMeasurement(run, own); });
+            runs = ReadMeasurementRuns(*store, own);
         }
         TotalVerdicts verdicts(std::move(runs), separator);
         AddVerdicts(rows, verdicts, first.stored, second.stored);
@@ -153,15 +153,14 @@ int RunCompare(const CliRequest& request, CliEnvironment& environment)
 
 int RunRanking(const CliRequest& request, CliEnvironment& environment)
 {
-    std::vector<StoredRun> runs;
+    MachineRanking ranking;
     try {
         ResultsStore store(CliStoreLocation(request, environment), StoreAccess::Read);
-        runs = store.History({std::numeric_limits<int>::max(), ""});
+        ranking = RankMachinesInStore(store, *RankedTotalNamed(request.rankingTest), environment.machine.machineHash);
     } catch (const std::exception& e) {
         PrintError(environment, e.what());
         return 2;
     }
-    const MachineRanking ranking = RankMachines(runs, *RankedTotalNamed(request.rankingTest), environment.machine.machineHash);
     std::string text;
     for (const std::string& line : RankingLines(ranking, environment.decimalSeparator)) text += line + "\n";
     PrintText(*environment.out, text);

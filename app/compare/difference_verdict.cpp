@@ -109,6 +109,8 @@ TotalVerdicts::TotalVerdicts(std::vector<StoredRun> machineRuns, char decimalSep
 
 bool TotalVerdicts::Flagged(const StoredRun& run, std::size_t group)
 {
+    // A row that names its flagged tests answers without its record.
+    if (run.flagged) return StoredRunFlaggedFor(run, group < kTestNames.size() ? kTestNames[group] : "");
     auto found = conditions_.find(run.id);
     if (found == conditions_.end()) {
         ConditionsByTest conditions;

@@ -15,6 +15,14 @@
 namespace tarvok {
 namespace {
 
+std::uint32_t LowerMedian(std::vector<std::uint32_t> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[(values.size() - 1) / 2];
+}
+
+}  // namespace
+
 std::uint32_t TotalOf(const StoredRun& run, RankedTotal total)
 {
     switch (total) {
@@ -28,10 +36,16 @@ std::uint32_t TotalOf(const StoredRun& run, RankedTotal total)
     return run.overallScore.value_or(0);
 }
 
-// Whether the run measured the total with this program's procedures.
-bool OfThisProcedure(const StoredRun& run, RankedTotal total)
+bool FlaggedForTotal(const StoredRun& run, RankedTotal total)
 {
-    const std::map<std::string, int> revisions = RevisionsFromText(run.revisions);
+    return StoredRunFlaggedFor(run, total == RankedTotal::Overall ? ""
+                                    : total == RankedTotal::Cores ? "cores"
+                                                                  : kTestNames[static_cast<std::size_t>(total)]);
+}
+
+bool RankedWithThisProcedure(const std::string& revisionsText, RankedTotal total)
+{
+    const std::map<std::string, int> revisions = RevisionsFromText(revisionsText);
     for (std::size_t test = 0; test < kTestNames.size(); ++test) {
         if (total != RankedTotal::Overall && static_cast<std::size_t>(total) != test) continue;
         if (RevisionOf(revisions, kTestNames[test]) != ProgramRevision(kTestNames[test])) return false;
@@ -39,20 +53,7 @@ bool OfThisProcedure(const StoredRun& run, RankedTotal total)
     return true;
 }
 
-// Whether the speed reference flagged the run's measurement of the total: the findings of the
-// total's own test, of every test the run measured for the overall rating.
-bool FlaggedForTotal(const StoredRun& run, RankedTotal total)
-{
-    const char* test = total == RankedTotal::Overall ? ""
-                       : total == RankedTotal::Cores ? "cores"
-                                                     : kTestNames[static_cast<std::size_t>(total)];
-    try {
-        const SavedRecord record = RecordOfRun(run);
-        return FlaggedForTest(record.conditions, record.tests, test);
-    } catch (const RecordFormatError&) {
-        return false;
-    }
-}
+namespace {
 
 // The processors a control group's quota allowed the run's thread-scaling test; 0 for any other
 // total, without a quota or for a record that cannot be read.
@@ -64,12 +65,6 @@ double QuotaOfRun(const StoredRun& run, RankedTotal total)
     } catch (const RecordFormatError&) {
         return 0;
     }
-}
-
-std::uint32_t LowerMedian(std::vector<std::uint32_t> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[(values.size() - 1) / 2];
 }
 
 }  // namespace
@@ -114,6 +109,34 @@ std::string RankedTotalCaption(RankedTotal total)
     return "Gesamt-Leistung";
 }
 
+void FinishRanking(MachineRanking& ranking, const std::function<VerdictInput(const RankingRow&)>& sideOf)
+{
+    std::sort(ranking.rows.begin(), ranking.rows.end(), [](const RankingRow& a, const RankingRow& b) {
+        return a.best != b.best ? a.best > b.best : a.label < b.label;
+    });
+    if (ranking.thisMachineBest) {
+        for (RankingRow& row : ranking.rows) row.percentOfThis = 100.0 * row.best / *ranking.thisMachineBest;
+    }
+    // Verdicts where repeated measurements stand: only their own spread can tell, as one machine's
+    // spread between sessions says nothing of another's.
+    const auto self = std::find_if(ranking.rows.begin(), ranking.rows.end(), [](const RankingRow& row) { return row.thisMachine; });
+    if (self == ranking.rows.end()) return;
+    // This machine's side is read once for all rows.
+    const RankingRow& mine = *self;
+    const VerdictInput mySide = sideOf(mine);
+    for (RankingRow& row : ranking.rows) {
+        if (row.thisMachine || (!row.fromRepeatGroup && !mine.fromRepeatGroup)) continue;
+        const VerdictInput theirs = sideOf(row);
+        VerdictInput input{mySide.a, theirs.a, {}, mySide.flagged};
+        input.flagged.insert(input.flagged.end(), theirs.flagged.begin(), theirs.flagged.end());
+        const Verdict verdict = JudgeDifference(input);
+        row.verdict = verdict.kind == Verdict::Kind::Faster   ? kFasterForSure
+                      : verdict.kind == Verdict::Kind::Slower ? kSlowerForSure
+                      : verdict.kind == Verdict::Kind::WithinSpread ? kWithinSpread
+                                                                    : kSpreadUnknown;
+    }
+}
+
 MachineRanking RankMachines(const std::vector<StoredRun>& runs, RankedTotal total, const std::string& thisMachineHash)
 {
     struct Machine {
@@ -131,7 +154,7 @@ MachineRanking RankMachines(const std::vector<StoredRun>& runs, RankedTotal tota
     std::size_t otherRevisionRuns = 0;
     for (const StoredRun& run : runs) {
         if (TotalOf(run, total) == 0) continue;
-        if (!OfThisProcedure(run, total)) {
+        if (!RankedWithThisProcedure(run.revisions, total)) {
             ++otherRevisionRuns;
             continue;
         }
@@ -185,43 +208,18 @@ MachineRanking RankMachines(const std::vector<StoredRun>& runs, RankedTotal tota
         if (row.thisMachine) ranking.thisMachineBest = row.best;
         ranking.rows.push_back(std::move(row));
     }
-    std::sort(ranking.rows.begin(), ranking.rows.end(), [](const RankingRow& a, const RankingRow& b) {
-        return a.best != b.best ? a.best > b.best : a.label < b.label;
-    });
-    if (ranking.thisMachineBest) {
-        for (RankingRow& row : ranking.rows) row.percentOfThis = 100.0 * row.best / *ranking.thisMachineBest;
-    }
-    // Verdicts where repeated measurements stand: only their own spread can tell, as one machine's
-    // spread between sessions says nothing of another's.
-    const auto self = std::find_if(ranking.rows.begin(), ranking.rows.end(), [](const RankingRow& row) { return row.thisMachine; });
-    if (self != ranking.rows.end()) {
-        // Runs the speed reference flagged are left out and named: they never decide a verdict
-        // alone. This machine's side is read once for all rows.
-        const auto sideOf = [&](const RankingRow& of) {
-            VerdictInput side;
-            for (const StoredRun* run : bestRuns[of.machineHash]) {
-                if (FlaggedForTotal(*run, total)) {
-                    side.flagged.push_back("Lauf " + std::to_string(run->id));
-                } else {
-                    side.a.push_back(TotalOf(*run, total));
-                }
+    FinishRanking(ranking, [&](const RankingRow& row) {
+        // Runs the speed reference flagged are left out and named: they never decide a verdict alone.
+        VerdictInput side;
+        for (const StoredRun* run : bestRuns[row.machineHash]) {
+            if (FlaggedForTotal(*run, total)) {
+                side.flagged.push_back("Lauf " + std::to_string(run->id));
+            } else {
+                side.a.push_back(TotalOf(*run, total));
             }
-            return side;
-        };
-        const RankingRow& mine = *self;
-        const VerdictInput mySide = sideOf(mine);
-        for (RankingRow& row : ranking.rows) {
-            if (row.thisMachine || (!row.fromRepeatGroup && !mine.fromRepeatGroup)) continue;
-            const VerdictInput theirs = sideOf(row);
-            VerdictInput input{mySide.a, theirs.a, {}, mySide.flagged};
-            input.flagged.insert(input.flagged.end(), theirs.flagged.begin(), theirs.flagged.end());
-            const Verdict verdict = JudgeDifference(input);
-            row.verdict = verdict.kind == Verdict::Kind::Faster   ? kFasterForSure
-                          : verdict.kind == Verdict::Kind::Slower ? kSlowerForSure
-                          : verdict.kind == Verdict::Kind::WithinSpread ? kWithinSpread
-                                                                        : kSpreadUnknown;
         }
-    }
+        return side;
+    });
     return ranking;
 }
 

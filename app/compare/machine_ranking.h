@@ -1,9 +1,11 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/compare/difference_verdict.h"
 #include "common/bench_results.h"
 #include "store/stored_run.h"
 
@@ -52,6 +54,22 @@ struct MachineRanking {
 // measured in that run and counts for nothing; a run of another revision of the test's procedure
 // than this program's is not ranked with them.
 MachineRanking RankMachines(const std::vector<StoredRun>& runs, RankedTotal total, const std::string& thisMachineHash);
+
+// The total as a store row holds it: 0 when its test was not measured (no overall rating too).
+std::uint32_t TotalOf(const StoredRun& run, RankedTotal total);
+
+// Whether the speed reference flagged the run's measurement of the total: the findings of the
+// total's own test, of every test the run measured for the overall rating.
+bool FlaggedForTotal(const StoredRun& run, RankedTotal total);
+
+// Whether runs of these revisions (a row's revisions text) measured the total with this program's
+// procedures (for the overall rating: all four tests'), so that they are ranked.
+bool RankedWithThisProcedure(const std::string& revisionsText, RankedTotal total);
+
+// The part of a ranking that is the same whoever gathered its rows: the order (best first, equal
+// totals by label), each row's share of this machine's best, and the verdicts against this machine
+// where either side's best is a repeated measurement, judged by the values sideOf gives (as a).
+void FinishRanking(MachineRanking& ranking, const std::function<VerdictInput(const RankingRow&)>& sideOf);
 
 // The ranking as the terminal prints it, no line wider than width characters: the machine names
 // are shortened to fit, and followed by "importiert" where the best comes from an imported run.

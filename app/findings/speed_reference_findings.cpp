@@ -212,6 +212,32 @@ bool FlaggedForTest(const ConditionsByTest& conditions, const std::vector<std::s
     return FlaggedBySpeedReference(own);
 }
 
+std::string FlaggedTestsText(const ConditionsByTest& conditions)
+{
+    std::vector<std::string> flagged;
+    for (const char* test : kRunTestNames) {
+        const auto found = conditions.find(test);
+        if (found != conditions.end() && FlaggedBySpeedReference({*found})) flagged.emplace_back(test);
+    }
+    return TestListText(flagged);
+}
+
+bool StoredRunFlaggedFor(const StoredRun& run, std::string_view test)
+{
+    if (run.flagged) {
+        const std::vector<std::string> flagged = TestList(*run.flagged);
+        if (!test.empty()) return Names(flagged, std::string(test));
+        const std::vector<std::string> measured = MeasuredTests(run);
+        return std::any_of(measured.begin(), measured.end(), [&](const std::string& name) { return Names(flagged, name); });
+    }
+    try {
+        const SavedRecord record = RecordOfRun(run);
+        return FlaggedForTest(record.conditions, record.tests, test);
+    } catch (const RecordFormatError&) {
+        return false;
+    }
+}
+
 std::string SpeedReferenceText(const std::string& testCaption, const std::vector<Finding>& findings)
 {
     if (findings.empty()) return {};

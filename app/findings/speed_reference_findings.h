@@ -8,6 +8,7 @@
 #include "common/kind_references.h"
 #include "common/measurement_series.h"
 #include "conditions/finding.h"
+#include "store/stored_run.h"
 
 namespace tarvok {
 
@@ -74,6 +75,14 @@ bool FlaggedBySpeedReference(const ConditionsByTest& conditions);
 // with no test named, of any test the run measured: a finding of a test whose total the record
 // only carries from an earlier press marks nothing.
 bool FlaggedForTest(const ConditionsByTest& conditions, const std::vector<std::string>& measured, std::string_view test = {});
+
+// The tests whose own findings hold one of the speed reference's, as a store row keeps them
+// ("cpu,ram"): FlaggedForTest can be answered from it without the record.
+std::string FlaggedTestsText(const ConditionsByTest& conditions);
+
+// FlaggedForTest of a stored run: from its row's flagged tests where the row has them, else from its
+// record (false when that cannot be read); with no test named, of the tests the row measured.
+bool StoredRunFlaggedFor(const StoredRun& run, std::string_view test = {});
 
 // "A", "A und B", "A, B und C".
 std::string ListedWithUnd(const std::vector<std::string>& names);

@@ -81,8 +81,12 @@ CoresPage::CoresPage(QWidget* parent) : QWidget(parent)
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->verticalHeader()->hide();
     table_->verticalHeader()->setDefaultSectionSize(kRowHeight);
-    table_->horizontalHeader()->setStretchLastSection(true);
+    // The columns after the workload's share the table's width, so that the last one ("Gestört") is
+    // in sight at the window's size rather than beyond a horizontal scroll bar.
     table_->setColumnWidth(0, 150);
+    for (int column = 1; column < static_cast<int>(headers.size()); ++column) {
+        table_->horizontalHeader()->setSectionResizeMode(column, QHeaderView::Stretch);
+    }
     layout->addWidget(table_, 1);
 
     Show(CoreScaling{});
@@ -91,7 +95,11 @@ CoresPage::CoresPage(QWidget* parent) : QWidget(parent)
 void CoresPage::Show(const CoreScaling& scaling)
 {
     const char separator = LocaleDecimalSeparator();
-    chart_->setChart(charts::MakeChart(CoresChart(scaling)).release());
+    std::unique_ptr<QChart> chart = charts::MakeChart(CoresChart(scaling));
+    // Ten curves need their whole names: one beneath the other beside the chart, where a row below
+    // it would cut every name to a few letters.
+    chart->legend()->setAlignment(Qt::AlignRight);
+    chart_->setChart(chart.release());
     table_->setRowCount(0);
     if (!scaling.measured) {
         summary_->setText(QStringLiteral("Der Mehrkern-Test lässt die Workloads des Prozessor-Tests mit 1, 2, 4 ... Threads bis zu "

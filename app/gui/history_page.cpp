@@ -41,6 +41,8 @@ namespace {
 
 // The newest runs the page lists.
 constexpr int kRunsShown = 500;
+// A cell's text keeps this much room on either side (the style's padding and the item's margin).
+constexpr int kCellPadding = 4;
 constexpr int kRowHeight = 15;
 constexpr int kChartHeight = 210;
 const QColor kMore(120, 220, 120);
@@ -137,7 +139,10 @@ HistoryPage::HistoryPage(QWidget* parent) : QWidget(parent)
     runsTable_->setSelectionBehavior(QAbstractItemView::SelectRows);
     runsTable_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     runsTable_->setFixedHeight(7 * kRowHeight + 24);
-    for (const auto& [column, width] : {std::pair{0, 40}, {1, 110}, {2, 170}, {3, 66}, {4, 66}, {5, 66}, {6, 72}, {7, 66}}) {
+    // The run number is read whole up to seven digits, a lab's store of millions of runs; the
+    // machine's column gives up the room it takes beyond the first width of 40.
+    const int numberWidth = std::max(40, runsTable_->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 2 * kCellPadding + 2);
+    for (const auto& [column, width] : {std::pair{0, numberWidth}, {1, 110}, {2, 170 - (numberWidth - 40)}, {3, 66}, {4, 66}, {5, 66}, {6, 72}, {7, 66}}) {
         runsTable_->setColumnWidth(column, width);
     }
     runsTable_->horizontalHeader()->setStretchLastSection(true);

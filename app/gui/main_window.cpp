@@ -17,6 +17,7 @@
 #include <QTextBlock>
 #include <exception>
 
+#include "app/findings/speed_reference_findings.h"
 #include "app/record/measured_tests.h"
 #include "app/record/rating.h"
 #include "app/report/report.h"
@@ -352,7 +353,9 @@ void MainWindow::KeepRun(const char* testName)
     }
     record.runId = pressRunId_;
     record.tests = TestList(TestListText(pressTests_));
-    const RunKeeper::Outcome kept = keeper_->Keep(StoredRunOf(record, TestListText(pressTests_), machine_, UtcNow()));
+    StoredRun run = StoredRunOf(record, TestListText(pressTests_), machine_, UtcNow());
+    run.flagged = FlaggedTestsText(record.conditions);
+    const RunKeeper::Outcome kept = keeper_->Keep(run);
     // One box for all of it; a run that is lost shows as an error.
     std::string text = kept.notice;
     for (const std::string& line : kept.spoolNotes) text += (text.empty() ? "" : "\r") + line;

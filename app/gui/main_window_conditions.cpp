@@ -9,6 +9,7 @@
 #include "app/gui/gradient_button.h"
 #include "app/compare/run_history.h"
 #include "app/findings/display_pacing_findings.h"
+#include "app/compare/store_queries.h"
 #include "app/findings/machine_baseline.h"
 #include "app/findings/sensor_findings.h"
 #include "app/findings/speed_reference_findings.h"
@@ -53,11 +54,11 @@ void MainWindow::NoteConditionsAfter(const char* testName)
     // A drive faster than the disk test can tell, and a processor that changed its speed during a
     // test, are found only by the test itself.
     const std::string name = testName;
-    // The machine's own baseline from the store's earlier runs of this host; no store, no word of it.
+    // The machine's own baseline from the store's earlier runs of this machine; no store, no word of it.
     std::optional<std::vector<BenchResults>> earlier;
     if (keeper_ != nullptr) {
         try {
-            const std::vector<StoredRun> runs = ReadHistory(keeper_->Location(), HistoryQuery{.limit = 200, .machine = machine_.hostName});
+            const std::vector<StoredRun> runs = ReadBaselineRuns(keeper_->Location(), machine_);
             earlier = BaselineRuns(name, runs, machine_.machineHash, ProgramVersion());
         } catch (const std::exception&) {
         }

@@ -1,7 +1,6 @@
 #include "app/run/store_choice.h"
 
 #include <exception>
-#include <set>
 
 #include "store/results_store.h"
 
@@ -28,12 +27,11 @@ StoreTrial TryStoreAddress(const std::string& address, const std::string& dataFo
     try {
         const StoreLocation location = ParseStoreAddress(address, dataFolder);
         ResultsStore store(location);
-        const std::vector<StoredRun> runs = store.History({100000, ""});
-        std::set<std::string> machines;
-        for (const StoredRun& run : runs) machines.insert(run.machineHash);
-        return {location, "Verbunden mit " + location.Describe() + ": " + std::to_string(runs.size()) +
-                              (runs.size() == 1 ? " gespeicherter Lauf" : " gespeicherte Läufe") + " von " +
-                              std::to_string(machines.size()) + (machines.size() == 1 ? " Rechner." : " Rechnern.")};
+        // Counted by the database: the window waits for this answer.
+        const StoreCounts counts = store.Counts();
+        return {location, "Verbunden mit " + location.Describe() + ": " + std::to_string(counts.runs) +
+                              (counts.runs == 1 ? " gespeicherter Lauf" : " gespeicherte Läufe") + " von " +
+                              std::to_string(counts.machines) + (counts.machines == 1 ? " Rechner." : " Rechnern.")};
     } catch (const std::exception& e) {
         return {std::nullopt, std::string("Nicht verwendet: ") + e.what()};
     }

@@ -164,10 +164,11 @@ TEST_F(CpuBenchmarkTest, WhatEachWorkloadWaitedForAProcessorIsReadOutsideItsCloc
     std::vector<double> expected;
     for (double k = 0; k < 6; ++k) expected.insert(expected.end(), {10, 4 * k + 1, 0, 0, 0, 0, 0});
     EXPECT_EQ(results.Series.ProcessorWaitCpu, expected);
-    // A reference of each workload's kind before and after it: a sort, a compression, floating point,
-    // and a compression around the encoder.
+    // A reference of each workload's kind before and after it: a sort, a compression around ZIP and
+    // the image filters, floating point around the fractal and the wave demo, and a compression
+    // around the encoder.
     using enum ReferenceKind;
-    EXPECT_EQ(reference.kindsRead, (std::vector<ReferenceKind>{Sort, Sort, Compression, Compression, FloatingPoint, FloatingPoint,
+    EXPECT_EQ(reference.kindsRead, (std::vector<ReferenceKind>{Sort, Sort, Compression, Compression, Compression, Compression,
                                                                FloatingPoint, FloatingPoint, FloatingPoint, FloatingPoint,
                                                                Compression, Compression}));
     EXPECT_EQ(results.Series.KindReferenceCpuUs, reference.kindReadings);

@@ -1,4 +1,8 @@
 #include <QChartView>
+#include <QGraphicsSimpleTextItem>
+#include <QGraphicsTextItem>
+#include <QLegendMarker>
+#include <QScrollBar>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -6,6 +10,7 @@
 #include <QTemporaryDir>
 #include <thread>
 
+#include "app/gui/cores_page.h"
 #include "cpu/cores_test.h"
 #include "platform/processor_affinity.h"
 #include "platform/stop_request.h"
@@ -96,6 +101,48 @@ TEST_F(CoresPageTest, AFinishedRunIsKeptWithItsOwnTotalAndAStoppedOneKeepsNothin
     EXPECT_FALSE(results.Cores.measured);
     EXPECT_EQ(ResultsStore(location).History({20, ""}).size(), 1u);
     ClearStopRequest();
+}
+
+// Ten curves of the processor test's workloads at the window's size: every curve is named whole in
+// the legend, and every column of the table is in sight without scrolling.
+TEST_F(CoresPageTest, TenCurvesAreNamedWholeAndTheTableShowsItsLastColumn)
+{
+    CoreScaling scaling;
+    scaling.measured = true;
+    scaling.processors = scaling.cores = 4;
+    scaling.threadCounts = {1, 2, 4};
+    for (const char* workload : {"Quicksort", "ZIP", "Bildverarbeitung", "Fraktal-Berechnung", "Revuze-Dovu-Demo"}) {
+        for (const CoreModel model : {CoreModel::Copies, CoreModel::Shared}) {
+            CoreCurve curve{workload, model, {}};
+            for (const int threads : scaling.threadCounts) curve.steps.push_back({threads, 100.0 * threads, 1.0 * threads, 1.0, 0.01, 0, 0, 0, false});
+            scaling.curves.push_back(curve);
+        }
+    }
+    window->show();
+    Child<QTabWidget>("TabbedNotebook1")->setCurrentIndex(5);
+    Child<CoresPage>("Mehrkern")->Show(scaling);
+    ProcessEvents();
+
+    auto* view = Child<QChartView>("CoresChart");
+    QStringList shown;
+    for (QGraphicsItem* item : view->scene()->items()) {
+        if (auto* text = dynamic_cast<QGraphicsTextItem*>(item)) shown << text->toPlainText();
+        if (auto* text = dynamic_cast<QGraphicsSimpleTextItem*>(item)) shown << text->text();
+    }
+    int named = 0;
+    for (const QLegendMarker* marker : view->chart()->legend()->markers()) {
+        if (!marker->isVisible() || marker->label().isEmpty()) continue;
+        ++named;
+        EXPECT_TRUE(shown.contains(marker->label())) << marker->label().toStdString() << " shown as " << shown.join(QStringLiteral(" | ")).toStdString();
+    }
+    EXPECT_GE(named, 10);
+
+    auto* table = Child<QTableWidget>("CoresTable");
+    ASSERT_EQ(table->rowCount(), 30);
+    const int last = table->columnCount() - 1;
+    EXPECT_LE(table->columnViewportPosition(last) + table->columnWidth(last), table->viewport()->width());
+    EXPECT_FALSE(table->horizontalScrollBar()->isVisible());
+    EXPECT_GE(table->columnWidth(last), table->fontMetrics().horizontalAdvance(QStringLiteral("gestört")));
 }
 
 }  // namespace

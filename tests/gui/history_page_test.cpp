@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -109,6 +111,32 @@ TEST_F(HistoryPageTest, ListsTheRunsComparesTheNewestWithItsMachinesRunBeforeAnd
                                                                   {"RAM: Zugriffszeit je Durchgang", 1},
                                                                   {"Bilder pro Sekunde", 2},
                                                                   {"Revuze-Dovu-Demo: Gittergröße", 1}}));
+}
+
+TEST_F(HistoryPageTest, ALabsRunNumbersAreReadWhole)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("nummern"));
+        db.setDatabaseName(QString::fromStdString(location.sqlitePath));
+        ASSERT_TRUE(db.open());
+        ASSERT_TRUE(QSqlQuery(db).exec(QStringLiteral("UPDATE runs SET id = 4951234 WHERE id = 3")));
+        ASSERT_TRUE(QSqlQuery(db).exec(QStringLiteral("UPDATE runs SET id = 49512 WHERE id = 2")));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("nummern"));
+    ShowPage();
+    auto* runs = Child<QTableWidget>("HistoryRuns");
+    ASSERT_EQ(runs->rowCount(), 3);
+    for (int row = 0; row < 2; ++row) {
+        const QString number = Cell("HistoryRuns", row, 0);
+        EXPECT_EQ(number, row == 0 ? QStringLiteral("4951234") : QStringLiteral("49512"));
+        // The cell's text with the item's margins on either side.
+        EXPECT_LE(runs->fontMetrics().horizontalAdvance(number) + 8, runs->columnWidth(0)) << number.toStdString();
+    }
+    // The columns keep the width they had together: the machine's gives up what the number takes.
+    int width = 0;
+    for (int column = 0; column < 8; ++column) width += runs->columnWidth(column);
+    EXPECT_EQ(width, 40 + 110 + 170 + 66 * 4 + 72);
 }
 
 TEST_F(HistoryPageTest, TwoRunsChosenAreComparedOlderFirstAndARunWithoutSeriesSaysSo)

@@ -1,0 +1,169 @@
+// The questions rankings, verdicts, counts and baselines ask of the store, each one statement over
+// the columns that the schema's indexes answer (version 7), the same on SQLite and PostgreSQL, with
+// bound values only.
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include "store/results_store.h"
+#include "store/stored_run_row.h"
+
+namespace tarvok {
+namespace {
+
+QSqlDatabase Db(const QString& connection) { return QSqlDatabase::database(connection, false); }
+
+// The column that holds the total; a test not measured is 0 there, the overall rating NULL.
+QString ColumnOf(StoredTotal total)
+{
+    switch (total) {
+    case StoredTotal::Cpu: return QStringLiteral("cpu_score");
+    case StoredTotal::Gpu: return QStringLiteral("gpu_score");
+    case StoredTotal::Ram: return QStringLiteral("ram_score");
+    case StoredTotal::Disk: return QStringLiteral("disk_score");
+    case StoredTotal::Cores: return QStringLiteral("cores_score");
+    case StoredTotal::Overall: break;
+    }
+    return QStringLiteral("overall_score");
+}
+
+// "column IN (?, ?)" for so many values; never true for none.
+QString In(const QString& column, std::size_t count)
+{
+    if (count == 0) return QStringLiteral("1 = 0");
+    QString marks;
+    for (std::size_t i = 0; i < count; ++i) marks += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
+    return column + QStringLiteral(" IN (") + marks + QStringLiteral(")");
+}
+
+QString RevisionsIn(const QString& prefix, std::size_t count) { return In(prefix + QStringLiteral("revisions"), count); }
+
+void BindTexts(QSqlQuery& query, const std::vector<std::string>& texts)
+{
+    for (const std::string& text : texts) query.addBindValue(QString::fromStdString(text));
+}
+
+// Every column but the record, which comes apart (see RunSelection::records).
+constexpr const char* kFactColumns =
+    "id, run_time, host_name, machine_hash, cpu_name, renderer, kernel, program_version, tests, cpu_score, gpu_score, "
+    "ram_score, disk_score, overall_score, repeat_group, run_id, carried, revisions, imported, cores_score, flagged";
+
+std::uint32_t Total(const QVariant& value) { return static_cast<std::uint32_t>(value.toLongLong()); }
+
+}  // namespace
+
+StoreCounts ResultsStore::Counts()
+{
+    if (empty_) return {};
+    QSqlQuery query(Db(connection_));
+    if (!query.exec(QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT machine_hash) FROM runs")) || !query.next()) {
+        Fail("Die Zahl der gespeicherten Läufe ist nicht lesbar", query.lastError());
+    }
+    return {query.value(0).toLongLong(), query.value(1).toLongLong()};
+}
+
+std::vector<StoredRun> ResultsStore::Runs(const RunSelection& selection)
+{
+    if (empty_) return {};
+    QString where = QStringLiteral("1 = 1");
+    std::vector<QVariant> values;
+    const auto narrow = [&](const QString& condition, const QVariant& value) {
+        where += QStringLiteral(" AND ") + condition;
+        values.push_back(value);
+    };
+    if (selection.id) narrow(QStringLiteral("id = ?"), static_cast<qlonglong>(*selection.id));
+    if (selection.machineHash) narrow(QStringLiteral("machine_hash = ?"), QString::fromStdString(*selection.machineHash));
+    if (selection.imported) narrow(QStringLiteral("imported = ?"), *selection.imported ? 1 : 0);
+    if (selection.repeatGroup) narrow(QStringLiteral("repeat_group = ?"), QString::fromStdString(*selection.repeatGroup));
+    if (selection.measured) {
+        const QString column = ColumnOf(*selection.measured);
+        if (selection.value) {
+            narrow(column + QStringLiteral(" = ?"), static_cast<qlonglong>(*selection.value));
+        } else {
+            where += QStringLiteral(" AND ") + column + QStringLiteral(" <> 0");
+        }
+    }
+    if (!selection.revisions.empty()) {
+        where += QStringLiteral(" AND ") + RevisionsIn(QString(), selection.revisions.size());
+        for (const std::string& text : selection.revisions) values.emplace_back(QString::fromStdString(text));
+    }
+    const auto among = [&](const QString& column, const auto& list, const auto& toValue) {
+        if (list.empty()) return;
+        where += QStringLiteral(" AND ") + In(column, list.size());
+        for (const auto& item : list) values.push_back(toValue(item));
+    };
+    const auto text = [](const std::string& item) { return QVariant(QString::fromStdString(item)); };
+    among(QStringLiteral("machine_hash"), selection.machineHashes, text);
+    if (selection.measured) {
+        among(ColumnOf(*selection.measured), selection.values, [](std::uint32_t item) { return QVariant(static_cast<qlonglong>(item)); });
+    }
+    if (!selection.machineGroups.empty()) {
+        QString pairs;
+        for (const auto& [machine, group] : selection.machineGroups) {
+            pairs += (pairs.isEmpty() ? QString() : QStringLiteral(" OR ")) + QStringLiteral("(machine_hash = ? AND repeat_group = ?)");
+            values.emplace_back(QString::fromStdString(machine));
+            values.emplace_back(QString::fromStdString(group));
+        }
+        where += QStringLiteral(" AND (") + pairs + QStringLiteral(")");
+    }
+    if (!selection.namesTest.empty()) {
+        narrow(QStringLiteral("(',' || tests || ',') LIKE ?"), QStringLiteral("%,") + QString::fromStdString(selection.namesTest) + QStringLiteral(",%"));
+    }
+    if (!selection.programVersion.empty()) narrow(QStringLiteral("program_version = ?"), QString::fromStdString(selection.programVersion));
+    QSqlQuery query(Db(connection_));
+    query.prepare(QStringLiteral("SELECT ") + QLatin1String(kFactColumns) +
+                  (selection.records ? QStringLiteral(", record") : QStringLiteral(", CASE WHEN flagged IS NULL THEN record ELSE '' END AS record")) +
+                  QStringLiteral(" FROM runs WHERE ") + where + QStringLiteral(" ORDER BY run_time DESC, id DESC LIMIT ?"));
+    for (const QVariant& value : values) query.addBindValue(value);
+    query.addBindValue(selection.limit);
+    if (!query.exec()) Fail("Die Läufe sind nicht lesbar", query.lastError());
+    std::vector<StoredRun> runs;
+    while (query.next()) runs.push_back(RunFromRow(query));
+    return runs;
+}
+
+std::vector<TotalGroup> ResultsStore::TotalGroups(StoredTotal total)
+{
+    if (empty_) return {};
+    const QString column = ColumnOf(total);
+    QSqlQuery query(Db(connection_));
+    query.setForwardOnly(true);
+    // In the order of the facts index, which holds every column named: SQLite never reads the table.
+    if (!query.exec(QStringLiteral("SELECT machine_hash, imported, repeat_group, revisions, host_name, COUNT(*), MAX(") + column +
+                    QStringLiteral("), MAX(run_time) FROM runs WHERE ") + column +
+                    QStringLiteral(" <> 0 GROUP BY machine_hash, imported, repeat_group, revisions, host_name"))) {
+        Fail("Die Rangliste ist nicht lesbar", query.lastError());
+    }
+    std::vector<TotalGroup> groups;
+    while (query.next()) {
+        groups.push_back({query.value(0).toString().toStdString(), query.value(1).toInt() != 0, query.value(2).toString().toStdString(),
+                          query.value(3).toString().toStdString(), query.value(4).toString().toStdString(), query.value(5).toLongLong(),
+                          Total(query.value(6)), query.value(7).toString().toStdString()});
+    }
+    return groups;
+}
+
+std::vector<GroupMedian> ResultsStore::GroupMedians(StoredTotal total, const std::vector<std::string>& revisions)
+{
+    if (empty_ || revisions.empty()) return {};
+    const QString column = ColumnOf(total);
+    const QString group = QStringLiteral("PARTITION BY machine_hash, imported, repeat_group");
+    QSqlQuery query(Db(connection_));
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT machine_hash, imported, repeat_group, total FROM (SELECT machine_hash, imported, repeat_group, ") + column +
+                  QStringLiteral(" AS total, ROW_NUMBER() OVER (") + group + QStringLiteral(" ORDER BY ") + column +
+                  QStringLiteral(") AS place, COUNT(*) OVER (") + group + QStringLiteral(") AS runs FROM runs WHERE repeat_group <> '' AND ") +
+                  column + QStringLiteral(" <> 0 AND ") + RevisionsIn(QString(), revisions.size()) +
+                  QStringLiteral(") AS ordered WHERE place = (runs + 1) / 2"));
+    BindTexts(query, revisions);
+    if (!query.exec()) Fail("Die Rangliste ist nicht lesbar", query.lastError());
+    std::vector<GroupMedian> medians;
+    while (query.next()) {
+        medians.push_back({query.value(0).toString().toStdString(), query.value(1).toInt() != 0, query.value(2).toString().toStdString(),
+                           Total(query.value(3))});
+    }
+    return medians;
+}
+
+}  // namespace tarvok

@@ -1,0 +1,225 @@
+// The store's queries give the answers the in-memory rules give when they read every run: the same
+// rankings, verdict runs, verdicts, counts and baselines, on SQLite and on the tests' PostgreSQL.
+#include "app/compare/store_queries.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+#include <set>
+#include <sstream>
+
+#include "app/compare/difference_verdict.h"
+#include "app/compare/run_history.h"
+#include "app/findings/machine_baseline.h"
+#include "app/findings/speed_reference_findings.h"
+#include "app/record/run_record.h"
+#include "app/run/store_choice.h"
+#include "consistent_record.h"
+#include "postgres_server.h"
+
+namespace tarvok {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kThisMachine = "bbbbbb0000000000";
+
+// A small generator of its own, so that the store is the same in every run of the test.
+class Dice {
+public:
+    std::uint32_t Next(std::uint32_t below)
+    {
+        state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<std::uint32_t>((state_ >> 33) % below);
+    }
+
+private:
+    std::uint64_t state_ = 43;
+};
+
+// Runs of five machines (one renamed) with everything the rules tell apart: runs of their own and repeated
+// measurements of odd and even size, runs taken in (one naming a group measured here), runs of the
+// processor test's first procedure, runs the speed reference flagged (named in the row, or only in
+// the record as rows written before the store kept it), equal totals and equal times.
+std::vector<StoredRun> LabRuns()
+{
+    const std::pair<const char*, const char*> machines[] = {
+        {"labor-1", "aaaaaa0000000000"}, {"werkbank", kThisMachine}, {"büro-7", "cccccc0000000000"},
+        {"labor-1", "dddddd0000000000"}, {"zeichen_100%", "eeeeee0000000000"}, {"labor-1-neu", "aaaaaa0000000000"}};
+    const std::uint32_t values[] = {0, 900, 1000, 1000, 1100, 1200, 1500};
+    Dice dice;
+    std::vector<StoredRun> runs;
+    for (int i = 0; i < 160; ++i) {
+        const auto& [host, hash] = machines[dice.Next(6)];
+        // Repeated measurements run high, so that their medians are often a machine's best.
+        const std::uint32_t kind = dice.Next(10);
+        const std::uint32_t high = kind < 3 ? 500 : 0;
+        const auto value = [&] {
+            const std::uint32_t drawn = values[dice.Next(7)];
+            return drawn == 0 ? 0 : drawn + high;
+        };
+        const std::uint32_t cpu = value(), gpu = value(), ram = value(), disk = value();
+        if (cpu + gpu + ram + disk == 0) continue;
+        // Every fourth time is shared with another run.
+        const int minute = dice.Next(4) == 0 ? 0 : i;
+        SavedRecord record = testing::ConsistentRecord(cpu, gpu, ram, disk, host, hash,
+                                                       "2026-12-" + std::to_string(10 + i / 20) + "T10:" + (minute < 10 ? "0" : "") +
+                                                           std::to_string(minute % 60) + ":00Z");
+        if (kind < 3) record.origin.repeatGroup = "gruppe-" + std::to_string(dice.Next(3));
+        if (dice.Next(8) == 0) record.revisions.clear();  // the processor test's first procedure
+        const bool flagged = dice.Next(5) == 0;
+        if (flagged) record.conditions[kTestNames[dice.Next(4)]].push_back(Finding{kReferenceKind, Severity::Warning, "langsamer"});
+        std::vector<std::string> tests;
+        for (const auto& [test, total] : {std::pair{"cpu", cpu}, {"gpu", gpu}, {"ram", ram}, {"disk", disk}}) {
+            if (total != 0) tests.emplace_back(test);
+        }
+        record.tests = tests;
+        record.runId = "lauf-" + std::to_string(i);
+        StoredRun run = StoredRunOfKept(record, TestListText(tests));
+        run.imported = kind == 9 || (kind == 0 && dice.Next(2) == 0);
+        // Half the rows name their flagged tests; the others leave it to their records.
+        if (dice.Next(2) == 0) run.flagged = FlaggedTestsText(record.conditions);
+        runs.push_back(std::move(run));
+    }
+    // The renamed machine's newest runs share their time: its label is the name of the later one.
+    for (const char* host : {"labor-1", "labor-1-neu"}) {
+        SavedRecord record = testing::ConsistentRecord(1000, 1000, 1000, 1000, host, "aaaaaa0000000000", "2026-12-31T23:59:00Z");
+        record.runId = std::string("umbenannt-") + host;
+        runs.push_back(StoredRunOfKept(record, "cpu,gpu,ram,disk"));
+    }
+    return runs;
+}
+
+std::string Shown(const MachineRanking& ranking)
+{
+    std::ostringstream text;
+    text << "andere Fassung " << ranking.otherRevisionRuns << ", eigener " << ranking.thisMachineBest.value_or(0) << "\n";
+    for (const RankingRow& row : ranking.rows) {
+        text << row.machineHash << " " << row.label << " " << row.best << (row.fromRepeatGroup ? "m" : "") << (row.imported ? " importiert" : "")
+             << (row.thisMachine ? " *" : "") << " " << row.percentOfThis.value_or(-1) << " " << row.verdict << "\n";
+    }
+    return text.str();
+}
+
+std::vector<std::int64_t> Ids(const std::vector<StoredRun>& runs)
+{
+    std::vector<std::int64_t> ids;
+    for (const StoredRun& run : runs) ids.push_back(run.id);
+    return ids;
+}
+
+class StoreQueries : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override
+    {
+        folder_ = fs::temp_directory_path() / ("tarvok-queries-" + std::to_string(::getpid()));
+        fs::create_directories(folder_);
+        if (!GetParam()) {
+            address_ = (folder_ / "ergebnisse.db").string();
+        } else {
+            if (!testing::PostgresServer::Available()) {
+                if (std::getenv("TARVOK_REQUIRE_POSTGRES") != nullptr) FAIL() << "no PostgreSQL server for the store queries test";
+                GTEST_SKIP() << "no PostgreSQL server installed";
+            }
+            ASSERT_TRUE(server_.Start()) << server_.Error();
+            address_ = server_.NewDatabase("abfragen");
+        }
+        location_ = ParseStoreAddress(address_, folder_.string());
+        ResultsStore store(location_);
+        for (const StoredRun& run : LabRuns()) store.Insert(run);
+    }
+    void TearDown() override
+    {
+        std::error_code ec;
+        fs::remove_all(folder_, ec);
+    }
+
+    std::vector<StoredRun> All() { return ResultsStore(location_, StoreAccess::Read).History({std::numeric_limits<int>::max(), ""}); }
+
+    testing::PostgresServer server_;
+    fs::path folder_;
+    std::string address_;
+    StoreLocation location_;
+};
+
+TEST_P(StoreQueries, RankingsAreTheInMemoryRankingsOfEveryRun)
+{
+    const std::vector<StoredRun> all = All();
+    ResultsStore store(location_, StoreAccess::Read);
+    std::size_t verdicts = 0;
+    for (const RankedTotal total : {RankedTotal::Cpu, RankedTotal::Gpu, RankedTotal::Ram, RankedTotal::Disk, RankedTotal::Overall, RankedTotal::Cores}) {
+        for (const std::string machine : {kThisMachine, "aaaaaa0000000000", "ffffff0000000000"}) {
+            const MachineRanking reference = RankMachines(all, total, machine);
+            EXPECT_EQ(Shown(RankMachinesInStore(store, total, machine)), Shown(reference)) << static_cast<int>(total) << " " << machine;
+            for (const RankingRow& row : reference.rows) verdicts += row.verdict.empty() ? 0 : 1;
+        }
+    }
+    // The store is one whose rankings hold verdicts, or they were not compared.
+    EXPECT_GT(verdicts, 0u);
+}
+
+TEST_P(StoreQueries, VerdictsDrawOnTheSameRunsAndSayTheSame)
+{
+    const std::vector<StoredRun> all = All();
+    ResultsStore store(location_, StoreAccess::Read);
+    Dice dice;
+    std::set<std::string> seen;
+    for (int pair = 0; pair < 60; ++pair) {
+        const StoredRun& a = all[dice.Next(static_cast<std::uint32_t>(all.size()))];
+        const StoredRun& b = all[dice.Next(static_cast<std::uint32_t>(all.size()))];
+        const std::vector<StoredRun> reference = VerdictRuns(all, a, b);
+        const std::vector<StoredRun> asked = ReadVerdictRuns(store, a, b);
+        EXPECT_EQ(Ids(asked), Ids(std::vector<StoredRun>(reference.begin(), reference.begin() + std::min<std::size_t>(reference.size(), 200))));
+        std::vector<StoredRun> ownReference;
+        std::copy_if(all.begin(), all.end(), std::back_inserter(ownReference), [&](const StoredRun& run) { return OfSameMeasurement(run, a); });
+        EXPECT_EQ(Ids(ReadMeasurementRuns(store, a)), Ids(ownReference));
+        TotalVerdicts fromAll(reference, ',');
+        TotalVerdicts fromStore(asked, ',');
+        for (std::size_t group = 0; group < 5; ++group) {
+            const std::string verdict = fromAll.On(a, std::nullopt, b, std::nullopt, group);
+            EXPECT_EQ(fromStore.On(a, std::nullopt, b, std::nullopt, group), verdict) << a.id << " " << b.id << " " << group;
+            seen.insert(verdict.substr(0, verdict.find(" –")));
+        }
+    }
+    // Sure and unsure verdicts were both compared.
+    EXPECT_TRUE(seen.count(kWithinSpread) + seen.count(kFasterForSure) + seen.count(kSlowerForSure) > 0);
+    EXPECT_TRUE(seen.count(kSpreadUnknown) > 0);
+}
+
+TEST_P(StoreQueries, CountsAndBaselineRunsAreThoseOfEveryRun)
+{
+    const std::vector<StoredRun> all = All();
+    std::set<std::string> machines;
+    for (const StoredRun& run : all) machines.insert(run.machineHash);
+    const StoreCounts counts = ResultsStore(location_, StoreAccess::Read).Counts();
+    EXPECT_EQ(counts.runs, static_cast<std::int64_t>(all.size()));
+    EXPECT_EQ(counts.machines, static_cast<std::int64_t>(machines.size()));
+    EXPECT_NE(TryStoreAddress(address_, folder_.string()).message.find(": " + std::to_string(all.size()) + " gespeicherte Läufe von 5 Rechnern."),
+              std::string::npos);
+
+    for (const auto& [host, hash] : {std::pair{"werkbank", kThisMachine}, {"labor-1", "aaaaaa0000000000"}}) {
+        const MachineIdentity machine{host, hash, "Linux 6.1"};
+        const std::vector<StoredRun> reference = ReadHistory(location_, {200, host});
+        const std::vector<StoredRun> asked = ReadBaselineRuns(location_, machine);
+        for (const char* test : {"cpu", "gpu", "ram"}) {
+            std::vector<std::int64_t> referenceIds, askedIds;
+            for (const StoredRun& run : reference) {
+                if (CountsForBaseline(test, run, hash, "9.4")) referenceIds.push_back(run.id);
+            }
+            for (const StoredRun& run : asked) {
+                if (CountsForBaseline(test, run, hash, "9.4")) askedIds.push_back(run.id);
+            }
+            EXPECT_EQ(askedIds, referenceIds) << host << " " << test;
+            EXPECT_EQ(BaselineSeries(test, asked, hash, "9.4").size(), BaselineSeries(test, reference, hash, "9.4").size());
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, StoreQueries, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& engine) { return engine.param ? "PostgreSQL" : "SQLite"; });
+
+}  // namespace
+}  // namespace tarvok

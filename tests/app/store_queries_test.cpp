@@ -213,7 +213,7 @@ TEST_P(StoreQueries, CountsAndBaselineRunsAreThoseOfEveryRun)
                 if (CountsForBaseline(test, run, hash, "9.4")) askedIds.push_back(run.id);
             }
             EXPECT_EQ(askedIds, referenceIds) << host << " " << test;
-            EXPECT_EQ(BaselineSeries(test, asked, hash, "9.4").size(), BaselineSeries(test, reference, hash, "9.4").size());
+            EXPECT_EQ(BaselineRuns(test, asked, hash, "9.4").size(), BaselineRuns(test, reference, hash, "9.4").size());
         }
     }
 }

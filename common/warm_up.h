@@ -14,10 +14,11 @@ namespace tarvok {
 // the given time, one thread pinned to each, all at once.
 void WarmUpProcessors(std::chrono::milliseconds busy);
 
-// How long a warm-up after a pause lasts. Measured with tarvok_warm_up_bench on a virtual machine
-// of two processors after the 2 s settling pause: without one the first sort reading lay up to
-// 95 % above the one straight after it; after 100 ms the two lay within a few per cent, as two warm
-// readings do.
+// How long a warm-up after a pause lasts (tarvok_warm_up_bench, a virtual machine of two
+// processors while other programs kept it about 3 processors busy): without one, a first sort
+// reading after a pause once lay 95 % above the one straight after it; after 100 ms the first
+// readings lay at most 5 % above (6 trials after the 2 s settling pause), as close as two warm
+// readings lie. Longer warm-ups brought them no closer.
 inline constexpr std::chrono::milliseconds kWarmUpAfterPause{100};
 
 // What the process had done by a moment: the steady clock and the processor time of its threads.

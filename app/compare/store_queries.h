@@ -26,7 +26,7 @@ std::vector<StoredRun> ReadVerdictRuns(ResultsStore& store, const StoredRun& a, 
 std::vector<StoredRun> ReadMeasurementRuns(ResultsStore& store, const StoredRun& own);
 
 // This machine's newest 200 runs measured here, with their records: what its baseline
-// (BaselineSeries) is taken from; of a store of an older schema opened for reading the newest 200
+// (BaselineRuns) is taken from; of a store of an older schema opened for reading the newest 200
 // runs of its host name, as before. None from an SQLite store that does not exist yet, which is not
 // created by looking. Throws StoreError.
 std::vector<StoredRun> ReadBaselineRuns(const StoreLocation& location, const MachineIdentity& machine);

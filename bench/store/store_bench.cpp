@@ -188,7 +188,7 @@ void TimeStore(const std::string& program, const std::string& address, const std
     Print(size, engine, "baseline (ram)", InChild([&] {
               const MachineIdentity machine{seed.hostName, seed.machineHash, seed.kernel};
               const auto runs = ReadBaselineRuns(ParseStoreAddress(address, folder), machine);
-              return BaselineSeries("ram", runs, seed.machineHash, seed.programVersion).empty() ? 1 : 0;
+              return BaselineRuns("ram", runs, seed.machineHash, seed.programVersion).empty() ? 1 : 0;
           }));
 }
 

@@ -232,8 +232,8 @@ TEST_P(StoreQueries, MehrkernRunsHeldToAQuotaStandInRowsOfTheirOwn)
     }
     EXPECT_EQ(row("werkbank (bbbbbb) (begrenzt auf 0,5 Prozessoren)")->machineHash, std::string(kThisMachine) + " (begrenzt auf 0,5 Prozessoren)");
     // The limited rows are judged against this machine's own where repeated measurements stand.
-    EXPECT_TRUE(std::any_of(ranking.rows.begin(), ranking.rows.end(), [](const RankingRow& row) {
-        return row.label.find("begrenzt") != std::string::npos && !row.verdict.empty();
+    EXPECT_TRUE(std::any_of(ranking.rows.begin(), ranking.rows.end(), [](const RankingRow& judged) {
+        return judged.label.find("begrenzt") != std::string::npos && !judged.verdict.empty();
     }));
 }
 
@@ -289,7 +289,7 @@ TEST_P(StoreQueries, CountsAndBaselineRunsAreThoseOfEveryRun)
                 if (CountsForBaseline(test, run, hash, "9.4")) askedIds.push_back(run.id);
             }
             EXPECT_EQ(askedIds, referenceIds) << host << " " << test;
-            EXPECT_EQ(BaselineSeries(test, asked, hash, "9.4").size(), BaselineSeries(test, reference, hash, "9.4").size());
+            EXPECT_EQ(BaselineRuns(test, asked, hash, "9.4").size(), BaselineRuns(test, reference, hash, "9.4").size());
         }
     }
 }

@@ -268,7 +268,8 @@ std::int64_t ResultsStore::Insert(const StoredRun& run, bool replace)
                                             "disk_score = excluded.disk_score, overall_score = excluded.overall_score, "
                                             "repeat_group = excluded.repeat_group, record = excluded.record, carried = excluded.carried, "
                                             "revisions = excluded.revisions, imported = excluded.imported, cores_score = excluded.cores_score, "
-                                            "flagged = excluded.flagged, cores_quota = excluded.cores_quota WHERE runs.machine_hash = excluded.machine_hash")
+                                            "flagged = excluded.flagged, cores_quota = excluded.cores_quota "
+                                            "WHERE runs.machine_hash = excluded.machine_hash")
                            : QStringLiteral("DO NOTHING")));
     for (const std::string* text : {&run.timeUtc, &run.hostName, &run.machineHash, &run.cpuName, &run.renderer, &run.kernel,
                                     &run.programVersion, &run.tests}) {

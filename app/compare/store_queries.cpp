@@ -145,7 +145,9 @@ MachineRanking RankMachinesInStore(ResultsStore& store, RankedTotal total, const
         best.machineHash = group.machineHash;
         if (total == RankedTotal::Cores) {
             best.quotaMark = QuotaRowMark(group.coresQuota);
-            if (std::find(best.quotas.begin(), best.quotas.end(), group.coresQuota) == best.quotas.end()) best.quotas.push_back(group.coresQuota);
+            if (std::find(best.quotas.begin(), best.quotas.end(), group.coresQuota) == best.quotas.end()) {
+                best.quotas.push_back(group.coresQuota);
+            }
         }
         // The label is the host name of the machine's newest run; groups of other names that end at
         // the same time leave it to the run's id, which only the run itself can tell.

@@ -260,7 +260,7 @@ std::int64_t ResultsStore::Insert(const StoredRun& run, bool replace)
     query.prepare(QStringLiteral(
         "INSERT INTO runs (run_time, host_name, machine_hash, cpu_name, renderer, kernel, program_version, tests, "
         "cpu_score, gpu_score, ram_score, disk_score, overall_score, repeat_group, record, run_id, carried, revisions, imported, cores_score, "
-        "flagged) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (run_id) ") +
+        "flagged, cores_quota) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (run_id) ") +
                   (replace ? QStringLiteral("DO UPDATE SET run_time = excluded.run_time, host_name = excluded.host_name, "
                                             "machine_hash = excluded.machine_hash, cpu_name = excluded.cpu_name, renderer = excluded.renderer, "
                                             "kernel = excluded.kernel, program_version = excluded.program_version, tests = excluded.tests, "
@@ -268,7 +268,8 @@ std::int64_t ResultsStore::Insert(const StoredRun& run, bool replace)
                                             "disk_score = excluded.disk_score, overall_score = excluded.overall_score, "
                                             "repeat_group = excluded.repeat_group, record = excluded.record, carried = excluded.carried, "
                                             "revisions = excluded.revisions, imported = excluded.imported, cores_score = excluded.cores_score, "
-                                            "flagged = excluded.flagged WHERE runs.machine_hash = excluded.machine_hash")
+                                            "flagged = excluded.flagged, cores_quota = excluded.cores_quota "
+                                            "WHERE runs.machine_hash = excluded.machine_hash")
                            : QStringLiteral("DO NOTHING")));
     for (const std::string* text : {&run.timeUtc, &run.hostName, &run.machineHash, &run.cpuName, &run.renderer, &run.kernel,
                                     &run.programVersion, &run.tests}) {
@@ -286,6 +287,7 @@ std::int64_t ResultsStore::Insert(const StoredRun& run, bool replace)
     query.addBindValue(run.imported ? 1 : 0);
     query.addBindValue(static_cast<qlonglong>(run.coresScore));
     query.addBindValue(run.flagged ? QVariant(QString::fromStdString(*run.flagged)) : QVariant(QMetaType(QMetaType::QString)));
+    query.addBindValue(run.coresQuota);
     if (!query.exec()) fail(query.lastError());
     QSqlQuery stored(db);
     stored.prepare(QStringLiteral("SELECT id FROM runs WHERE run_id = ?"));

@@ -57,6 +57,8 @@ struct RunSelection {
     std::vector<std::uint32_t> values;
     // When any: runs of one of these repeated measurements (machine hash, repeat group).
     std::vector<std::pair<std::string, std::string>> machineGroups;
+    // When any: runs whose thread-scaling test was held to one of these quotas (0 for none).
+    std::vector<double> coresQuotas;
     int limit = 200;                          // the newest this many
     // The whole record with each run; without it the record comes only with rows whose flagged is
     // not known, the one thing a comparison may need from it.
@@ -64,8 +66,8 @@ struct RunSelection {
 };
 
 // The runs that measured a total, in groups of the same machine, origin (imported or not), repeated
-// measurement ("" for runs of their own), revisions text and host name: how many, the highest
-// value, and the newest run's time.
+// measurement ("" for runs of their own), revisions text and host name, for the thread-scaling
+// test's total also of the same quota: how many, the highest value, and the newest run's time.
 struct TotalGroup {
     std::string machineHash;
     bool imported = false;
@@ -75,14 +77,17 @@ struct TotalGroup {
     std::int64_t runs = 0;
     std::uint32_t highest = 0;
     std::string newestTime;
+    double coresQuota = 0;  // the processors the quota allowed (0 for none); 0 for every other total
 };
 
-// A repeated measurement's median value: of an even number of runs the lower middle one.
+// A repeated measurement's median value: of an even number of runs the lower middle one. For the
+// thread-scaling test's total the runs held to one quota count apart.
 struct GroupMedian {
     std::string machineHash;
     bool imported = false;
     std::string repeatGroup;
     std::uint32_t median = 0;
+    double coresQuota = 0;  // as TotalGroup's
 };
 
 // An open connection to the results store. Opening for writing creates the SQLite file (owner-only,

@@ -28,6 +28,17 @@ QString ColumnOf(StoredTotal total)
     return QStringLiteral("overall_score");
 }
 
+// The thread-scaling test's runs held to a quota are ranked apart: its total is grouped by the quota
+// too (0 for none, also in the rows written before the store kept it). Every other total is grouped
+// as before, by the facts index alone.
+constexpr const char* kCoresQuota = "COALESCE(cores_quota, 0)";
+
+// ", quota" to group the total's runs by, where they are grouped by it.
+QString AlsoByQuota(StoredTotal total)
+{
+    return total == StoredTotal::Cores ? QStringLiteral(", ") + QLatin1String(kCoresQuota) : QString();
+}
+
 // "column IN (?, ?)" for so many values; never true for none.
 QString In(const QString& column, std::size_t count)
 {
@@ -47,7 +58,7 @@ void BindTexts(QSqlQuery& query, const std::vector<std::string>& texts)
 // Every column but the record, which comes apart (see RunSelection::records).
 constexpr const char* kFactColumns =
     "id, run_time, host_name, machine_hash, cpu_name, renderer, kernel, program_version, tests, cpu_score, gpu_score, "
-    "ram_score, disk_score, overall_score, repeat_group, run_id, carried, revisions, imported, cores_score, flagged";
+    "ram_score, disk_score, overall_score, repeat_group, run_id, carried, revisions, imported, cores_score, flagged, cores_quota";
 
 std::uint32_t Total(const QVariant& value) { return static_cast<std::uint32_t>(value.toLongLong()); }
 
@@ -107,6 +118,7 @@ std::vector<StoredRun> ResultsStore::Runs(const RunSelection& selection)
         }
         where += QStringLiteral(" AND (") + pairs + QStringLiteral(")");
     }
+    among(QLatin1String(kCoresQuota), selection.coresQuotas, [](double quota) { return QVariant(quota); });
     if (!selection.namesTest.empty()) {
         narrow(QStringLiteral("(',' || tests || ',') LIKE ?"), QStringLiteral("%,") + QString::fromStdString(selection.namesTest) + QStringLiteral(",%"));
     }
@@ -127,19 +139,20 @@ std::vector<TotalGroup> ResultsStore::TotalGroups(StoredTotal total)
 {
     if (empty_) return {};
     const QString column = ColumnOf(total);
+    const QString byQuota = AlsoByQuota(total);
     QSqlQuery query(Db(connection_));
     query.setForwardOnly(true);
     // In the order of the facts index, which holds every column named: SQLite never reads the table.
     if (!query.exec(QStringLiteral("SELECT machine_hash, imported, repeat_group, revisions, host_name, COUNT(*), MAX(") + column +
-                    QStringLiteral("), MAX(run_time) FROM runs WHERE ") + column +
-                    QStringLiteral(" <> 0 GROUP BY machine_hash, imported, repeat_group, revisions, host_name"))) {
+                    QStringLiteral("), MAX(run_time)") + byQuota + QStringLiteral(" FROM runs WHERE ") + column +
+                    QStringLiteral(" <> 0 GROUP BY machine_hash, imported, repeat_group, revisions, host_name") + byQuota)) {
         Fail("Die Rangliste ist nicht lesbar", query.lastError());
     }
     std::vector<TotalGroup> groups;
     while (query.next()) {
         groups.push_back({query.value(0).toString().toStdString(), query.value(1).toInt() != 0, query.value(2).toString().toStdString(),
                           query.value(3).toString().toStdString(), query.value(4).toString().toStdString(), query.value(5).toLongLong(),
-                          Total(query.value(6)), query.value(7).toString().toStdString()});
+                          Total(query.value(6)), query.value(7).toString().toStdString(), byQuota.isEmpty() ? 0 : query.value(8).toDouble()});
     }
     return groups;
 }
@@ -148,11 +161,13 @@ std::vector<GroupMedian> ResultsStore::GroupMedians(StoredTotal total, const std
 {
     if (empty_ || revisions.empty()) return {};
     const QString column = ColumnOf(total);
-    const QString group = QStringLiteral("PARTITION BY machine_hash, imported, repeat_group");
+    const QString byQuota = AlsoByQuota(total);
+    const QString group = QStringLiteral("PARTITION BY machine_hash, imported, repeat_group") + byQuota;
     QSqlQuery query(Db(connection_));
     query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT machine_hash, imported, repeat_group, total FROM (SELECT machine_hash, imported, repeat_group, ") + column +
-                  QStringLiteral(" AS total, ROW_NUMBER() OVER (") + group + QStringLiteral(" ORDER BY ") + column +
+    query.prepare(QStringLiteral("SELECT machine_hash, imported, repeat_group, total, quota FROM (SELECT machine_hash, imported, repeat_group, ") +
+                  column + QStringLiteral(" AS total") + (byQuota.isEmpty() ? QStringLiteral(", 0") : byQuota) +
+                  QStringLiteral(" AS quota, ROW_NUMBER() OVER (") + group + QStringLiteral(" ORDER BY ") + column +
                   QStringLiteral(") AS place, COUNT(*) OVER (") + group + QStringLiteral(") AS runs FROM runs WHERE repeat_group <> '' AND ") +
                   column + QStringLiteral(" <> 0 AND ") + RevisionsIn(QString(), revisions.size()) +
                   QStringLiteral(") AS ordered WHERE place = (runs + 1) / 2"));
@@ -161,7 +176,7 @@ std::vector<GroupMedian> ResultsStore::GroupMedians(StoredTotal total, const std
     std::vector<GroupMedian> medians;
     while (query.next()) {
         medians.push_back({query.value(0).toString().toStdString(), query.value(1).toInt() != 0, query.value(2).toString().toStdString(),
-                           Total(query.value(3))});
+                           Total(query.value(3)), query.value(4).toDouble()});
     }
     return medians;
 }

@@ -46,15 +46,19 @@ QStringList CarriedAndRevisionsStep()
 // so SQLite answers it from the index alone and never walks the records stored beside them; the
 // others serve the newest runs, one machine's runs and one repeated measurement's runs. flagged
 // names the tests whose readings the speed reference flagged; NULL where the row was written
-// before (its record still says, and is read for the few runs compared).
-QStringList QueriedAtScaleStep()
+// before (its record still says, and is read for the few runs compared). cores_quota holds the
+// processors a control group's quota allowed the thread-scaling test (0 for none), which ranks such
+// a run apart; NULL in the rows written before, when no version limited that test. PostgreSQL's
+// REAL has single precision, so it takes DOUBLE PRECISION: a quota read back is the quota asked by.
+QStringList QueriedAtScaleStep(bool sqlite)
 {
     return {QStringLiteral("ALTER TABLE runs ADD COLUMN flagged TEXT"),
+            QStringLiteral("ALTER TABLE runs ADD COLUMN cores_quota ") + (sqlite ? QStringLiteral("REAL") : QStringLiteral("DOUBLE PRECISION")),
             QStringLiteral("CREATE INDEX runs_by_time ON runs (run_time, id, host_name)"),
             QStringLiteral("CREATE INDEX runs_by_machine ON runs (machine_hash, imported, run_time, id)"),
             QStringLiteral("CREATE INDEX runs_by_group ON runs (repeat_group, machine_hash, imported)"),
             QStringLiteral("CREATE INDEX runs_facts ON runs (machine_hash, imported, repeat_group, revisions, host_name, run_time, "
-                           "cpu_score, gpu_score, ram_score, disk_score, overall_score, cores_score)")};
+                           "cpu_score, gpu_score, ram_score, disk_score, overall_score, cores_score, cores_quota)")};
 }
 
 std::vector<QStringList> Steps(bool sqlite)
@@ -73,7 +77,7 @@ std::vector<QStringList> Steps(bool sqlite)
         CarriedAndRevisionsStep(),
         {QStringLiteral("ALTER TABLE runs ADD COLUMN imported INTEGER NOT NULL DEFAULT 0")},
         {QStringLiteral("ALTER TABLE runs ADD COLUMN cores_score BIGINT NOT NULL DEFAULT 0")},
-        QueriedAtScaleStep(),
+        QueriedAtScaleStep(sqlite),
     };
 }
 

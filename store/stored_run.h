@@ -29,6 +29,9 @@ struct StoredRun {
     // The thread-scaling test's own total (its Mehrkern-Punkte), 0 when it did not run; never part
     // of the overall rating.
     std::uint32_t coresScore = 0;
+    // The processors a control group's quota allowed that test, 0 without a quota (and in rows
+    // written before the store kept it, when no version limited the test yet).
+    double coresQuota = 0;
     std::string repeatGroup;   // runs of one repeated measurement share it; empty otherwise
     std::string recordJson;
     // Given once when the run finishes and kept with it in the record, the spool and the store, so

@@ -41,6 +41,7 @@ StoredRun RunFromRow(const QSqlQuery& query)
     run.imported = value("imported").toInt() != 0;  // absent before schema version 5
     run.coresScore = ScoreOf(value("cores_score"));  // absent before schema version 6
     // Absent before schema version 7, NULL in the rows written before it.
+    run.coresQuota = value("cores_quota").toDouble();  // absent before schema version 7, NULL in the rows written before it
     if (const QVariant flagged = value("flagged"); flagged.isValid() && !flagged.isNull()) run.flagged = flagged.toString().toStdString();
     return run;
 }

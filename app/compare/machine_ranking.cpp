@@ -53,6 +53,13 @@ bool RankedWithThisProcedure(const std::string& revisionsText, RankedTotal total
     return true;
 }
 
+std::string QuotaRowMark(double quotaProcessors)
+{
+    CoreScaling limit;
+    limit.quotaProcessors = quotaProcessors;
+    return QuotaMark(limit, ',');
+}
+
 namespace {
 
 // The processors a control group's quota allowed the run's thread-scaling test; 0 for any other
@@ -160,9 +167,7 @@ MachineRanking RankMachines(const std::vector<StoredRun>& runs, RankedTotal tota
         }
         // A run held to a quota is not the processor's own: it stands in a row of its own, named
         // by its limit, and never as this machine's.
-        CoreScaling limit;
-        limit.quotaProcessors = QuotaOfRun(run, total);
-        const std::string mark = QuotaMark(limit, ',');
+        const std::string mark = QuotaRowMark(QuotaOfRun(run, total));
         Machine& machine = machines[mark.empty() ? run.machineHash : run.machineHash + mark];
         if (machine.label.empty() || run.timeUtc > machine.labelTime) {
             machine.label = MachineLabel(run) + mark;

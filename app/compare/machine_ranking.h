@@ -62,6 +62,10 @@ std::uint32_t TotalOf(const StoredRun& run, RankedTotal total);
 // total's own test, of every test the run measured for the overall rating.
 bool FlaggedForTotal(const StoredRun& run, RankedTotal total);
 
+// What a run held to a control group's quota of so many processors (0: none) adds to its row's key
+// and label: its rows are never this machine's own ("" without a quota).
+std::string QuotaRowMark(double quotaProcessors);
+
 // Whether runs of these revisions (a row's revisions text) measured the total with this program's
 // procedures (for the overall rating: all four tests'), so that they are ranked.
 bool RankedWithThisProcedure(const std::string& revisionsText, RankedTotal total);

@@ -33,9 +33,19 @@ std::vector<StoredRun> NewestFirst(std::vector<StoredRun> runs, std::size_t limi
     return runs;
 }
 
+// The row a machine's runs stand in, keyed as RankMachines keys it: the machine hash, for the
+// thread-scaling test's total with the mark of the quota the runs were held to.
+std::string RowOf(const std::string& machineHash, double coresQuota, RankedTotal total)
+{
+    return total == RankedTotal::Cores ? machineHash + QuotaRowMark(coresQuota) : machineHash;
+}
+
 // A machine's best as the ranking takes it, and where it comes from.
 struct Best {
     RankingRow row;
+    std::string machineHash;
+    std::string quotaMark;        // of the row's runs, for the thread-scaling test's total
+    std::vector<double> quotas;   // those runs' quotas (0 for none) that show as that mark
     std::string newestTime;  // of the machine's runs that measured the total
     std::string newestHost;
     bool hostTied = false;   // runs of several host names share the newest time
@@ -48,7 +58,7 @@ struct Best {
 // than needed (runs taken in beside a group of the same name, other runs of the same value) and is
 // narrowed here.
 std::map<std::string, VerdictInput> VerdictSides(ResultsStore& store, const MachineRanking& ranking, RankedTotal total,
-                                                 const std::vector<std::string>& rankedTexts,
+                                                 const std::vector<std::string>& rankedTexts, const std::map<std::string, std::string>& hashes,
                                                  const std::map<std::string, std::pair<bool, std::string>>& bestGroups)
 {
     std::map<std::string, VerdictInput> sides;
@@ -69,10 +79,11 @@ std::map<std::string, VerdictInput> VerdictSides(ResultsStore& store, const Mach
             const std::size_t last = std::min(rows.size(), first + kRowsAskedAtOnce);
             std::set<std::uint32_t> values;
             for (std::size_t i = first; i < last; ++i) {
+                const std::string& hash = hashes.at(rows[i]->machineHash);
                 if (groups) {
-                    selection.machineGroups.emplace_back(rows[i]->machineHash, bestGroups.at(rows[i]->machineHash).second);
+                    selection.machineGroups.emplace_back(hash, bestGroups.at(rows[i]->machineHash).second);
                 } else {
-                    selection.machineHashes.push_back(rows[i]->machineHash);
+                    selection.machineHashes.push_back(hash);
                     values.insert(rows[i]->best);
                 }
             }
@@ -80,7 +91,7 @@ std::map<std::string, VerdictInput> VerdictSides(ResultsStore& store, const Mach
                 selection.repeatGroup = "";
                 selection.values.assign(values.begin(), values.end());
             }
-            for (StoredRun& run : store.Runs(selection)) runsOf[run.machineHash].push_back(std::move(run));
+            for (StoredRun& run : store.Runs(selection)) runsOf[RowOf(run.machineHash, run.coresQuota, total)].push_back(std::move(run));
         }
     };
     ask(fromGroups, true);
@@ -130,7 +141,14 @@ MachineRanking RankMachinesInStore(ResultsStore& store, RankedTotal total, const
             ranking.otherRevisionRuns += static_cast<std::size_t>(group.runs);
             continue;
         }
-        Best& best = machines[group.machineHash];
+        Best& best = machines[RowOf(group.machineHash, group.coresQuota, total)];
+        best.machineHash = group.machineHash;
+        if (total == RankedTotal::Cores) {
+            best.quotaMark = QuotaRowMark(group.coresQuota);
+            if (std::find(best.quotas.begin(), best.quotas.end(), group.coresQuota) == best.quotas.end()) {
+                best.quotas.push_back(group.coresQuota);
+            }
+        }
         // The label is the host name of the machine's newest run; groups of other names that end at
         // the same time leave it to the run's id, which only the run itself can tell.
         if (best.newestTime.empty() || group.newestTime > best.newestTime) {
@@ -141,7 +159,7 @@ MachineRanking RankMachinesInStore(ResultsStore& store, RankedTotal total, const
             best.hostTied = true;
         }
         if (!group.repeatGroup.empty()) {
-            groups.emplace(group.machineHash, group.imported, group.repeatGroup);
+            groups.emplace(RowOf(group.machineHash, group.coresQuota, total), group.imported, group.repeatGroup);
             continue;
         }
         // The highest value of the runs of their own; of equal ones a run of this store's own before
@@ -157,7 +175,7 @@ MachineRanking RankMachinesInStore(ResultsStore& store, RankedTotal total, const
     std::map<std::tuple<std::string, bool, std::string>, std::uint32_t> medians;
     if (!groups.empty()) {
         for (const GroupMedian& median : store.GroupMedians(ColumnOf(total), rankedTexts)) {
-            medians[{median.machineHash, median.imported, median.repeatGroup}] = median.median;
+            medians[{RowOf(median.machineHash, median.coresQuota, total), median.imported, median.repeatGroup}] = median.median;
         }
     }
     for (const auto& [hash, imported, name] : groups) {
@@ -170,23 +188,28 @@ MachineRanking RankMachinesInStore(ResultsStore& store, RankedTotal total, const
         best.group = {imported, name};
     }
     std::map<std::string, std::pair<bool, std::string>> bestGroups;
-    for (auto& [hash, best] : machines) {
-        best.row.machineHash = hash;
+    std::map<std::string, std::string> hashes;
+    for (auto& [key, best] : machines) {
+        best.row.machineHash = key;
         if (best.hostTied) {
             RunSelection newest;
-            newest.machineHash = hash;
+            newest.machineHash = best.machineHash;
             newest.measured = ColumnOf(total);
             newest.revisions = rankedTexts;
+            newest.coresQuotas = best.quotas;
             newest.limit = 1;
             best.newestHost = store.Runs(newest).front().hostName;
         }
-        best.row.label = MachineLabel(best.newestHost, hash);
-        best.row.thisMachine = hash == thisMachineHash;
+        // A run held to a quota is not the processor's own: its row is named by the limit, and is
+        // never this machine's.
+        best.row.label = MachineLabel(best.newestHost, best.machineHash) + best.quotaMark;
+        best.row.thisMachine = key == thisMachineHash;
         if (best.row.thisMachine) ranking.thisMachineBest = best.row.best;
-        if (best.row.fromRepeatGroup) bestGroups[hash] = best.group;
+        if (best.row.fromRepeatGroup) bestGroups[key] = best.group;
+        hashes[key] = best.machineHash;
         ranking.rows.push_back(std::move(best.row));
     }
-    const std::map<std::string, VerdictInput> sides = VerdictSides(store, ranking, total, rankedTexts, bestGroups);
+    const std::map<std::string, VerdictInput> sides = VerdictSides(store, ranking, total, rankedTexts, hashes, bestGroups);
     FinishRanking(ranking, [&](const RankingRow& row) {
         const auto found = sides.find(row.machineHash);
         return found != sides.end() ? found->second : VerdictInput{};

@@ -40,6 +40,8 @@ StoredRun StoredRunOfKept(const SavedRecord& given, const std::string& tests)
     run.ramScore = measuredOnly("ram", r.RamScore);
     run.diskScore = measuredOnly("disk", r.DiskScore);
     run.coresScore = Names(measured, kCoresTest) && r.Cores.measured ? r.Cores.multiCorePoints : 0;
+    // A quota's run is ranked apart, which the store asks by this column rather than the record.
+    run.coresQuota = run.coresScore != 0 ? std::max(0.0, r.Cores.quotaProcessors) : 0;
     const bool allFour = std::all_of(kTestNames.begin(), kTestNames.end(), [&](const char* test) { return Names(measured, test); });
     if (const auto rating = ComputeOverallRating(r); rating && allFour) run.overallScore = rating->OverallScore;
     std::vector<std::string> carried;

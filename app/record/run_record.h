@@ -18,8 +18,9 @@ SavedRecord KeptRecordOf(SavedRecord record, const MachineIdentity& machine, con
 
 // The store row of a kept record: its origin, processor, renderer, the totals it measured and the
 // overall rating when it measured all four as columns (carried totals named in carried), the
-// revisions of its tests, the whole record as JSON. tests names the tests the run measured when the
-// record does not name them itself; the record is kept naming them.
+// thread-scaling test's quota when it measured that, the revisions of its tests, the whole record
+// as JSON. tests names the tests the run measured when the record does not name them itself; the
+// record is kept naming them.
 StoredRun StoredRunOfKept(const SavedRecord& kept, const std::string& tests);
 
 // A finished run as the results store keeps it: StoredRunOfKept of KeptRecordOf.

@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
+#include <map>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 #include "app/compare/difference_verdict.h"
 #include "app/compare/run_history.h"
@@ -44,6 +47,53 @@ private:
 // measurements of odd and even size, runs taken in (one naming a group measured here), runs of the
 // processor test's first procedure, runs the speed reference flagged (named in the row, or only in
 // the record as rows written before the store kept it), equal totals and equal times.
+// A Mehrkern run's record: held to a quota of so many processors (0 for none).
+SavedRecord CoresRecord(std::uint32_t points, double quota, const std::string& host, const std::string& hash, const std::string& time,
+                        const std::string& runId)
+{
+    SavedRecord record = testing::ConsistentRecord(0, 0, 0, 0, host, hash, time);
+    record.results.Cores.measured = true;
+    record.results.Cores.multiCorePoints = points;
+    record.results.Cores.quotaProcessors = quota;
+    record.tests = {"cores"};
+    record.runId = runId;
+    return record;
+}
+
+// Mehrkern runs of this machine and two others, without a quota and held to quotas: of their own
+// (1.3 and 1.301 processors show as the same limit, so they share a row) and repeated, some
+// flagged, some taken in. The renamed machine's newest limited runs share their time, and a run
+// without a quota is newer still: the limited row is named by its own newest run.
+std::vector<StoredRun> QuotaCoresRuns(Dice& dice)
+{
+    const std::pair<const char*, const char*> machines[] = {
+        {"werkbank", kThisMachine}, {"labor-1", "aaaaaa0000000000"}, {"büro-7", "cccccc0000000000"}};
+    const double quotas[] = {0, 0, 0.5, 1.3};
+    std::vector<StoredRun> runs;
+    for (int i = 0; i < 60; ++i) {
+        const auto& [host, hash] = machines[dice.Next(3)];
+        const bool repeated = dice.Next(3) == 0;
+        double quota = quotas[dice.Next(4)];
+        if (quota == 1.3 && !repeated && dice.Next(2) == 0) quota = 1.301;
+        const std::uint32_t points = 2000 + 100 * dice.Next(6) + (repeated ? 300 : 0);
+        SavedRecord record = CoresRecord(points, quota, host, hash,
+                                         "2026-12-2" + std::to_string(i / 20) + "T11:" + (i % 20 < 10 ? "0" : "") + std::to_string(i % 20) + ":00Z",
+                                         "kern-" + std::to_string(i));
+        if (repeated) record.origin.repeatGroup = "kerne-" + std::to_string(dice.Next(2));
+        if (dice.Next(6) == 0) record.conditions["cores"].push_back(Finding{kReferenceKind, Severity::Warning, "langsamer"});
+        StoredRun run = StoredRunOfKept(record, "cores");
+        run.imported = dice.Next(8) == 0;
+        if (dice.Next(2) == 0) run.flagged = FlaggedTestsText(record.conditions);
+        runs.push_back(std::move(run));
+    }
+    for (const auto& [quota, host, time, runId] : {std::tuple{1.3, "labor-1", "2026-12-31T23:58:00Z", "kern-gleichzeitig-1"},
+                                                   {1.301, "labor-1-neu", "2026-12-31T23:58:00Z", "kern-gleichzeitig-2"},
+                                                   {0.0, "labor-1", "2026-12-31T23:58:30Z", "kern-spaeter"}}) {
+        runs.push_back(StoredRunOfKept(CoresRecord(2100, quota, host, "aaaaaa0000000000", time, runId), "cores"));
+    }
+    return runs;
+}
+
 std::vector<StoredRun> LabRuns()
 {
     const std::pair<const char*, const char*> machines[] = {
@@ -90,6 +140,7 @@ std::vector<StoredRun> LabRuns()
         record.runId = std::string("umbenannt-") + host;
         runs.push_back(StoredRunOfKept(record, "cpu,gpu,ram,disk"));
     }
+    for (StoredRun& run : QuotaCoresRuns(dice)) runs.push_back(std::move(run));
     return runs;
 }
 
@@ -159,6 +210,31 @@ TEST_P(StoreQueries, RankingsAreTheInMemoryRankingsOfEveryRun)
     }
     // The store is one whose rankings hold verdicts, or they were not compared.
     EXPECT_GT(verdicts, 0u);
+}
+
+TEST_P(StoreQueries, MehrkernRunsHeldToAQuotaStandInRowsOfTheirOwn)
+{
+    ResultsStore store(location_, StoreAccess::Read);
+    const MachineRanking ranking = RankMachinesInStore(store, RankedTotal::Cores, kThisMachine);
+    std::map<std::string, const RankingRow*> byLabel;
+    for (const RankingRow& row : ranking.rows) byLabel[row.label] = &row;
+    const auto row = [&](const std::string& label) {
+        const auto found = byLabel.find(label);
+        return found != byLabel.end() ? found->second : nullptr;
+    };
+    ASSERT_NE(row("werkbank (bbbbbb)"), nullptr);
+    EXPECT_TRUE(row("werkbank (bbbbbb)")->thisMachine);
+    EXPECT_EQ(ranking.thisMachineBest, row("werkbank (bbbbbb)")->best);
+    for (const char* limited : {"werkbank (bbbbbb) (begrenzt auf 0,5 Prozessoren)", "werkbank (bbbbbb) (begrenzt auf 1,3 Prozessoren)",
+                                "labor-1-neu (aaaaaa) (begrenzt auf 1,3 Prozessoren)", "büro-7 (cccccc) (begrenzt auf 0,5 Prozessoren)"}) {
+        ASSERT_NE(row(limited), nullptr) << limited;
+        EXPECT_FALSE(row(limited)->thisMachine) << limited;
+    }
+    EXPECT_EQ(row("werkbank (bbbbbb) (begrenzt auf 0,5 Prozessoren)")->machineHash, std::string(kThisMachine) + " (begrenzt auf 0,5 Prozessoren)");
+    // The limited rows are judged against this machine's own where repeated measurements stand.
+    EXPECT_TRUE(std::any_of(ranking.rows.begin(), ranking.rows.end(), [](const RankingRow& judged) {
+        return judged.label.find("begrenzt") != std::string::npos && !judged.verdict.empty();
+    }));
 }
 
 TEST_P(StoreQueries, VerdictsDrawOnTheSameRunsAndSayTheSame)

@@ -1,18 +1,14 @@
 // The control group reader and the conditions check's findings of it on a tree of files made from
 // the input. Each line is "N:TEXT": the file N of the table below gets TEXT ("\n" in it is a line
-// end); "<fifo>" and "<ordner>" put a FIFO or a folder in its place. Nothing may wait on a file, no
-// limit may come out as a zero or past what a machine has, the headroom never exceeds the limit,
-// and no hidden character may reach a finding.
-#include <sys/stat.h>
-
+// end); "<fifo>", "<ordner>" and "<geraet>" put a FIFO, a folder or a link to /dev/zero in its
+// place. Nothing may wait on a file, no limit may come out as a zero or past what a machine has,
+// the headroom never exceeds the limit, and no hidden character may reach a finding.
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 
@@ -20,11 +16,13 @@
 #include "conditions/condition_checks.h"
 #include "platform/control_group.h"
 #include "platform/system_files.h"
+#include "file_tree_lines.h"
 #include "scratch_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using tarvok::fuzzing::Check;
 
 constexpr std::array<const char*, 18> kFiles = {
     "/proc/self/cgroup",
@@ -47,41 +45,6 @@ constexpr std::array<const char*, 18> kFiles = {
     "/proc/stat",
 };
 
-// Writes one line's file below the root; the path comes from the table only.
-void Put(const std::string& root, std::string_view line)
-{
-    const std::size_t colon = line.find(':');
-    std::size_t index = 0;
-    if (colon == std::string_view::npos || std::from_chars(line.data(), line.data() + colon, index).ptr != line.data() + colon) return;
-    if (index >= kFiles.size()) return;
-    const fs::path file = root + kFiles[index];
-    std::error_code ec;
-    fs::create_directories(file.parent_path(), ec);
-    fs::remove_all(file, ec);
-    const std::string_view text = line.substr(colon + 1);
-    if (text == "<fifo>") {
-        ::mkfifo(file.c_str(), 0600);
-    } else if (text == "<ordner>") {
-        fs::create_directory(file, ec);
-    } else {
-        std::string content;
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            if (text.substr(i, 2) == "\\n") {
-                content += '\n';
-                ++i;
-            } else {
-                content += text[i];
-            }
-        }
-        std::ofstream(file, std::ios::binary) << content;
-    }
-}
-
-void Check(bool holds)
-{
-    if (!holds) std::abort();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -98,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (start <= input.size()) {
         std::size_t end = input.find('\n', start);
         if (end == std::string_view::npos) end = input.size();
-        Put(root, input.substr(start, end - start));
+        tarvok::fuzzing::PutTreeLine(root, input.substr(start, end - start), kFiles);
         start = end + 1;
     }
 

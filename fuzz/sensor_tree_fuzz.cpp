@@ -5,17 +5,14 @@
 // reading, as a driver or another program might while a test runs. Nothing may wait on a file,
 // and no reading out of its sensor's range, no hidden character in a name or note and no energy a
 // machine cannot draw may come out.
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 
@@ -23,6 +20,7 @@
 #include "platform/processor_caches.h"
 #include "platform/system_files.h"
 #include "platform/system_root.h"
+#include "file_tree_lines.h"
 #include "scratch_folder.h"
 #include "sensors/sensor_map.h"
 #include "sensors/sensor_ranges.h"
@@ -32,6 +30,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using tarvok::fuzzing::Check;
 
 constexpr std::array<const char*, 35> kFiles = {
     "/proc/stat",
@@ -71,44 +70,7 @@ constexpr std::array<const char*, 35> kFiles = {
     "/sys/devices/system/cpu/cpu0/cache/index0/shared_cpu_list",
 };
 
-// Writes one line's file below the root; the path comes from the table only.
-void Put(const std::string& root, std::string_view line)
-{
-    const std::size_t colon = line.find(':');
-    std::size_t index = 0;
-    if (colon == std::string_view::npos || std::from_chars(line.data(), line.data() + colon, index).ptr != line.data() + colon) return;
-    if (index >= kFiles.size()) return;
-    const fs::path file = root + kFiles[index];
-    std::error_code ec;
-    fs::create_directories(file.parent_path(), ec);
-    fs::remove_all(file, ec);
-    const std::string_view text = line.substr(colon + 1);
-    if (text == "<fifo>") {
-        ::mkfifo(file.c_str(), 0600);
-    } else if (text == "<ordner>") {
-        fs::create_directory(file, ec);
-    } else if (text == "<geraet>") {
-        fs::create_symlink("/dev/zero", file, ec);
-    } else {
-        std::string content;
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            if (text.substr(i, 2) == "\\n") {
-                content += '\n';
-                ++i;
-            } else {
-                content += text[i];
-            }
-        }
-        std::ofstream(file, std::ios::binary) << content;
-    }
-}
-
 bool Shown(const std::string& text) { return !tarvok::HasHiddenCharacters(text) && text.size() < 1024; }
-
-void Check(bool holds)
-{
-    if (!holds) std::abort();
-}
 
 void CheckValues(const std::vector<double>& values, const tarvok::SensorRange& range)
 {
@@ -141,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } else if (changing) {
             changes.push_back(line);
         } else {
-            Put(root, line);
+            tarvok::fuzzing::PutTreeLine(root, line, kFiles);
         }
     }
 
@@ -149,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const tarvok::SensorMap map = tarvok::FindSensors(files);
     tarvok::SensorSample first = tarvok::ReadSensors(files, map);
     first.timeS = 0;
-    for (const std::string_view line : changes) Put(root, line);
+    for (const std::string_view line : changes) tarvok::fuzzing::PutTreeLine(root, line, kFiles);
     tarvok::SensorSample second = tarvok::ReadSensors(files, map);
     second.timeS = 1;
     const tarvok::SensorSeries series = tarvok::SeriesOfSamples(map, {first, second}, {});

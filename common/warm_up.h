@@ -14,11 +14,12 @@ namespace tarvok {
 // the given time, one thread pinned to each, all at once.
 void WarmUpProcessors(std::chrono::milliseconds busy);
 
-// How long a warm-up after a pause lasts (tarvok_warm_up_bench, a virtual machine of two
-// processors while other programs kept it about 3 processors busy): without one, a first sort
-// reading after a pause once lay 95 % above the one straight after it; after 100 ms the first
-// readings lay at most 5 % above (6 trials after the 2 s settling pause), as close as two warm
-// readings lie. Longer warm-ups brought them no closer.
+// How long a warm-up after a pause lasts. On a virtual machine of two processors a processor test
+// once read its first sort reference at 504 µs straight after the settling pause and at 320 µs
+// after the workload. tarvok_warm_up_bench (6 trials of each length after a 2 s pause) found the
+// first readings within the spread of two warm ones for every warm-up from 0 to 200 ms, idle or
+// under load, and once a first reading 95 % slow without one: the cold start is rare there, and
+// 100 ms, spent once a pause, is longer than a processor's clock takes to rise from idle.
 inline constexpr std::chrono::milliseconds kWarmUpAfterPause{100};
 
 // What the process had done by a moment: the steady clock and the processor time of its threads.

@@ -59,6 +59,22 @@ bool CountsForBaseline(std::string_view test, const StoredRun& earlier, const st
     return CountsAsRunOf(earlier, machineHash) && earlier.programVersion == programVersion && MeasuredTest(earlier, test);
 }
 
+namespace {
+
+// Whether a workload of the test waited for other programs or was held by a quota: the run shows
+// what they took, not this machine's usual speed, and a baseline that learnt it would call the
+// disturbance a second speed of the machine.
+bool DisturbedFromOutside(const ConditionsByTest& conditions, std::string_view test)
+{
+    const auto found = conditions.find(std::string(test));
+    if (found == conditions.end()) return false;
+    return std::any_of(found->second.begin(), found->second.end(), [](const Finding& finding) {
+        return finding.severity == Severity::Warning && (finding.kind == kProcessorWaitKind || finding.kind == kQuotaThrottledKind);
+    });
+}
+
+}  // namespace
+
 std::vector<BenchResults> BaselineRuns(std::string_view test, const std::vector<StoredRun>& runs, const std::string& machineHash,
                                        const std::string& programVersion)
 {
@@ -67,7 +83,9 @@ std::vector<BenchResults> BaselineRuns(std::string_view test, const std::vector<
         if (kept.size() == kMostBaselineRuns) break;
         if (!CountsForBaseline(test, run, machineHash, programVersion)) continue;
         try {
-            kept.push_back(ResultsFromJson(run.recordJson).results);
+            SavedRecord record = ResultsFromJson(run.recordJson);
+            if (DisturbedFromOutside(record.conditions, test)) continue;
+            kept.push_back(std::move(record.results));
         } catch (const RecordFormatError&) {
         }
     }
@@ -125,9 +143,11 @@ WorkloadState StateOf(std::uint32_t BenchResults::*subScore, std::uint32_t now, 
     for (const CountedRun& run : counted) {
         if (run.results->*subScore > 0) scored.emplace_back(run.results->*subScore, &run);
     }
-    for (const CountedRun& run : counted) state.runs.push_back(&run);
     // Every earlier run and the run itself must have the sub-score, or the kind reference decides alone.
-    if (now == 0 || scored.size() != counted.size() || scored.empty()) return state;
+    if (now == 0 || scored.size() != counted.size() || scored.empty()) {
+        for (const CountedRun& run : counted) state.runs.push_back(&run);
+        return state;
+    }
     std::sort(scored.begin(), scored.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     // The widest gap between neighbours that leaves two runs or more on each side.
     std::size_t split = 0;
@@ -152,7 +172,6 @@ WorkloadState StateOf(std::uint32_t BenchResults::*subScore, std::uint32_t now, 
         group.assign(state.slowState ? scored.begin() : scored.begin() + static_cast<std::ptrdiff_t>(split),
                      state.slowState ? scored.begin() + static_cast<std::ptrdiff_t>(split) : scored.end());
     }
-    state.runs.clear();
     std::vector<double> scores;
     for (const auto& [score, run] : group) {
         state.runs.push_back(run);

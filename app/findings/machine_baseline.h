@@ -35,7 +35,8 @@ bool CountsForBaseline(std::string_view test, const StoredRun& earlier, const st
                        const std::string& programVersion);
 
 // The records of the earlier runs that count for a test's baseline, newest first, at most the
-// newest 20; records that cannot be read are left out.
+// newest 20; records that cannot be read are left out, and so are runs in which a workload of the
+// test waited for other programs or was held by a control group's quota.
 std::vector<BenchResults> BaselineRuns(std::string_view test, const std::vector<StoredRun>& runs, const std::string& machineHash,
                                        const std::string& programVersion);
 

@@ -187,6 +187,12 @@ TEST(MachineBaseline, OnlyThisMachinesRunsOfTheSameVersionThatMeasuredTheTestCou
     // A record from outside may name this machine: it is no reading of this machine's.
     runs.push_back(StoredWithKinds("aaaa", "1.4", "cpu", 1007));
     runs.back().imported = true;
+    // Other programs kept a workload from its processor: the run shows them, not this machine.
+    SavedRecord disturbed;
+    disturbed.results = Kinds({1008, 2000, 3000, 3000, 3000, 3000});
+    disturbed.conditions["cpu"] = {{"processor-wait", Severity::Warning, "ZIP wartete 38 % der Zeit auf einen Prozessor, …"}};
+    runs.push_back(StoredWithKinds("aaaa", "1.4", "cpu", 1008));
+    runs.back().recordJson = ResultsToJson(disturbed);
     const std::vector<BenchResults> kept = BaselineRuns("cpu", runs, "aaaa", "1.4");
     ASSERT_EQ(kept.size(), 2u);
     EXPECT_EQ(kept[0].Series.KindReferenceCpuUs.front(), 1000);

@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <poll.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "binary_dir.h"
 #include "platform/control_group.h"
+#include "program_run.h"
 #include "scratch_folder.h"
 
 namespace tarvok {
@@ -104,61 +102,29 @@ private:
     bool unified_ = false;
 };
 
-struct ProgramEnd {
-    int status = 0;
-    std::string errorText;
-};
+using testing::ProgramEnd;
 
 // Runs the real program with the arguments, moved into the groups before exec; its standard
 // output and error together.
 ProgramEnd RunInGroups(const std::vector<std::string>& arguments, const std::vector<const TestGroup*>& groups, const std::string& home)
 {
-    const std::string program = testing::BinaryDir() + "/app/tarvok";
-    std::vector<std::string> args = {program};
-    args.insert(args.end(), arguments.begin(), arguments.end());
-    std::vector<std::string> environment = {"PATH=/usr/bin:/bin", "HOME=" + home, "XDG_DATA_HOME=" + home, "LC_ALL=C.UTF-8"};
-    std::vector<char*> argv, envp;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    for (std::string& entry : environment) envp.push_back(entry.data());
-    argv.push_back(nullptr);
-    envp.push_back(nullptr);
     std::vector<std::string> procs;
     for (const TestGroup* group : groups) procs.push_back(group->Folder() + "/cgroup.procs");
-
-    int errorPipe[2];
-    EXPECT_EQ(pipe2(errorPipe, O_CLOEXEC), 0);
-    const pid_t child = fork();
-    if (child == 0) {
-        // Only system calls between fork and exec; "0" moves the writing process itself.
-        const int nothing = open("/dev/null", O_RDWR);
-        dup2(nothing, 0);
-        dup2(errorPipe[1], 1);
-        dup2(errorPipe[1], 2);
+    testing::ProgramRun run;
+    run.arguments = arguments;
+    run.environment = {"PATH=/usr/bin:/bin", "HOME=" + home, "XDG_DATA_HOME=" + home, "LC_ALL=C.UTF-8"};
+    run.outputToo = true;
+    run.waitMs = 120000;
+    // "0" moves the writing process itself.
+    run.inChild = [&procs] {
         for (const std::string& path : procs) {
             const int file = open(path.c_str(), O_WRONLY);
-            if (file < 0 || write(file, "0", 1) != 1) _exit(126);
+            if (file < 0 || write(file, "0", 1) != 1) return false;
             close(file);
         }
-        execve(program.c_str(), argv.data(), envp.data());
-        _exit(127);
-    }
-    close(errorPipe[1]);
-    ProgramEnd end;
-    for (;;) {
-        pollfd readable{errorPipe[0], POLLIN, 0};
-        if (poll(&readable, 1, 120000) <= 0) {
-            ADD_FAILURE() << "the program did not end within two minutes:\n" << end.errorText;
-            kill(child, SIGKILL);
-            break;
-        }
-        char buffer[4096];
-        const ssize_t got = read(errorPipe[0], buffer, sizeof buffer);
-        if (got <= 0) break;
-        end.errorText.append(buffer, static_cast<std::size_t>(got));
-    }
-    close(errorPipe[0]);
-    waitpid(child, &end.status, 0);
-    return end;
+        return true;
+    };
+    return testing::RunProgram(run);
 }
 
 TEST(RealControlGroup, HalfAProcessorIsNamedAndTheMehrkernTestStopsAtItsOneProcessor)

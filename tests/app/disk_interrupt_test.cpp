@@ -5,12 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/statvfs.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -18,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "binary_dir.h"
+#include "program_run.h"
 #include "loop_ext4.h"
 #include "scratch_folder.h"
 
@@ -27,11 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// How the child ended and what it wrote to standard error.
-struct ChildEnd {
-    int status = 0;
-    std::string errorText;
-};
+using ChildEnd = testing::ProgramEnd;
 
 class RealDiskTest : public ::testing::Test {
 protected:
@@ -48,55 +42,22 @@ protected:
     // caption; 0 sends none.
     ChildEnd RunDiskTest(const std::string& caption, int signal)
     {
-        const std::string program = testing::BinaryDir() + "/app/tarvok";
-        std::vector<std::string> args = {program, "--run", "disk", "--drive", drive_.Path(), "--precision", "3", "--db", Store()};
-        std::vector<std::string> environment = {"PATH=/usr/bin:/bin", "HOME=" + scratch_.Path(),
-                                                "XDG_DATA_HOME=" + scratch_.Path(), "LC_ALL=C.UTF-8"};
-        std::vector<char*> argv, envp;
-        for (std::string& arg : args) argv.push_back(arg.data());
-        for (std::string& entry : environment) envp.push_back(entry.data());
-        argv.push_back(nullptr);
-        envp.push_back(nullptr);
+        testing::ProgramRun run;
+        run.arguments = {"--run", "disk", "--drive", drive_.Path(), "--precision", "3", "--db", Store()};
+        run.environment = {"PATH=/usr/bin:/bin", "HOME=" + scratch_.Path(), "XDG_DATA_HOME=" + scratch_.Path(), "LC_ALL=C.UTF-8"};
         const std::string meminfo = scratch_ / "meminfo";
-
-        int errorPipe[2];
-        EXPECT_EQ(pipe2(errorPipe, O_CLOEXEC), 0);
-        const pid_t child = fork();
-        if (child == 0) {
-            // Only system calls between fork and exec.
-            const int nothing = open("/dev/null", O_RDWR);
-            dup2(nothing, 0);
-            dup2(nothing, 1);
-            dup2(errorPipe[1], 2);
-            if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-                mount(meminfo.c_str(), "/proc/meminfo", nullptr, MS_BIND, nullptr) != 0) {
-                _exit(126);
-            }
-            execve(program.c_str(), argv.data(), envp.data());
-            _exit(127);
-        }
-        close(errorPipe[1]);
-
-        ChildEnd end;
+        run.inChild = [&meminfo] {
+            return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                   mount(meminfo.c_str(), "/proc/meminfo", nullptr, MS_BIND, nullptr) == 0;
+        };
         bool sent = signal == 0;
-        for (;;) {
-            pollfd readable{errorPipe[0], POLLIN, 0};
-            if (poll(&readable, 1, 60000) <= 0) {
-                ADD_FAILURE() << "the disk test did not end within a minute:\n" << end.errorText;
-                kill(child, SIGKILL);
-                break;
-            }
-            char buffer[4096];
-            const ssize_t got = read(errorPipe[0], buffer, sizeof buffer);
-            if (got <= 0) break;
-            end.errorText.append(buffer, static_cast<std::size_t>(got));
-            if (!sent && end.errorText.find(caption + "\n") != std::string::npos) {
+        run.onText = [&](pid_t child, const std::string& text) {
+            if (!sent && text.find(caption + "\n") != std::string::npos) {
                 kill(child, signal);
                 sent = true;
             }
-        }
-        close(errorPipe[0]);
-        waitpid(child, &end.status, 0);
+        };
+        const ChildEnd end = testing::RunProgram(run);
         EXPECT_TRUE(sent) << end.errorText;
         return end;
     }

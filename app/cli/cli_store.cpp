@@ -16,9 +16,11 @@
 #include "app/compare/score_comparison.h"
 #include "app/compare/score_list.h"
 #include "app/compare/store_queries.h"
+#include "app/findings/machine_baseline.h"
 #include "app/findings/speed_reference_findings.h"
 #include "app/record/measured_tests.h"
 #include "app/record/results_json.h"
+#include "app/record/run_record.h"
 #include "common/column_text.h"
 #include "store/results_store.h"
 
@@ -75,6 +77,16 @@ void AddStoredVerdicts(std::vector<ComparedScore>& rows, const ComparedRun& firs
     }
 }
 
+// "  langsamer Zustand: Quicksort, ZIP" beside a run of this machine measured in its slow state.
+std::string SlowStateNote(const MachineSpeeds& speeds, std::int64_t id)
+{
+    const auto slow = speeds.slowWorkloads.find(id);
+    if (slow == speeds.slowWorkloads.end()) return "";
+    std::string note = "  langsamer Zustand: ";
+    for (std::size_t i = 0; i < slow->second.size(); ++i) note += (i > 0 ? ", " : "") + slow->second[i];
+    return note;
+}
+
 }  // namespace
 
 StoreLocation CliStoreLocation(const CliRequest& request, const CliEnvironment& environment)
@@ -93,6 +105,14 @@ int RunHistory(const CliRequest& request, CliEnvironment& environment)
         PrintError(environment, e.what());
         return 2;
     }
+    // Whether this machine runs at two speeds, from the runs its baseline rests on; a store that
+    // cannot give them leaves the history as it is.
+    MachineSpeeds speeds;
+    try {
+        speeds = MachineSpeedsOf(ReadBaselineRuns(CliStoreLocation(request, environment), environment.machine),
+                                 environment.machine.machineHash, ProgramVersion());
+    } catch (const std::exception&) {
+    }
     // The machine column holds the host name and " (" + six hash digits + ")"; the name is cut to fit.
     constexpr std::size_t kHostWidth = 24 - 9;
     std::string text = ColumnText("Nr.", 6, true) + "  " + ColumnText("Zeit (UTC)", 20, false) + "  " + ColumnText("Rechner", 24, false) + "  " +
@@ -110,11 +130,12 @@ int RunHistory(const CliRequest& request, CliEnvironment& environment)
                 ColumnText(run.tests + (OtherProcedureText(run).empty() ? "" : "°"), 16, false) +
                 ColumnText(total("cpu", run.cpuScore), 10, true) + ColumnText(total("gpu", run.gpuScore), 8, true) +
                 ColumnText(total("ram", run.ramScore), 8, true) + ColumnText(total("disk", run.diskScore), 11, true) +
-                ColumnText(ScoreText(run.overallScore), 8, true) + (run.imported ? "  importiert" : "") + "\n";
+                ColumnText(ScoreText(run.overallScore), 8, true) + (run.imported ? "  importiert" : "") + SlowStateNote(speeds, run.id) + "\n";
     }
     if (runs.empty()) text += "(keine gespeicherten Läufe)\n";
     if (anyCarried) text += "übern.: aus einem früheren Test übernommen, in diesem Lauf nicht gemessen\n";
     if (anyOtherProcedure) text += "°: mit einer anderen Fassung eines Testverfahrens gemessen, nicht mit Läufen dieses Programms verglichen\n";
+    for (const std::string& line : speeds.lines) text += line + "\n";
     PrintText(*environment.out, text);
     return 0;
 }

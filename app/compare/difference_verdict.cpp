@@ -10,6 +10,7 @@
 #include "app/compare/repeat_spread.h"
 #include "app/findings/machine_baseline.h"
 #include "app/findings/speed_reference_findings.h"
+#include "app/findings/two_speeds.h"
 
 namespace tarvok {
 namespace {
@@ -42,12 +43,36 @@ double WelchP(const std::vector<double>& a, const std::vector<double>& b)
 }
 
 // The largest relative difference between two sessions that 95 % of pairs stay within: the
-// t quantile of the sessions' relative standard deviation, times √2 for a difference of two.
-double SessionLimit(const std::vector<double>& sessions)
+// t quantile of the sessions' relative standard deviation, times √2 for a difference of two. On a
+// machine with two speeds each session is measured against the mean of its own state: the spread
+// that matters is the one within a state, and the gap between the states is said beside the verdict.
+double SessionLimit(const std::vector<double>& sessions, const std::optional<TwoSpeeds>& speeds)
 {
-    const double relative = std::sqrt(SampleVariance(sessions)) / Mean(sessions);
-    const boost::math::students_t distribution(static_cast<double>(sessions.size() - 1));
-    return boost::math::quantile(boost::math::complement(distribution, 0.025)) * relative * std::sqrt(2.0);
+    std::vector<double> states[2];
+    for (const double session : sessions) states[speeds && speeds->Slow(session) ? 1 : 0].push_back(session);
+    double squares = 0;
+    std::size_t groups = 0;
+    for (const std::vector<double>& state : states) {
+        if (state.empty()) continue;
+        const double mean = Mean(state);
+        for (const double session : state) squares += (session / mean - 1) * (session / mean - 1);
+        ++groups;
+    }
+    const double freedom = static_cast<double>(sessions.size() - groups);
+    const boost::math::students_t distribution(freedom);
+    return boost::math::quantile(boost::math::complement(distribution, 0.025)) * std::sqrt(squares / freedom) * std::sqrt(2.0);
+}
+
+// "; dieser Rechner rechnet zeitweise langsamer (Sitzungen bei etwa 2686 und 4507), gewertet wird
+// die Streuung in jedem Zustand; A lief im schnellen, B im langsamen": a run in the slow state is
+// neither called a fault of its own nor hidden.
+std::string StatesNote(const TwoSpeeds& speeds, double a, double b)
+{
+    const auto state = [&](double value) { return std::string(speeds.Slow(value) ? "langsamen" : "schnellen"); };
+    const std::string where = speeds.Slow(a) == speeds.Slow(b) ? "A und B liefen im " + state(a) + " Zustand"
+                                                               : "A lief im " + state(a) + ", B im " + state(b) + " Zustand";
+    return "; dieser Rechner rechnet zeitweise langsamer (Sitzungen bei etwa " + std::to_string(std::lround(speeds.slowMedian)) + " und " +
+           std::to_string(std::lround(speeds.fastMedian)) + "), gewertet wird die Streuung in jedem Zustand; " + where;
 }
 
 std::string Percent(double fraction, char separator) { return DecimalText(100 * fraction, 1, separator, false) + " %"; }
@@ -71,9 +96,11 @@ Verdict JudgeDifference(const VerdictInput& input, char separator)
         welchSure = *verdict.welchP < 0.05;
     }
     verdict.sessionCount = input.sessions.size();
+    const std::optional<TwoSpeeds> speeds = SplitIntoSpeeds(input.sessions);
+    const std::string statesNote = speeds && a > 0 ? StatesNote(*speeds, a, b) : "";
     if (input.sessions.size() >= kLeastSessions && a > 0) {
         verdict.relativeDifference = b / a - 1;
-        verdict.sessionLimit = SessionLimit(input.sessions);
+        verdict.sessionLimit = SessionLimit(input.sessions, speeds);
         sessionSure = std::fabs(*verdict.relativeDifference) > *verdict.sessionLimit;
     }
     const std::string welch = verdict.welchP ? "Welch-Test der Wiederholungen (p = " + DecimalText(*verdict.welchP, 3, separator, false) + ")" : "";
@@ -82,7 +109,7 @@ Verdict JudgeDifference(const VerdictInput& input, char separator)
                                                             " gegen bis " + Percent(*verdict.sessionLimit, separator) + ")"
                                                       : "";
     if (!welchSure && !sessionSure) {
-        verdict.text = std::string(kSpreadUnknown) + " – zu wenige Wiederholungen und gespeicherte Sitzungen" + flaggedNote;
+        verdict.text = std::string(kSpreadUnknown) + " – zu wenige Wiederholungen und gespeicherte Sitzungen" + flaggedNote + statesNote;
         return verdict;
     }
     const bool sure = welchSure.value_or(true) && sessionSure.value_or(true);
@@ -97,7 +124,7 @@ Verdict JudgeDifference(const VerdictInput& input, char separator)
     verdict.text = std::string(verdict.kind == Verdict::Kind::Faster   ? kFasterForSure
                                : verdict.kind == Verdict::Kind::Slower ? kSlowerForSure
                                                                        : kWithinSpread) +
-                   " – entschieden von " + decided + flaggedNote;
+                   " – entschieden von " + decided + flaggedNote + statesNote;
     return verdict;
 }
 

@@ -45,7 +45,9 @@ struct Verdict {
 // A difference is sure only when it exceeds both the sides' own spread (Welch's t-test, with two
 // values or more on each side) and the machine's spread between sessions (at least three); when
 // only one of the two is known it decides alone, and with neither the spread is unknown. Higher
-// totals are faster.
+// totals are faster. When the sessions show a machine with two speeds (SplitIntoSpeeds), the
+// spread between sessions is the one within each state, and the verdict says so and in which
+// state each side ran.
 Verdict JudgeDifference(const VerdictInput& input, char decimalSeparator = ',');
 
 // Whether a stored run belongs to the measurement of own: own itself, or a run of its repeated

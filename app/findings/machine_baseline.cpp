@@ -75,20 +75,33 @@ bool DisturbedFromOutside(const ConditionsByTest& conditions, std::string_view t
 
 }  // namespace
 
-std::vector<BenchResults> BaselineRuns(std::string_view test, const std::vector<StoredRun>& runs, const std::string& machineHash,
-                                       const std::string& programVersion)
+namespace {
+
+// The runs that count for a test's baseline with their ids, newest first (BaselineRuns).
+std::vector<std::pair<std::int64_t, BenchResults>> BaselineRecords(std::string_view test, const std::vector<StoredRun>& runs,
+                                                                   const std::string& machineHash, const std::string& programVersion)
 {
-    std::vector<BenchResults> kept;
+    std::vector<std::pair<std::int64_t, BenchResults>> kept;
     for (const StoredRun& run : runs) {
         if (kept.size() == kMostBaselineRuns) break;
         if (!CountsForBaseline(test, run, machineHash, programVersion)) continue;
         try {
             SavedRecord record = ResultsFromJson(run.recordJson);
             if (DisturbedFromOutside(record.conditions, test)) continue;
-            kept.push_back(std::move(record.results));
+            kept.emplace_back(run.id, std::move(record.results));
         } catch (const RecordFormatError&) {
         }
     }
+    return kept;
+}
+
+}  // namespace
+
+std::vector<BenchResults> BaselineRuns(std::string_view test, const std::vector<StoredRun>& runs, const std::string& machineHash,
+                                       const std::string& programVersion)
+{
+    std::vector<BenchResults> kept;
+    for (auto& [id, results] : BaselineRecords(test, runs, machineHash, programVersion)) kept.push_back(std::move(results));
     return kept;
 }
 
@@ -117,13 +130,6 @@ std::vector<CountedRun> CountedRuns(const ReferencedTest& known, const Measureme
     return counted;
 }
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
 // Where one workload's sub-score now stands among the earlier runs': the runs of its state (all of
 // them on a machine with one speed) and the median of their sub-scores.
 struct WorkloadState {
@@ -148,36 +154,23 @@ WorkloadState StateOf(std::uint32_t BenchResults::*subScore, std::uint32_t now, 
         for (const CountedRun& run : counted) state.runs.push_back(&run);
         return state;
     }
-    std::sort(scored.begin(), scored.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    // The widest gap between neighbours that leaves two runs or more on each side.
-    std::size_t split = 0;
-    double widest = 1;
-    for (std::size_t i = 2; i + 2 <= scored.size(); ++i) {
-        const double gap = scored[i].first / scored[i - 1].first;
-        if (gap > widest) {
-            widest = gap;
-            split = i;
-        }
-    }
+    std::vector<double> values;
+    for (const auto& [score, run] : scored) values.push_back(score);
     std::vector<std::pair<double, const CountedRun*>> group = scored;
-    if (split != 0 && widest > kStatesGap) {
+    if (const std::optional<TwoSpeeds> speeds = SplitIntoSpeeds(values)) {
         state.twoStates = true;
-        std::vector<double> slow, fast;
-        for (std::size_t i = 0; i < scored.size(); ++i) (i < split ? slow : fast).push_back(scored[i].first);
-        state.slowRuns = slow.size();
-        state.slowScore = Median(slow);
-        state.fastScore = Median(fast);
-        // The boundary is the geometric middle of the gap.
-        state.slowState = now < std::sqrt(scored[split - 1].first * scored[split].first);
-        group.assign(state.slowState ? scored.begin() : scored.begin() + static_cast<std::ptrdiff_t>(split),
-                     state.slowState ? scored.begin() + static_cast<std::ptrdiff_t>(split) : scored.end());
+        state.slowRuns = speeds->slowCount;
+        state.slowScore = speeds->slowMedian;
+        state.fastScore = speeds->fastMedian;
+        state.slowState = speeds->Slow(now);
+        std::erase_if(group, [&](const auto& run) { return speeds->Slow(run.first) != state.slowState; });
     }
     std::vector<double> scores;
     for (const auto& [score, run] : group) {
         state.runs.push_back(run);
         scores.push_back(score);
     }
-    state.score = Median(scores);
+    state.score = MiddleValue(scores);
     return state;
 }
 
@@ -242,6 +235,40 @@ std::vector<Finding> BaselineFindings(std::string_view test, const BenchResults&
                                 known->points + " sind unsicher."});
     }
     return findings;
+}
+
+MachineSpeeds MachineSpeedsOf(const std::vector<StoredRun>& runs, const std::string& machineHash, const std::string& programVersion)
+{
+    MachineSpeeds speeds;
+    for (const char* test : {"cpu", "gpu", "ram"}) {
+        const ReferencedTest* known = ReferencedTestNamed(test);
+        const auto records = BaselineRecords(test, runs, machineHash, programVersion);
+        if (known == nullptr || records.empty()) continue;
+        std::vector<BenchResults> earlier;
+        for (const auto& [id, results] : records) earlier.push_back(results);
+        // The runs a baseline would rest on now: those of the newest run's kind-reference revision.
+        MeasurementSeries newest;
+        newest.KindReferenceRevision = earlier.front().Series.KindReferenceRevision;
+        const std::vector<CountedRun> counted = CountedRuns(*known, newest, earlier);
+        if (counted.size() < kBaselineRuns) continue;
+        for (std::size_t w = 0; w < known->workloads.size(); ++w) {
+            std::vector<double> scores;
+            for (const CountedRun& run : counted) scores.push_back(run.results->*known->subScores[w]);
+            const std::optional<TwoSpeeds> split = SplitIntoSpeeds(scores);
+            if (!split) continue;
+            speeds.lines.push_back("Dieser Rechner rechnet zeitweise langsamer: " + known->workloads[w] + " lag in " +
+                                   std::to_string(split->slowCount) + " seiner letzten " + std::to_string(split->count) +
+                                   " Läufe bei etwa " + Points(split->slowMedian) + " Punkten, in den anderen bei etwa " +
+                                   Points(split->fastMedian) + ".");
+            for (const auto& [id, results] : records) {
+                const std::uint32_t score = results.*known->subScores[w];
+                if (results.Series.KindReferenceRevision == newest.KindReferenceRevision && score > 0 && split->Slow(score)) {
+                    speeds.slowWorkloads[id].push_back(known->workloads[w]);
+                }
+            }
+        }
+    }
+    return speeds;
 }
 
 std::vector<Finding> FindingsAfterTest(std::string_view test, const BenchResults& now, const std::vector<BenchResults>* earlier)

@@ -1,8 +1,11 @@
 #pragma once
+#include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/findings/two_speeds.h"
 #include "common/bench_results.h"
 #include "common/measurement_series.h"
 #include "conditions/finding.h"
@@ -44,9 +47,7 @@ std::vector<BenchResults> BaselineRuns(std::string_view test, const std::vector<
 // kUsualScoreTolerance of it is as usual.
 inline constexpr double kSlowerScoreTolerance = 0.15;
 inline constexpr double kUsualScoreTolerance = 0.10;
-// A machine with two speeds: its earlier sub-scores of a workload fall into two groups of at least
-// two runs each, with a gap of more than 30 % between the groups and none in between.
-inline constexpr double kStatesGap = 1.30;
+// A machine with two speeds (SplitIntoSpeeds) in its earlier sub-scores of a workload.
 inline constexpr const char* kTwoStatesKind = "machine-two-states";
 
 // Per workload of the test, whether its sub-score now lies within 10 % of the median of this
@@ -64,6 +65,18 @@ std::vector<bool> ScoresAsUsual(std::string_view test, const BenchResults& now, 
 // state left unsaid. With fewer than three earlier runs that read the kind references of the same
 // revision a hint that the baseline is still being learnt. Nothing without kind readings.
 std::vector<Finding> BaselineFindings(std::string_view test, const BenchResults& now, const std::vector<BenchResults>& earlier);
+
+// This machine's two speeds as its stored runs show them: for each workload of the processor,
+// graphics and RAM tests whose sub-scores in the runs its baseline rests on (BaselineRuns, of the
+// newest run's kind-reference revision, at least three) fall into two speeds, a line that says so
+// ("Dieser Rechner rechnet zeitweise langsamer: Quicksort lag in 7 seiner letzten 12 Läufe bei etwa
+// 2686 Punkten, in den anderen bei etwa 4507."), and by run id the workloads each of those runs
+// ran in the slow state. Nothing for a machine with one speed.
+struct MachineSpeeds {
+    std::vector<std::string> lines;
+    std::map<std::int64_t, std::vector<std::string>> slowWorkloads;
+};
+MachineSpeeds MachineSpeedsOf(const std::vector<StoredRun>& runs, const std::string& machineHash, const std::string& programVersion);
 
 // What the readings beside a test's workloads say once it has ended: the speed reference's findings
 // and, given this machine's earlier runs (nullptr: no store to learn from), its baseline's.

@@ -27,8 +27,10 @@
 #include "app/compare/repeat_spread.h"
 #include "app/compare/run_history.h"
 #include "app/compare/score_comparison.h"
+#include "app/compare/store_queries.h"
 #include "app/record/measured_tests.h"
 #include "app/record/results_json.h"
+#include "app/record/run_record.h"
 #include "app/report/chart_data.h"
 #include "app/report/sensor_charts.h"
 #include "app/gui/child_widget.h"
@@ -235,27 +237,31 @@ HistoryPage::HistoryPage(QWidget* parent) : QWidget(parent)
     connect(storeAddress_, &QLineEdit::returnPressed, this, useAddress);
 }
 
-void HistoryPage::Refresh(const StoreLocation* store, const std::string& machineHash)
+void HistoryPage::Refresh(const StoreLocation* store, const MachineIdentity& machine)
 {
     const int current = runsTable_->currentRow();
     std::int64_t chosenId = current >= 0 && current < static_cast<int>(runs_.size()) ? runs_[static_cast<std::size_t>(current)].id : 0;
     const std::int64_t newestId = runs_.empty() ? 0 : runs_.front().id;
     runs_.clear();
+    speeds_ = {};
     if (store == nullptr) {
         status_->setText(QStringLiteral("Es werden keine Läufe gespeichert: die Ergebnis-Datenbank ist nicht eingerichtet."));
     } else {
         try {
             runs_ = ReadHistory(*store, {kRunsShown, ""});
-            status_->setText(QString::fromStdString(
-                std::to_string(runs_.size()) + (runs_.size() == 1 ? " gespeicherter Lauf" : " gespeicherte Läufe") + " in " +
-                store->Describe() + ", die neuesten zuerst. Zwei Läufe mit Strg+Klick wählen, um sie zu vergleichen."));
+            std::string status = std::to_string(runs_.size()) + (runs_.size() == 1 ? " gespeicherter Lauf" : " gespeicherte Läufe") + " in " +
+                                 store->Describe() + ", die neuesten zuerst. Zwei Läufe mit Strg+Klick wählen, um sie zu vergleichen.";
+            // This machine's newest 200 runs at most: bounded however large the store.
+            speeds_ = MachineSpeedsOf(ReadBaselineRuns(*store, machine), machine.machineHash, ProgramVersion());
+            for (const std::string& line : speeds_.lines) status += "\n" + line + " Seine Läufe im langsamen Zustand sind mit ~ markiert.";
+            status_->setText(QString::fromStdString(status));
         } catch (const std::exception& e) {
             status_->setText(QString::fromStdString(std::string("Die Ergebnis-Datenbank ist nicht lesbar: ") + e.what()));
         }
     }
     // A run stored since is chosen in place of the one before.
     if (!runs_.empty() && runs_.front().id != newestId) chosenId = 0;
-    ShowRuns(chosenId, machineHash);
+    ShowRuns(chosenId, machine.machineHash);
 }
 
 void HistoryPage::ShowStoreChoice(const std::string& inUse, const std::string& address, bool fixed)
@@ -301,6 +307,15 @@ void HistoryPage::ShowRuns(std::int64_t chosenId, const std::string& machineHash
             number->setText(number->text() + QStringLiteral(" !"));
             number->setForeground(kLess);
             number->setToolTip(QStringLiteral("Von der Geschwindigkeits-Referenz markiert: der Prozessor lief nicht gleich schnell."));
+        }
+        if (const auto slow = speeds_.slowWorkloads.find(run.id); slow != speeds_.slowWorkloads.end()) {
+            QTableWidgetItem* number = runsTable_->item(row, 0);
+            number->setText(number->text() + QStringLiteral(" ~"));
+            std::string workloads;
+            for (const std::string& workload : slow->second) workloads += (workloads.empty() ? "" : ", ") + workload;
+            const QString said = number->toolTip();
+            number->setToolTip((said.isEmpty() ? said : said + QStringLiteral("\n")) +
+                               QString::fromStdString("Im langsamen Zustand dieses Rechners gemessen: " + workloads + "."));
         }
         if (run.id == chosenId || (chosenId == 0 && chosen < 0 && run.machineHash == machineHash)) chosen = row;
     }

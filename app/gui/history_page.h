@@ -7,6 +7,8 @@
 
 #include "app/report/chart_data.h"
 #include "app/compare/score_comparison.h"
+#include "app/findings/machine_baseline.h"
+#include "store/machine_identity.h"
 #include "store/store_location.h"
 #include "store/stored_run.h"
 
@@ -36,8 +38,9 @@ public:
 
     // Reads the store again. The run chosen before stays chosen while it is listed and no run has
     // been stored since; otherwise the newest run of this machine is, or the newest of all. Without
-    // a store the page says that runs are not kept.
-    void Refresh(const StoreLocation* store, const std::string& machineHash);
+    // a store the page says that runs are not kept. On a machine with two speeds (MachineSpeedsOf)
+    // the page says so, and marks the runs measured in the slow state.
+    void Refresh(const StoreLocation* store, const MachineIdentity& machine);
 
     // The line about the store in use and its address field. use is called with the address the
     // user enters and returns what came of it; without it, or when fixed (TARVOK_DB), the field
@@ -58,6 +61,7 @@ private:
 
 
     std::vector<StoredRun> runs_;
+    MachineSpeeds speeds_;
     std::string thisMachine_;
     QComboBox* rankingChoice_ = nullptr;
     QLabel* storeInUse_ = nullptr;

@@ -365,7 +365,7 @@ void MainWindow::KeepRun(const char* testName)
     RefreshHistory();
 }
 
-void MainWindow::RefreshHistory() { historyPage_->Refresh(keeper_ != nullptr ? &keeper_->Location() : nullptr, machine_.machineHash); }
+void MainWindow::RefreshHistory() { historyPage_->Refresh(keeper_ != nullptr ? &keeper_->Location() : nullptr, machine_); }
 
 void MainWindow::RunGuarded(const std::function<void()>& body)
 {

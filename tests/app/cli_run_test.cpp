@@ -557,6 +557,46 @@ TEST_F(CliRun, CompareTakesIdsAndFiles)
     EXPECT_EQ(Run({"--compare", Path("fehlt.json"), "1"}), 2);
 }
 
+// A machine whose Quicksort runs at two speeds: the findings of a run and the history say so, the
+// history marks the runs of the slow state, and a verdict between the states names them.
+TEST_F(CliRun, AMachineWithTwoSpeedsIsNamedOnItsHistoryAndItsSlowRunsMarked)
+{
+    int pass = 0;
+    environment_.drivers.cpu = [&pass](BenchResults& r, Host&, const Options&) {
+        static constexpr std::uint32_t kQuicksort[] = {4000, 2000, 4100, 1950, 2050, 3980};
+        r.QuicksortScore = kQuicksort[pass];
+        r.CpuScore = kQuicksort[pass];
+        r.ZipScore = r.ImageScore = r.FractalScore = r.MysticWaveScore = r.Mp3Score = 3000;
+        // Kind readings before and after each workload, a little different in every run.
+        for (int reading = 0; reading < 12; ++reading) r.Series.KindReferenceCpuUs.push_back(1000 + 10 * reading + pass);
+        ++pass;
+    };
+    for (int run = 0; run < 5; ++run) ASSERT_EQ(Run({"--run", "cpu"}), 0) << err_.str();
+    EXPECT_NE(err_.str().find("Dieser Rechner rechnet zeitweise langsamer: Quicksort lag in 2 seiner 4 früheren Läufe bei etwa 1975 Punkten, "
+                              "in den anderen bei etwa 4050. Dieser Lauf (2050) gehört zu den langsamen und wird mit ihnen verglichen."),
+              std::string::npos)
+        << err_.str();
+
+    ASSERT_EQ(Run({"--history"}), 0);
+    const std::string history = out_.str();
+    EXPECT_NE(history.find("Dieser Rechner rechnet zeitweise langsamer: Quicksort lag in 3 seiner letzten 5 Läufe bei etwa 2000 Punkten, "
+                           "in den anderen bei etwa 4050.\n"),
+              std::string::npos)
+        << history;
+    const auto row = [&](int id) {
+        const std::size_t start = history.find("\n     " + std::to_string(id) + "  ");
+        return start == std::string::npos ? std::string() : history.substr(start + 1, history.find('\n', start + 1) - start - 1);
+    };
+    for (const int slow : {2, 4, 5}) EXPECT_TRUE(row(slow).ends_with("  langsamer Zustand: Quicksort")) << row(slow);
+    for (const int fast : {1, 3}) EXPECT_EQ(row(fast).find("langsamer Zustand"), std::string::npos) << row(fast);
+
+    // Run 6 against run 2: the other runs' sessions lie in two states, each with its own spread.
+    ASSERT_EQ(Run({"--run", "cpu"}), 0);
+    ASSERT_EQ(Run({"--compare", "6", "5"}), 0);
+    EXPECT_NE(out_.str().find("gewertet wird die Streuung in jedem Zustand; A lief im schnellen, B im langsamen Zustand"), std::string::npos)
+        << out_.str();
+}
+
 TEST_F(CliRun, RepeatedRunsReportTheMedianRunAndFlagSpread)
 {
     int pass = 0;

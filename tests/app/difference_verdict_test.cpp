@@ -68,6 +68,34 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+// A machine with two speeds: its sessions near 2000 and near 4000 points. Their whole spread would
+// call a run in the other state within it, and hide a slower run within one state; each state's
+// own spread decides, and the verdict says which state each side ran in.
+TEST(DifferenceVerdict, AMachineWithTwoSpeedsIsJudgedByTheSpreadWithinEachState)
+{
+    const std::vector<double> sessions = {4000, 2000, 4060, 1970, 3950, 2030};
+    struct StateCase {
+        double a, b;
+        Verdict::Kind kind;
+        const char* state;
+    };
+    const StateCase cases[] = {
+        {4000, 2000, Verdict::Kind::Slower, "A lief im schnellen, B im langsamen Zustand"},
+        {2000, 4000, Verdict::Kind::Faster, "A lief im langsamen, B im schnellen Zustand"},
+        {4000, 3600, Verdict::Kind::Slower, "A und B liefen im schnellen Zustand"},
+        {2000, 2020, Verdict::Kind::WithinSpread, "A und B liefen im langsamen Zustand"},
+    };
+    for (const StateCase& c : cases) {
+        const Verdict verdict = JudgeDifference({{c.a}, {c.b}, sessions, {}});
+        EXPECT_EQ(verdict.kind, c.kind) << c.a << " -> " << c.b << ": " << verdict.text;
+        EXPECT_NE(verdict.text.find("– entschieden von Streuung zwischen 6 Sitzungen dieses Rechners"), std::string::npos) << verdict.text;
+        EXPECT_NE(verdict.text.find("; dieser Rechner rechnet zeitweise langsamer (Sitzungen bei etwa 2000 und 4000), gewertet wird die "
+                                    "Streuung in jedem Zustand; " + std::string(c.state)),
+                  std::string::npos)
+            << verdict.text;
+    }
+}
+
 StoredRun CpuRun(std::int64_t id, std::uint32_t cpu, const std::string& group = "", bool flagged = false)
 {
     StoredRun run;

@@ -139,6 +139,31 @@ TEST_F(HistoryPageTest, ALabsRunNumbersAreReadWhole)
     EXPECT_EQ(width, 40 + 110 + 170 + 66 * 4 + 72);
 }
 
+TEST_F(HistoryPageTest, AMachineWithTwoSpeedsIsNamedAndItsSlowRunsMarked)
+{
+    {
+        ResultsStore store(location);
+        int run = 0;
+        for (const std::uint32_t quicksort : {4000u, 2000u, 4100u, 1950u}) {
+            BenchResults measured;
+            measured.CpuScore = measured.QuicksortScore = quicksort;
+            measured.ZipScore = measured.ImageScore = measured.FractalScore = measured.MysticWaveScore = measured.Mp3Score = 3000;
+            for (int reading = 0; reading < 12; ++reading) measured.Series.KindReferenceCpuUs.push_back(1000 + 10 * reading + run);
+            store.Insert(StoredRunOf({measured, "Fake CPU"}, "cpu", kThisMachine, "2026-12-13T08:0" + std::to_string(run++) + ":00Z"));
+        }
+    }
+    ShowPage();
+    EXPECT_EQ(window->height(), kHistoryClientHeight);
+    EXPECT_TRUE(Child<QLabel>("HistoryStatus")->text().endsWith(QStringLiteral(
+        "\nDieser Rechner rechnet zeitweise langsamer: Quicksort lag in 2 seiner letzten 4 Läufe bei etwa 1975 Punkten, in den anderen "
+        "bei etwa 4050. Seine Läufe im langsamen Zustand sind mit ~ markiert.")))
+        << Child<QLabel>("HistoryStatus")->text().toStdString();
+    // Newest first: runs 7 and 5 ran in the slow state.
+    const QStringList numbers = {Cell("HistoryRuns", 0, 0), Cell("HistoryRuns", 1, 0), Cell("HistoryRuns", 2, 0), Cell("HistoryRuns", 3, 0)};
+    EXPECT_EQ(numbers, (QStringList{QStringLiteral("7 ~"), QStringLiteral("6"), QStringLiteral("5 ~"), QStringLiteral("4")}));
+    EXPECT_EQ(Child<QTableWidget>("HistoryRuns")->item(0, 0)->toolTip(), QStringLiteral("Im langsamen Zustand dieses Rechners gemessen: Quicksort."));
+}
+
 TEST_F(HistoryPageTest, TwoRunsChosenAreComparedOlderFirstAndARunWithoutSeriesSaysSo)
 {
     ShowPage();
@@ -325,7 +350,7 @@ TEST_F(HistoryPageTest, AnAddressFromTheEnvironmentCannotBeChangedThere)
 TEST(HistoryPageAlone, WithoutAStoreItSaysThatNothingIsKept)
 {
     HistoryPage page(nullptr);
-    page.Refresh(nullptr, "");
+    page.Refresh(nullptr, MachineIdentity{});
     EXPECT_EQ(page.findChild<QTableWidget*>(QStringLiteral("HistoryRuns"))->rowCount(), 0);
     EXPECT_TRUE(page.findChild<QLabel*>(QStringLiteral("HistoryStatus"))->text().startsWith(QStringLiteral("Es werden keine Läufe gespeichert")));
 }

@@ -29,6 +29,9 @@ if command -v ccache >/dev/null; then
   # Precompiled headers: the compiler's own checks of the header's use stand, ccache's time stamp
   # checks would miss every clone's fresh files.
   export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+  # Every object of a target includes the same precompiled header of 100 to 190 MB: its hash is
+  # kept by inode, so a cache hit does not read it again for each object.
+  export CCACHE_INODECACHE=true
 fi
 
 cmake -S . -B "$folder" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${configure[@]}" >/dev/null

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/gui/gui_main.h"
+#include "application_end.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ public:
         application_ = std::make_unique<QApplication>(argc_, argv_.data());
         tarvok::gui::SetUpApplicationLook();
     }
-    void TearDown() override { application_.reset(); }
+    void TearDown() override { tarvok::testing::EndApplication(application_); }
 
 private:
     int argc_ = 1;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "application_end.h"
 #include "gl_test_support.h"
 
 namespace tarvok::testing {
@@ -37,7 +38,7 @@ class CleanUp final : public ::testing::Environment {
 public:
     void TearDown() override
     {
-        Gui().application.reset();
+        EndApplication(Gui().application);
         std::error_code ec;
         for (const auto& folder : ScratchFolders()) std::filesystem::remove_all(folder, ec);
     }

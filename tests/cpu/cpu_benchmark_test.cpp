@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <iostream>
 #include <stdexcept>
 
@@ -346,15 +347,20 @@ TEST_F(CpuBenchmarkTest, AFailingWorkloadEndsTheRunAndKeepsTheOldScores)
     EXPECT_EQ(results.CpuScore, 405u);
 }
 
-// Real time, real workloads, the real archive and encoder; only the 2000 ms and 3000 ms pauses
-// and the 3000 ms pauses of the image workload are skipped, which no score depends on.
+// Real workloads, the real archive and encoder, on a clock that runs ten times as fast as real time,
+// so the wave demo's 20 seconds and the other timed loops take a tenth of them; the 2000 ms and
+// 3000 ms pauses and the 3000 ms pauses of the image workload are skipped, which no score depends on.
 class SkippedPauses final : public TickSource {
 public:
-    std::uint32_t Now() override { return real_.Now(); }
+    std::uint32_t Now() override
+    {
+        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_);
+        return static_cast<std::uint32_t>(10 * elapsed.count());
+    }
     void Sleep(std::uint32_t) override {}
 
 private:
-    SystemTickSource real_;
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
 // Counts the pictures without copying them.

@@ -1,6 +1,9 @@
 #include "cpu/fractal.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <utility>
 #include <zlib.h>
 
 #include <cmath>
@@ -143,13 +146,18 @@ TEST_F(FractalTest, StepCountsMatchTheKnownFigures)
 
 TEST_F(FractalTest, TheMirroredHalfHasNoGreen)
 {
-    for (int a = 2048; a < 4096; ++a) {
+    // The first green cell is named; an assertion per cell would take longer than the picture.
+    std::optional<std::pair<int, int>> green;
+    for (int a = 2048; a < 4096 && !green; ++a) {
         for (int b = 0; b < 4096; ++b) {
             const FractalColour c = TilePixel(a / 256, b / 256, a % 256, b % 256);
-            if (c == kBackground) continue;
-            ASSERT_EQ(c.green, 0) << a << "," << b;
+            if (c != kBackground && c.green != 0) {
+                green = std::make_pair(a, b);
+                break;
+            }
         }
     }
+    EXPECT_FALSE(green) << green->first << "," << green->second;
 }
 
 TEST_F(FractalTest, PictureIsTheSameRunAfterRun)

@@ -240,6 +240,8 @@ protected:
         CpuFaultFlag = RamFaultFlag = DiskFaultFlag = false;
     }
 
+    // The order of the readings and the clock does not depend on the chase ring's size: tests of it
+    // use a small ring, the full-size run has a test of its own.
     static constexpr RamLatencyPlan kSmallPlan{65536, 100000};
     BenchResults results;
     RecordingHost host;
@@ -279,7 +281,7 @@ TEST_F(RamDriver, TheSpeedReferenceIsReadAroundTheCopiesAndTheLatencyPasses)
     reference.onRead = [&] { clockReadsAtReading.push_back(ticks.Reads()); };
     const ScopedSpeedReference reading(reference);
     options.Precision = 1;
-    RunRamBenchmark(results, host, options);
+    RunRamBenchmarkWithPlan(results, host, options, kSmallPlan);
 
     EXPECT_EQ(clockReadsAtReading, (std::vector<std::uint64_t>{0, 6, 6, 8}));
     EXPECT_EQ(results.Series.SpeedReferenceRamUs, (std::vector<double>{1000, 1020, 1010, 1400}));
@@ -302,7 +304,7 @@ TEST_F(RamDriver, TheReadingBeforeTheCopiesComesBeforeTheWarming)
     reference.onRead = [&] { warmedAtReading.push_back(warmed()); };
     const ScopedSpeedReference reading(reference);
     options.Precision = 1;
-    RunRamBenchmark(results, host, options);
+    RunRamBenchmarkWithPlan(results, host, options, kSmallPlan);
 
     ASSERT_FALSE(warmedAtReading.empty());
     EXPECT_FALSE(warmedAtReading.front());

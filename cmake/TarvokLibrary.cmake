@@ -106,10 +106,11 @@ function(tarvok_library)
   tarvok_precompile(${ARG_NAME} ${ARG_PCH})
 endfunction()
 
-# tarvok_test(NAME <target> DIR <folder> [DEPS <targets...>] [GL] [PCH <groups...>])
+# tarvok_test(NAME <target> DIR <folder> [DEPS <targets...>] [GL] [POSTGRES] [PCH <groups...>])
 # One GoogleTest program per subsystem; GL tests get the label "gl" so they run under a display.
+# POSTGRES: its tests use the one PostgreSQL server of the ctest run (the fixture "postgres").
 function(tarvok_test)
-  cmake_parse_arguments(ARG "GL" "NAME;DIR" "DEPS;PCH" ${ARGN})
+  cmake_parse_arguments(ARG "GL;POSTGRES" "NAME;DIR" "DEPS;PCH" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
   if(NOT sources)
     return()
@@ -131,6 +132,9 @@ function(tarvok_test)
     # Windows of one display are shown, focused and read back one test at a time.
     set(properties LABELS gl RESOURCE_LOCK display)
     target_link_libraries(${ARG_NAME} PRIVATE tarvok_gl_test_support)
+  endif()
+  if(ARG_POSTGRES)
+    list(APPEND properties FIXTURES_REQUIRED postgres ENVIRONMENT TARVOK_TEST_POSTGRES=${TARVOK_TEST_POSTGRES})
   endif()
   gtest_discover_tests(${ARG_NAME} PROPERTIES ${properties} TIMEOUT 600 DISCOVERY_TIMEOUT 60)
 endfunction()

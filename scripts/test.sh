@@ -20,7 +20,7 @@ trap 'kill -- "-$sanitizer_build" 2>/dev/null || true' EXIT
 export LIBGL_ALWAYS_SOFTWARE=1
 export QT_QPA_PLATFORM=xcb
 export ASAN_OPTIONS=detect_leaks=0
-# The store tests start their own PostgreSQL server; here it must be there.
+# The store tests use a PostgreSQL server ctest starts for them; here it must be there.
 export TARVOK_REQUIRE_POSTGRES=1
 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build --output-on-failure -j "$(nproc)"
 # The window tests and one GL test of each kind once more through Qt's wayland platform, on a

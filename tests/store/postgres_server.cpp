@@ -6,7 +6,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 #include "platform/process.h"
@@ -50,16 +52,36 @@ std::uint16_t FreePort()
 
 bool RunningAsRoot() { return ::geteuid() == 0; }
 
+// The port of the server the test command started for all its tests, from the file "port" in the
+// folder TARVOK_TEST_POSTGRES names; 0 when there is none.
+std::uint16_t SharedServerPort()
+{
+    const char* folder = std::getenv("TARVOK_TEST_POSTGRES");
+    if (folder == nullptr || *folder == '\0') return 0;
+    std::ifstream file(fs::path(folder) / "port");
+    unsigned port = 0;
+    if (!(file >> port) || port == 0 || port > 65535) return 0;
+    return static_cast<std::uint16_t>(port);
+}
+
 }  // namespace
 
-PostgresServer::PostgresServer()
+PostgresServer::PostgresServer(Ownership ownership)
 {
+    if (ownership == Ownership::SharedWhenThere) {
+        if (const std::uint16_t port = SharedServerPort(); port != 0) {
+            shared_ = true;
+            port_ = port;
+            return;
+        }
+    }
     char pattern[] = "/tmp/tarvok-pg-XXXXXX";
     if (::mkdtemp(pattern) != nullptr) folder_ = pattern;
 }
 
 PostgresServer::~PostgresServer()
 {
+    if (shared_ || detached_) return;
     Stop();
     std::error_code ec;
     if (!folder_.empty()) fs::remove_all(folder_, ec);
@@ -81,7 +103,7 @@ bool PostgresServer::Run(const std::vector<std::string>& argv)
 
 bool PostgresServer::Start()
 {
-    if (running_) return true;
+    if (running_ || shared_) return true;
     const std::string bin = BinaryFolder();
     if (bin.empty() || folder_.empty()) {
         error_ = "no PostgreSQL server installed";
@@ -114,6 +136,7 @@ bool PostgresServer::Start()
 
 void PostgresServer::Stop()
 {
+    if (shared_) throw std::logic_error("the tests' shared PostgreSQL server is stopped by the test command alone");
     if (!running_) return;
     Run({BinaryFolder() + "/pg_ctl", "-D", folder_ + "/data", "-m", "fast", "-w", "stop"});
     running_ = false;
@@ -121,10 +144,20 @@ void PostgresServer::Stop()
 
 std::string PostgresServer::NewDatabase(const std::string& name)
 {
-    if (!Run({BinaryFolder() + "/createdb", "-h", "127.0.0.1", "-p", std::to_string(port_), "-U", kUser, name})) {
+    const std::string database = shared_ ? name + "_p" + std::to_string(::getpid()) : name;
+    if (!Run({BinaryFolder() + "/createdb", "-h", "127.0.0.1", "-p", std::to_string(port_), "-U", kUser, database})) {
         throw std::runtime_error(error_);
     }
-    return "postgresql://" + std::string(kUser) + "@127.0.0.1:" + std::to_string(port_) + "/" + name;
+    return "postgresql://" + std::string(kUser) + "@127.0.0.1:" + std::to_string(port_) + "/" + database;
 }
+
+bool PostgresServer::StopAndRemove(const std::string& folder)
+{
+    PostgresServer server(folder);
+    server.Stop();
+    return server.error_.empty();
+}
+
+PostgresServer::PostgresServer(std::string runningIn) : folder_(std::move(runningIn)), made_(true), running_(true) {}
 
 }  // namespace tarvok::testing

@@ -430,11 +430,13 @@ TEST(SqliteStore, ACorruptFileSpoolsTheRunsWithOneMessageUntilItIsMended)
 
 TEST(PostgresStore, AServerStoppedMidwaySpoolsTheRunsAndTheNextRunMovesThemIn)
 {
-    testing::PostgresServer* server = testing::SharedPostgres();
-    if (server == nullptr) {
+    if (!testing::PostgresServer::Available()) {
         if (std::getenv("TARVOK_REQUIRE_POSTGRES") != nullptr) FAIL() << "no PostgreSQL server for the store tests";
         GTEST_SKIP() << "no PostgreSQL server installed";
     }
+    // A server of its own, which it stops and starts again.
+    auto server = std::make_unique<testing::PostgresServer>(testing::PostgresServer::Ownership::Own);
+    ASSERT_TRUE(server->Start()) << server->Error();
     const StoreLocation location = ParseStoreAddress(server->NewDatabase("unterbrochen"), StoreScratchFolder());
     RunKeeper keeper(location);
     EXPECT_GT(keeper.Keep(SampleRun("vorher", 1)).id, 0);

@@ -23,6 +23,18 @@ export ASAN_OPTIONS=detect_leaks=0
 # The store tests use a PostgreSQL server ctest starts for them; here it must be there.
 export TARVOK_REQUIRE_POSTGRES=1
 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build --output-on-failure -j "$(nproc)"
+
+# The clang build with AddressSanitizer and UndefinedBehaviorSanitizer, finished: the archive
+# extractor's, the BMP reader's and the wave demo's grid tests run once more in it, the extractor and
+# the BMP reader reading outside input and the wave demo's largest frame reaching the last row and
+# column of its static grids; then every reader of outside input under coverage-guided fuzzing,
+# 20 seconds each, one target per processor. The checks below run meanwhile: the fuzzers' time is
+# fixed, and the checks mostly wait for their servers and browsers.
+wait "$sanitizer_build" || true
+setsid bash "$here/fuzz.sh" --sanitizer-tests 20 >build/fuzz.log 2>&1 &
+fuzzing=$!
+trap 'kill -- "-$fuzzing" 2>/dev/null || true' EXIT
+
 # The window tests and one GL test of each kind once more through Qt's wayland platform, on a
 # headless weston of their own (about 25 seconds).
 bash "$here/wayland-check.sh" build
@@ -33,10 +45,7 @@ bash "$here/html-check.sh" build
 # the Debian package installed on this machine, run and purged without leftovers.
 bash "$here/package-check.sh" build
 
-# The clang build with AddressSanitizer and UndefinedBehaviorSanitizer, finished: the archive
-# extractor's, the BMP reader's and the wave demo's grid tests run once more in it, the extractor and
-# the BMP reader reading outside input and the wave demo's largest frame reaching the last row and
-# column of its static grids; then every reader of outside input under coverage-guided fuzzing,
-# 20 seconds each.
-wait "$sanitizer_build" || true
-bash "$here/fuzz.sh" --sanitizer-tests 20
+fuzz_status=0
+wait "$fuzzing" || fuzz_status=$?
+cat build/fuzz.log
+exit "$fuzz_status"

@@ -45,8 +45,9 @@ endfunction()
 # target of its own (tarvok_pch_<groups>) with the same settings, so no target waits for another's
 # library and the header is made once, not once per library. A target that links Qt names a Qt
 # group, as its position-independent code must match the header's. With TARVOK_PCH_SHARED off
-# (the sanitizer build, whose instrumentation differs between targets) each target of four or more
-# files makes its own.
+# (for a build whose instrumentation differs between targets) each target of four or more files
+# makes its own. The sanitizer build uses none (TARVOK_PCH off): clang's headers differ in every
+# clone, and the files that read them would miss the compiler cache.
 function(tarvok_precompile target)
   if(NOT TARVOK_PCH)
     return()

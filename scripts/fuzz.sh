@@ -42,6 +42,8 @@ bash "$here/install-deps.sh" --fuzz
 # One build serves the fuzz targets and the sanitizer tests: everything with AddressSanitizer and
 # UndefinedBehaviorSanitizer, at the optimisation and line tables fuzzers are usually built with.
 # The build runs the picture painter and the archive packer, which link the sanitizer runtimes.
+# Without precompiled headers: clang's differ in every clone, so every file that read one missed the
+# compiler cache, and a second clone compiled this build whole again.
 export ASAN_OPTIONS=detect_leaks=0
 build_targets=(--target tarvok_fuzz --target tarvok_fuzz_seeds)
 sanitizer_test_programs=(tarvok_archive_tests tarvok_gl_tests tarvok_cpu_tests)
@@ -49,7 +51,7 @@ if [ "$sanitizer_tests" = yes ]; then
   for program in "${sanitizer_test_programs[@]}"; do build_targets+=(--target "$program"); done
 fi
 CC=clang CXX=clang++ bash "$here/build.sh" --dir build-fuzz "${build_targets[@]}" -DTARVOK_FUZZ=ON \
-  -DTARVOK_SANITIZE=ON -DTARVOK_PCH_SHARED=OFF -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
+  -DTARVOK_SANITIZE=ON -DTARVOK_PCH=OFF -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" >/dev/null
 [ "$build_only" = yes ] && exit 0
 

@@ -21,7 +21,7 @@ public:
 
 // The schema version this program writes; older stores are brought up to it when opened for
 // writing. A store of a newer version is only read.
-inline constexpr int kStoreSchemaVersion = 7;
+inline constexpr int kStoreSchemaVersion = 8;
 
 // What a store is opened for. Reading creates and changes nothing: a store that is not there is an
 // error, and an older schema is read as it is.
@@ -108,7 +108,14 @@ public:
     // not stored again: its id comes back, and with replace its row takes the run's facts and
     // record (a run of several tests, kept again after each one it finished). A run without a run
     // id is given one.
+    // The summary of the runs' groups a ranking reads (run_groups.h) is brought up to date in the
+    // same transaction.
     std::int64_t Insert(const StoredRun& run, bool replace = false);
+
+    // Makes the summary of the runs' groups again from every run, in one transaction: after runs
+    // were written beside the program (a copy in SQL, an administrator's repair). Holds off the
+    // program's writers meanwhile.
+    void RebuildRunGroups();
 
     // The runs newest first.
     std::vector<StoredRun> History(const HistoryQuery& query);
@@ -124,6 +131,8 @@ public:
     StoreCounts Counts();
     // The selected runs newest first (by time, then id), at most selection.limit.
     std::vector<StoredRun> Runs(const RunSelection& selection);
+    // Read from the summary of the runs' groups (schema version 8); of an older store opened for
+    // reading, grouped from the runs through the facts index.
     std::vector<TotalGroup> TotalGroups(StoredTotal total);
     // The medians of the repeated measurements (repeat group, machine and origin) among the runs
     // that measured the total with one of the revisions texts.
@@ -137,6 +146,9 @@ public:
 
 private:
     void Open(int schemaVersion);
+    // Begins a transaction that writes: SQLite's write lock taken at once, on PostgreSQL the
+    // summary's writers' lock. False with the database's error.
+    bool BeginWriting(QSqlError& error);
     [[noreturn]] void Fail(const std::string& what, const QString& detail) const;
     // A full disk is named as such.
     [[noreturn]] void Fail(const std::string& what, const QSqlError& error) const;
@@ -147,6 +159,7 @@ private:
     QString connection_;
     bool empty_ = false;  // read from a database that holds no runs table yet
     bool answersQueries_ = true;
+    bool summarised_ = true;  // the store keeps the summary of the runs' groups (schema version 8)
 };
 
 }  // namespace tarvok

@@ -1,12 +1,13 @@
 // The questions rankings, verdicts, counts and baselines ask of the store, each one statement over
-// the columns that the schema's indexes answer (version 7), the same on SQLite and PostgreSQL, with
-// bound values only.
+// the columns that the schema's indexes answer (version 7) or the summary of the runs' groups
+// (version 8), the same on SQLite and PostgreSQL, with bound values only.
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
 #include "store/results_store.h"
+#include "store/run_groups.h"
 #include "store/stored_run_row.h"
 
 namespace tarvok {
@@ -142,12 +143,24 @@ std::vector<TotalGroup> ResultsStore::TotalGroups(StoredTotal total)
     const QString byQuota = AlsoByQuota(total);
     QSqlQuery query(Db(connection_));
     query.setForwardOnly(true);
-    // In the order of the facts index, which holds every column named: SQLite never reads the table.
-    if (!query.exec(QStringLiteral("SELECT machine_hash, imported, repeat_group, revisions, host_name, COUNT(*), MAX(") + column +
+    QString statement;
+    if (summarised_) {
+        // The summary's rows, a few per machine; for every total but the thread-scaling test's the
+        // rows of one key but the quota are taken together.
+        const QString runs = RunGroupColumn(total, "runs"), best = RunGroupColumn(total, "best"), newest = RunGroupColumn(total, "newest");
+        statement = byQuota.isEmpty()
+                        ? QStringLiteral("SELECT machine_hash, imported, repeat_group, revisions, host_name, CAST(SUM(") + runs +
+                              QStringLiteral(") AS BIGINT), MAX(") + best + QStringLiteral("), MAX(") + newest + QStringLiteral(") FROM run_groups WHERE ") +
+                              runs + QStringLiteral(" > 0 GROUP BY machine_hash, imported, repeat_group, revisions, host_name")
+                        : QStringLiteral("SELECT machine_hash, imported, repeat_group, revisions, host_name, ") + runs + QStringLiteral(", ") + best +
+                              QStringLiteral(", ") + newest + QStringLiteral(", quota FROM run_groups WHERE ") + runs + QStringLiteral(" > 0");
+    } else {
+        // In the order of the facts index, which holds every column named: SQLite never reads the table.
+        statement = QStringLiteral("SELECT machine_hash, imported, repeat_group, revisions, host_name, COUNT(*), MAX(") + column +
                     QStringLiteral("), MAX(run_time)") + byQuota + QStringLiteral(" FROM runs WHERE ") + column +
-                    QStringLiteral(" <> 0 GROUP BY machine_hash, imported, repeat_group, revisions, host_name") + byQuota)) {
-        Fail("Die Rangliste ist nicht lesbar", query.lastError());
+                    QStringLiteral(" <> 0 GROUP BY machine_hash, imported, repeat_group, revisions, host_name") + byQuota;
     }
+    if (!query.exec(statement)) Fail("Die Rangliste ist nicht lesbar", query.lastError());
     std::vector<TotalGroup> groups;
     while (query.next()) {
         groups.push_back({query.value(0).toString().toStdString(), query.value(1).toInt() != 0, query.value(2).toString().toStdString(),

@@ -5,8 +5,13 @@
 // getrusage gives. SQLite always; PostgreSQL on the tests' own server when one is installed. With
 // --check ja each store's ranking and verdict runs are compared with the in-memory rules'.
 //
+// The copies are written behind the store's back, so the summary of the runs' groups that rankings
+// read is made again afterwards by the store's own RebuildRunGroups (timed: "Übersicht neu"). With
+// --migration ja the store is made in the schema version before the summary instead, and the first
+// opening for writing, which migrates it, is timed ("Umstellung auf 8").
+//
 //   tarvok_store_bench --tarvok PROGRAM --seed STORE.db [--folder DIR] [--sizes 10000:1000,100000:10000]
-//                      [--engines sqlite,postgres] [--check ja]
+//                      [--engines sqlite,postgres] [--check ja] [--migration ja]
 //
 // STORE.db holds one real run (tarvok --run cpu,ram --precision 1 --db STORE.db); it is run id 1 of
 // every store made here and its machine is this machine.
@@ -133,10 +138,13 @@ QString CopyStatement(bool sqlite, long machines)
            QStringLiteral(")) ELSE '' END, s.record, 'bench-' || n.i, s.carried, s.revisions, 0, s.cores_score, s.flagged") + from;
 }
 
-void BuildStore(const StoreLocation& location, const StoredRun& seed, const Size& size)
+// The last schema version without the summary of the runs' groups.
+constexpr int kVersionBeforeSummary = 7;
+
+void BuildStore(const StoreLocation& location, const StoredRun& seed, const Size& size, bool beforeSummary)
 {
     {
-        ResultsStore store(location);
+        ResultsStore store(location, beforeSummary ? kVersionBeforeSummary : kStoreSchemaVersion);
         StoredRun first = seed;
         first.runId = "bench-1";
         store.Insert(first);
@@ -165,6 +173,24 @@ void BuildStore(const StoreLocation& location, const StoredRun& seed, const Size
     db.close();
     db = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("bench"));
+}
+
+void Print(const Size& size, const std::string& engine, const std::string& command, const Measured& measured);
+
+// Makes a store of copies and brings what the program keeps beside the runs up to date: the
+// summary rebuilt, or with beforeSummary the store migrated by its first opening. Both timed; before
+// the migration the ranking of the RAM totals is timed as that version answers it, for reference.
+void MakeStore(const std::string& program, const std::string& address, const std::string& folder, const StoredRun& seed, const Size& size,
+               const std::string& engine, bool beforeSummary)
+{
+    const StoreLocation location = ParseStoreAddress(address, folder);
+    BuildStore(location, seed, size, beforeSummary);
+    if (beforeSummary) Print(size, engine, "--ranking ram, Vers. 7", Program({program, "--ranking", "--test", "ram", "--db", address}));
+    Print(size, engine, beforeSummary ? "Umstellung auf 8" : "Übersicht neu", InChild([&] {
+              ResultsStore store(location);
+              if (!beforeSummary) store.RebuildRunGroups();
+              return store.SchemaVersion() == kStoreSchemaVersion ? 0 : 1;
+          }));
 }
 
 void Print(const Size& size, const std::string& engine, const std::string& command, const Measured& measured)
@@ -236,7 +262,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     std::string program, seedPath, folder = fs::temp_directory_path() / "tarvok-store-bench", sizesText = "10000:1000,100000:10000",
                                        engines = "sqlite,postgres";
-    bool check = false;
+    bool check = false, migration = false;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
         if (option == "--tarvok") program = argv[i + 1];
@@ -245,9 +271,11 @@ int main(int argc, char** argv)
         if (option == "--sizes") sizesText = argv[i + 1];
         if (option == "--engines") engines = argv[i + 1];
         if (option == "--check") check = std::string(argv[i + 1]) == "ja";
+        if (option == "--migration") migration = std::string(argv[i + 1]) == "ja";
     }
     if (program.empty() || seedPath.empty()) {
-        std::cerr << "tarvok_store_bench --tarvok PROGRAM --seed STORE.db [--folder DIR] [--sizes RUNS:MACHINES,...] [--engines sqlite,postgres]\n";
+        std::cerr << "tarvok_store_bench --tarvok PROGRAM --seed STORE.db [--folder DIR] [--sizes RUNS:MACHINES,...] [--engines sqlite,postgres]\n"
+                     "                   [--check ja] [--migration ja]\n";
         return 2;
     }
     const StoredRun seed = *ResultsStore(ParseStoreAddress(seedPath, folder), StoreAccess::Read).Load(1);
@@ -260,13 +288,13 @@ int main(int argc, char** argv)
         if (engines.find("sqlite") != std::string::npos) {
             fs::create_directories(folder);
             const std::string path = folder + "/laeufe-" + std::to_string(size.runs) + ".db";
-            if (!fs::exists(path)) BuildStore(ParseStoreAddress(path, folder), seed, size);
+            if (!fs::exists(path)) MakeStore(program, path, folder, seed, size, "SQLite", migration);
             TimeStore(program, path, folder, seed, size, "SQLite");
             if (check) InChild([&] { return CheckStore(path, folder, seed, size, "SQLite"); });
         }
         if (postgres) {
             const std::string address = server.NewDatabase("laeufe" + std::to_string(size.runs));
-            BuildStore(ParseStoreAddress(address, folder), seed, size);
+            MakeStore(program, address, folder, seed, size, "PostgreSQL", migration);
             TimeStore(program, address, folder, seed, size, "PostgreSQL");
             if (check) InChild([&] { return CheckStore(address, folder, seed, size, "PostgreSQL"); });
         }

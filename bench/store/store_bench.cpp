@@ -24,6 +24,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -60,6 +61,8 @@ struct Measured {
 // Runs the function in a child process and measures it from outside: wall time and peak memory.
 Measured InChild(const std::function<int()>& work)
 {
+    // What is printed so far is printed once, not again by the child's flush.
+    std::fflush(nullptr);
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = ::fork();
     if (child == 0) {
@@ -195,7 +198,9 @@ void MakeStore(const std::string& program, const std::string& address, const std
 
 void Print(const Size& size, const std::string& engine, const std::string& command, const Measured& measured)
 {
-    std::printf("| %9ld | %6ld | %-10s | %-22s | %8.2f s | %7.1f MB |%s\n", size.runs, size.machines, engine.c_str(), command.c_str(), measured.seconds,
+    // The column is 22 characters wide, not bytes: an umlaut takes two.
+    const int width = 22 + static_cast<int>(std::count_if(command.begin(), command.end(), [](char c) { return (c & 0xC0) == 0x80; }));
+    std::printf("| %9ld | %6ld | %-10s | %-*s | %8.2f s | %7.1f MB |%s\n", size.runs, size.machines, engine.c_str(), width, command.c_str(), measured.seconds,
                 static_cast<double>(measured.peakKb) / 1024.0, measured.status == 0 ? "" : (" Status " + std::to_string(measured.status)).c_str());
     std::fflush(stdout);
 }

@@ -63,6 +63,11 @@ struct RunSelection {
     // The whole record with each run; without it the record comes only with rows whose flagged is
     // not known, the one thing a comparison may need from it.
     bool records = false;
+    // Only what a ranking's verdicts read of a run (id, time, machine, origin, repeated measurement,
+    // revisions, test names, totals, quota, flagged; the record as above), which the index of the
+    // repeated measurements' runs holds: asked by machineGroups, their rows are never read, but for
+    // the record of a row whose flagged is not known. Overrides records.
+    bool rankingFacts = false;
 };
 
 // The runs that measured a total, in groups of the same machine, origin (imported or not), repeated

@@ -61,6 +61,12 @@ constexpr const char* kFactColumns =
     "id, run_time, host_name, machine_hash, cpu_name, renderer, kernel, program_version, tests, cpu_score, gpu_score, "
     "ram_score, disk_score, overall_score, repeat_group, run_id, carried, revisions, imported, cores_score, flagged, cores_quota";
 
+// What a ranking's verdicts read of a run: every column of the index runs_repeated, and the id
+// every index holds.
+constexpr const char* kRankingColumns =
+    "id, run_time, machine_hash, imported, repeat_group, revisions, tests, cpu_score, gpu_score, ram_score, disk_score, overall_score, "
+    "cores_score, cores_quota, flagged";
+
 std::uint32_t Total(const QVariant& value) { return static_cast<std::uint32_t>(value.toLongLong()); }
 
 }  // namespace
@@ -112,12 +118,16 @@ std::vector<StoredRun> ResultsStore::Runs(const RunSelection& selection)
     }
     if (!selection.machineGroups.empty()) {
         QString pairs;
+        bool allRepeated = true;
         for (const auto& [machine, group] : selection.machineGroups) {
             pairs += (pairs.isEmpty() ? QString() : QStringLiteral(" OR ")) + QStringLiteral("(machine_hash = ? AND repeat_group = ?)");
             values.emplace_back(QString::fromStdString(machine));
             values.emplace_back(QString::fromStdString(group));
+            allRepeated = allRepeated && !group.empty();
         }
         where += QStringLiteral(" AND (") + pairs + QStringLiteral(")");
+        // Said in the words of the index of the repeated measurements' runs, so that it is used.
+        if (allRepeated) where += QStringLiteral(" AND repeat_group <> ''");
     }
     among(QLatin1String(kCoresQuota), selection.coresQuotas, [](double quota) { return QVariant(quota); });
     if (!selection.namesTest.empty()) {
@@ -125,8 +135,9 @@ std::vector<StoredRun> ResultsStore::Runs(const RunSelection& selection)
     }
     if (!selection.programVersion.empty()) narrow(QStringLiteral("program_version = ?"), QString::fromStdString(selection.programVersion));
     QSqlQuery query(Db(connection_));
-    query.prepare(QStringLiteral("SELECT ") + QLatin1String(kFactColumns) +
-                  (selection.records ? QStringLiteral(", record") : QStringLiteral(", CASE WHEN flagged IS NULL THEN record ELSE '' END AS record")) +
+    query.prepare(QStringLiteral("SELECT ") + QLatin1String(selection.rankingFacts ? kRankingColumns : kFactColumns) +
+                  (selection.records && !selection.rankingFacts ? QStringLiteral(", record")
+                                                                : QStringLiteral(", CASE WHEN flagged IS NULL THEN record ELSE '' END AS record")) +
                   QStringLiteral(" FROM runs WHERE ") + where + QStringLiteral(" ORDER BY run_time DESC, id DESC LIMIT ?"));
     for (const QVariant& value : values) query.addBindValue(value);
     query.addBindValue(selection.limit);

@@ -88,10 +88,11 @@ QStringList RunGroupsStep(bool sqlite)
     if (!sqlite) step.push_back(QStringLiteral("LOCK TABLE runs IN SHARE MODE"));
     step.push_back(CreateStatement(sqlite));
     step.push_back(FillStatement(QString()));
-    // Only runs of repeated measurements are read for medians: a tenth of a lab's runs, never their
-    // records, in the order of their groups.
-    step.push_back(QStringLiteral("CREATE INDEX runs_repeated ON runs (machine_hash, imported, repeat_group, revisions, cpu_score, gpu_score, "
-                                  "ram_score, disk_score, overall_score, cores_score, cores_quota) WHERE repeat_group <> ''"));
+    // The runs of repeated measurements with every column their medians and a ranking's verdicts
+    // read of them (Runs with rankingFacts), by machine and group: a tenth of a lab's runs, and
+    // never the table's rows, which carry each run's record before the columns added later.
+    step.push_back(QStringLiteral("CREATE INDEX runs_repeated ON runs (machine_hash, repeat_group, imported, revisions, run_time, tests, cpu_score, "
+                                  "gpu_score, ram_score, disk_score, overall_score, cores_score, cores_quota, flagged) WHERE repeat_group <> ''"));
     return step;
 }
 

@@ -76,6 +76,7 @@ std::map<std::string, VerdictInput> VerdictSides(ResultsStore& store, const Mach
             selection.measured = ColumnOf(total);
             selection.revisions = rankedTexts;
             selection.limit = std::numeric_limits<int>::max();
+            selection.rankingFacts = true;
             const std::size_t last = std::min(rows.size(), first + kRowsAskedAtOnce);
             std::set<std::uint32_t> values;
             for (std::size_t i = first; i < last; ++i) {

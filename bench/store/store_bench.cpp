@@ -1,9 +1,10 @@
 // Builds results stores of N runs of M machines from copies of one real run (each copy with its own
 // host name, machine hash, run id, time and totals, inserted in SQL) and times what the program asks
 // of them: --history, --ranking --test ram and --compare 1 2 as the real program answers them, and
-// the window's store check and this machine's baseline, each in a child process whose peak memory
-// getrusage gives. SQLite always; PostgreSQL on the tests' own server when one is installed. With
-// --check ja each store's ranking and verdict runs are compared with the in-memory rules'.
+// the window's store check, this machine's baseline and the keeping of one more run (opening the
+// store and Insert), each in a child process whose peak memory getrusage gives. SQLite always;
+// PostgreSQL on the tests' own server when one is installed. With --check ja each store's ranking
+// and verdict runs are compared with the in-memory rules'.
 //
 // The copies are written behind the store's back, so the summary of the runs' groups that rankings
 // read is made again afterwards by the store's own RebuildRunGroups (timed: "Übersicht neu"). With
@@ -220,6 +221,15 @@ void TimeStore(const std::string& program, const std::string& address, const std
               const MachineIdentity machine{seed.hostName, seed.machineHash, seed.kernel};
               const auto runs = ReadBaselineRuns(ParseStoreAddress(address, folder), machine);
               return BaselineRuns("ram", runs, seed.machineHash, seed.programVersion).empty() ? 1 : 0;
+          }));
+    // A run kept as the program keeps it, the summary's rows of its group made again: last, as it
+    // adds a run of this machine to the store.
+    Print(size, engine, "Lauf speichern", InChild([&] {
+              ResultsStore store(ParseStoreAddress(address, folder));
+              StoredRun run = seed;
+              run.id = 0;
+              run.runId = NewRunId();
+              return store.Insert(run, true) > 0 ? 0 : 1;
           }));
 }
 

@@ -5,6 +5,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+#include <algorithm>
 
 #include "store/results_store.h"
 #include "store/run_groups.h"
@@ -117,15 +118,23 @@ std::vector<StoredRun> ResultsStore::Runs(const RunSelection& selection)
         among(ColumnOf(*selection.measured), selection.values, [](std::uint32_t item) { return QVariant(static_cast<qlonglong>(item)); });
     }
     if (!selection.machineGroups.empty()) {
+        // The machines first, so that the runs are looked up by machine in an index, then the pairs
+        // (as a list of values: SQLite would look up each of a chain of ORs on its own and read the
+        // table's rows it found).
+        std::vector<std::string> machines;
+        for (const auto& pair : selection.machineGroups) machines.push_back(pair.first);
+        std::sort(machines.begin(), machines.end());
+        machines.erase(std::unique(machines.begin(), machines.end()), machines.end());
+        among(QStringLiteral("machine_hash"), machines, text);
         QString pairs;
         bool allRepeated = true;
         for (const auto& [machine, group] : selection.machineGroups) {
-            pairs += (pairs.isEmpty() ? QString() : QStringLiteral(" OR ")) + QStringLiteral("(machine_hash = ? AND repeat_group = ?)");
+            pairs += (pairs.isEmpty() ? QString() : QStringLiteral(", ")) + QStringLiteral("(?, ?)");
             values.emplace_back(QString::fromStdString(machine));
             values.emplace_back(QString::fromStdString(group));
             allRepeated = allRepeated && !group.empty();
         }
-        where += QStringLiteral(" AND (") + pairs + QStringLiteral(")");
+        where += QStringLiteral(" AND (machine_hash, repeat_group) IN (VALUES ") + pairs + QStringLiteral(")");
         // Said in the words of the index of the repeated measurements' runs, so that it is used.
         if (allRepeated) where += QStringLiteral(" AND repeat_group <> ''");
     }

@@ -6,6 +6,8 @@
 #include <QSqlQuery>
 #include <QVariant>
 #include <algorithm>
+#include <map>
+#include <tuple>
 
 #include "store/results_store.h"
 #include "store/run_groups.h"
@@ -195,21 +197,30 @@ std::vector<GroupMedian> ResultsStore::GroupMedians(StoredTotal total, const std
     if (empty_ || revisions.empty()) return {};
     const QString column = ColumnOf(total);
     const QString byQuota = AlsoByQuota(total);
-    const QString group = QStringLiteral("PARTITION BY machine_hash, imported, repeat_group") + byQuota;
     QSqlQuery query(Db(connection_));
     query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT machine_hash, imported, repeat_group, total, quota FROM (SELECT machine_hash, imported, repeat_group, ") +
-                  column + QStringLiteral(" AS total") + (byQuota.isEmpty() ? QStringLiteral(", 0") : byQuota) +
-                  QStringLiteral(" AS quota, ROW_NUMBER() OVER (") + group + QStringLiteral(" ORDER BY ") + column +
-                  QStringLiteral(") AS place, COUNT(*) OVER (") + group + QStringLiteral(") AS runs FROM runs WHERE repeat_group <> '' AND ") +
-                  column + QStringLiteral(" <> 0 AND ") + RevisionsIn(QString(), revisions.size()) +
-                  QStringLiteral(") AS ordered WHERE place = (runs + 1) / 2"));
+    // The values alone, read from the index of the repeated measurements' runs (a tenth of a lab's
+    // runs); a group holds a few, whose median is taken here. A window function would have SQLite
+    // sort them, and choose the larger facts index for the order of its partitions.
+    query.prepare(QStringLiteral("SELECT machine_hash, imported, repeat_group, ") + column +
+                  (byQuota.isEmpty() ? QStringLiteral(", 0") : byQuota) + QStringLiteral(" FROM runs WHERE repeat_group <> '' AND ") + column +
+                  QStringLiteral(" <> 0 AND ") + RevisionsIn(QString(), revisions.size()));
     BindTexts(query, revisions);
     if (!query.exec()) Fail("Die Rangliste ist nicht lesbar", query.lastError());
-    std::vector<GroupMedian> medians;
+    std::map<std::tuple<std::string, bool, std::string, double>, std::vector<std::uint32_t>> groups;
     while (query.next()) {
-        medians.push_back({query.value(0).toString().toStdString(), query.value(1).toInt() != 0, query.value(2).toString().toStdString(),
-                           Total(query.value(3)), query.value(4).toDouble()});
+        groups[{query.value(0).toString().toStdString(), query.value(1).toInt() != 0, query.value(2).toString().toStdString(),
+                query.value(4).toDouble()}]
+            .push_back(Total(query.value(3)));
+    }
+    std::vector<GroupMedian> medians;
+    medians.reserve(groups.size());
+    for (auto& [key, values] : groups) {
+        // Of an even number the lower middle one.
+        const auto middle = values.begin() + static_cast<std::ptrdiff_t>((values.size() - 1) / 2);
+        std::nth_element(values.begin(), middle, values.end());
+        const auto& [machineHash, imported, repeatGroup, quota] = key;
+        medians.push_back({machineHash, imported, repeatGroup, *middle, quota});
     }
     return medians;
 }

@@ -115,6 +115,9 @@ void Exec(QSqlDatabase& db, const QString& statement, const std::vector<QVariant
     if (!done) throw std::runtime_error(query.lastError().text().toStdString() + "\n" + statement.toStdString());
 }
 
+// Machine 3's hash as the copies give it: 3 % 10 = 3, so its runs are all repeated measurements.
+constexpr const char* kGroupedMachine = "0000000000001003";
+
 // Copies run 1 into runs first..last: machine i % machines (0 is run 1's own), a minute apart, the
 // RAM and processor totals spread, every tenth machine's runs in repeated measurements of three.
 QString CopyStatement(bool sqlite, long machines)
@@ -213,6 +216,13 @@ void TimeStore(const std::string& program, const std::string& address, const std
     Print(size, engine, "--ranking --test ram", Program({program, "--ranking", "--test", "ram", "--db", address}));
     Print(size, engine, "--ranking --test cpu", Program({program, "--ranking", "--test", "cpu", "--db", address}));
     Print(size, engine, "--compare 1 2", Program({program, "--compare", "1", "2", "--db", address}));
+    // The ranking as machine 3 would see it, whose runs are all repeated measurements: then every
+    // machine's row is judged against it, from the runs its best comes from (asked in the program's
+    // own process, without the program's start).
+    Print(size, engine, "Rangliste für Rechner 3", InChild([&] {
+              ResultsStore store(ParseStoreAddress(address, folder), StoreAccess::Read);
+              return RankMachinesInStore(store, RankedTotal::Ram, kGroupedMachine).thisMachineBest ? 0 : 1;
+          }));
     Print(size, engine, "store check", InChild([&] {
               const StoreTrial trial = TryStoreAddress(address, folder);
               return trial.location ? 0 : 1;

@@ -219,7 +219,7 @@ void TimeStore(const std::string& program, const std::string& address, const std
     // The ranking as machine 3 would see it, whose runs are all repeated measurements: then every
     // machine's row is judged against it, from the runs its best comes from (asked in the program's
     // own process, without the program's start).
-    Print(size, engine, "Rangliste für Rechner 3", InChild([&] {
+    Print(size, engine, "Rangliste Rechner 3", InChild([&] {
               ResultsStore store(ParseStoreAddress(address, folder), StoreAccess::Read);
               return RankMachinesInStore(store, RankedTotal::Ram, kGroupedMachine).thisMachineBest ? 0 : 1;
           }));

@@ -57,6 +57,8 @@ struct RunSelection {
     std::vector<std::uint32_t> values;
     // When any: runs of one of these repeated measurements (machine hash, repeat group).
     std::vector<std::pair<std::string, std::string>> machineGroups;
+    // When any (with measured): runs of one of these machines with that machine's value of the total.
+    std::vector<std::pair<std::string, std::uint32_t>> machineValues;
     // When any: runs whose thread-scaling test was held to one of these quotas (0 for none).
     std::vector<double> coresQuotas;
     int limit = 200;                          // the newest this many
@@ -64,9 +66,10 @@ struct RunSelection {
     // not known, the one thing a comparison may need from it.
     bool records = false;
     // Only what a ranking's verdicts read of a run (id, time, machine, origin, repeated measurement,
-    // revisions, test names, totals, quota, flagged; the record as above), which the index of the
-    // repeated measurements' runs holds: asked by machineGroups, their rows are never read, but for
-    // the record of a row whose flagged is not known. Overrides records.
+    // revisions, test names, totals, quota, flagged; the record as above), which the indexes of the
+    // repeated measurements' runs and of the runs of their own hold: asked by machineGroups, or by
+    // repeatGroup "" and machineValues, their rows are never read, but for the record of a row whose
+    // flagged is not known. Overrides records.
     bool rankingFacts = false;
 };
 

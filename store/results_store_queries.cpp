@@ -96,7 +96,12 @@ std::vector<StoredRun> ResultsStore::Runs(const RunSelection& selection)
     if (selection.id) narrow(QStringLiteral("id = ?"), static_cast<qlonglong>(*selection.id));
     if (selection.machineHash) narrow(QStringLiteral("machine_hash = ?"), QString::fromStdString(*selection.machineHash));
     if (selection.imported) narrow(QStringLiteral("imported = ?"), *selection.imported ? 1 : 0);
-    if (selection.repeatGroup) narrow(QStringLiteral("repeat_group = ?"), QString::fromStdString(*selection.repeatGroup));
+    if (selection.repeatGroup && selection.repeatGroup->empty()) {
+        // In the words of the index of the runs of their own, so that it is used.
+        where += QStringLiteral(" AND repeat_group = ''");
+    } else if (selection.repeatGroup) {
+        narrow(QStringLiteral("repeat_group = ?"), QString::fromStdString(*selection.repeatGroup));
+    }
     if (selection.measured) {
         const QString column = ColumnOf(*selection.measured);
         if (selection.value) {
@@ -139,6 +144,23 @@ std::vector<StoredRun> ResultsStore::Runs(const RunSelection& selection)
         where += QStringLiteral(" AND (machine_hash, repeat_group) IN (VALUES ") + pairs + QStringLiteral(")");
         // Said in the words of the index of the repeated measurements' runs, so that it is used.
         if (allRepeated) where += QStringLiteral(" AND repeat_group <> ''");
+    }
+    if (selection.measured && !selection.machineValues.empty()) {
+        // As the pairs of repeated measurements above: by machine first, then by pairs.
+        std::vector<std::string> machines;
+        for (const auto& pair : selection.machineValues) machines.push_back(pair.first);
+        std::sort(machines.begin(), machines.end());
+        machines.erase(std::unique(machines.begin(), machines.end()), machines.end());
+        among(QStringLiteral("machine_hash"), machines, text);
+        QString pairs;
+        for (const auto& [machine, value] : selection.machineValues) {
+            // PostgreSQL would take a value in a list of values for text.
+            pairs += (pairs.isEmpty() ? QString() : QStringLiteral(", ")) + QStringLiteral("(?, CAST(? AS BIGINT))");
+            values.emplace_back(QString::fromStdString(machine));
+            values.emplace_back(static_cast<qlonglong>(value));
+        }
+        where += QStringLiteral(" AND (machine_hash, ") + ColumnOf(*selection.measured) + QStringLiteral(") IN (VALUES ") + pairs +
+                 QStringLiteral(")");
     }
     among(QLatin1String(kCoresQuota), selection.coresQuotas, [](double quota) { return QVariant(quota); });
     if (!selection.namesTest.empty()) {

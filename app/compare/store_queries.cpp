@@ -78,20 +78,15 @@ std::map<std::string, VerdictInput> VerdictSides(ResultsStore& store, const Mach
             selection.limit = std::numeric_limits<int>::max();
             selection.rankingFacts = true;
             const std::size_t last = std::min(rows.size(), first + kRowsAskedAtOnce);
-            std::set<std::uint32_t> values;
             for (std::size_t i = first; i < last; ++i) {
                 const std::string& hash = hashes.at(rows[i]->machineHash);
                 if (groups) {
                     selection.machineGroups.emplace_back(hash, bestGroups.at(rows[i]->machineHash).second);
                 } else {
-                    selection.machineHashes.push_back(hash);
-                    values.insert(rows[i]->best);
+                    selection.machineValues.emplace_back(hash, rows[i]->best);
                 }
             }
-            if (!groups) {
-                selection.repeatGroup = "";
-                selection.values.assign(values.begin(), values.end());
-            }
+            if (!groups) selection.repeatGroup = "";
             for (StoredRun& run : store.Runs(selection)) runsOf[RowOf(run.machineHash, run.coresQuota, total)].push_back(std::move(run));
         }
     };

@@ -28,8 +28,8 @@ struct RunGroupKey {
     bool operator==(const RunGroupKey&) const = default;
 };
 
-// The schema step that makes the summary and fills it once from the runs, and the partial index the
-// medians of repeated measurements are read from.
+// The schema step that makes the summary and fills it once from the runs, and the partial indexes
+// the medians of repeated measurements and a ranking's verdict runs are read from.
 QStringList RunGroupsStep(bool sqlite);
 
 // The key of the row with this run id, when there is one. False with the database's error.

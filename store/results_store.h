@@ -161,6 +161,8 @@ private:
     // A full disk is named as such.
     [[noreturn]] void Fail(const std::string& what, const QSqlError& error) const;
     bool DiskFull(const QSqlError& error) const;
+    // Reads the records of the runs whose rows do not name their flagged tests.
+    void ReadRecordsOfUnflagged(std::vector<StoredRun>& runs);
 
     StoreLocation location_;
     StoreAccess access_ = StoreAccess::Write;

@@ -168,16 +168,42 @@ std::vector<StoredRun> ResultsStore::Runs(const RunSelection& selection)
     }
     if (!selection.programVersion.empty()) narrow(QStringLiteral("program_version = ?"), QString::fromStdString(selection.programVersion));
     QSqlQuery query(Db(connection_));
-    query.prepare(QStringLiteral("SELECT ") + QLatin1String(selection.rankingFacts ? kRankingColumns : kFactColumns) +
-                  (selection.records && !selection.rankingFacts ? QStringLiteral(", record")
-                                                                : QStringLiteral(", CASE WHEN flagged IS NULL THEN record ELSE '' END AS record")) +
+    // The ranking's facts come without a record, so that the indexes hold every column named; the
+    // records of rows whose flagged is not known follow by id.
+    const QString record = selection.rankingFacts ? QString()
+                           : selection.records    ? QStringLiteral(", record")
+                                                  : QStringLiteral(", CASE WHEN flagged IS NULL THEN record ELSE '' END AS record");
+    query.prepare(QStringLiteral("SELECT ") + QLatin1String(selection.rankingFacts ? kRankingColumns : kFactColumns) + record +
                   QStringLiteral(" FROM runs WHERE ") + where + QStringLiteral(" ORDER BY run_time DESC, id DESC LIMIT ?"));
     for (const QVariant& value : values) query.addBindValue(value);
     query.addBindValue(selection.limit);
     if (!query.exec()) Fail("Die Läufe sind nicht lesbar", query.lastError());
     std::vector<StoredRun> runs;
     while (query.next()) runs.push_back(RunFromRow(query));
+    if (selection.rankingFacts) ReadRecordsOfUnflagged(runs);
     return runs;
+}
+
+void ResultsStore::ReadRecordsOfUnflagged(std::vector<StoredRun>& runs)
+{
+    std::map<std::int64_t, StoredRun*> unknown;
+    for (StoredRun& run : runs) {
+        if (!run.flagged) unknown.emplace(run.id, &run);
+    }
+    constexpr std::size_t kIdsAtOnce = 500;
+    for (auto first = unknown.begin(); first != unknown.end();) {
+        std::vector<QVariant> ids;
+        for (; first != unknown.end() && ids.size() < kIdsAtOnce; ++first) ids.emplace_back(static_cast<qlonglong>(first->first));
+        QSqlQuery query(Db(connection_));
+        query.setForwardOnly(true);
+        query.prepare(QStringLiteral("SELECT id, record FROM runs WHERE ") + In(QStringLiteral("id"), ids.size()));
+        for (const QVariant& id : ids) query.addBindValue(id);
+        if (!query.exec()) Fail("Die Läufe sind nicht lesbar", query.lastError());
+        while (query.next()) {
+            const auto found = unknown.find(query.value(0).toLongLong());
+            if (found != unknown.end()) found->second->recordJson = query.value(1).toString().toStdString();
+        }
+    }
 }
 
 std::vector<TotalGroup> ResultsStore::TotalGroups(StoredTotal total)

@@ -95,8 +95,10 @@ QStringList RunGroupsStep(bool sqlite)
                                   "gpu_score, ram_score, disk_score, overall_score, cores_score, cores_quota, flagged) WHERE repeat_group <> ''"));
     // The runs of their own with the same columns, by machine: the best runs a ranking's verdicts
     // draw on when this machine's best is a repeated measurement.
-    step.push_back(QStringLiteral("CREATE INDEX runs_single ON runs (machine_hash, imported, revisions, run_time, tests, cpu_score, gpu_score, "
-                                  "ram_score, disk_score, overall_score, cores_score, cores_quota, flagged) WHERE repeat_group = ''"));
+    // (repeat_group, the same in every entry, is named so that the index offers as many columns to a
+    // question by machine and group as runs_by_group does.)
+    step.push_back(QStringLiteral("CREATE INDEX runs_single ON runs (machine_hash, repeat_group, imported, revisions, run_time, tests, cpu_score, "
+                                  "gpu_score, ram_score, disk_score, overall_score, cores_score, cores_quota, flagged) WHERE repeat_group = ''"));
     return step;
 }
 

@@ -365,6 +365,36 @@ TEST_P(StoreQueries, AReplacedRunLeavesEveryGroupTrue)
     }
 }
 
+// A row written before the store named the flagged tests leaves it to its record: a verdict drawn on
+// a repeated measurement leaves such a run out, as the in-memory rules do. Here the flagged run alone
+// would make the other machine's lead uncertain.
+TEST_P(StoreQueries, ARunFlaggedOnlyInItsRecordIsLeftOutOfAVerdict)
+{
+    const StoreLocation location = ParseStoreAddress(OtherAddress("markiert"), folder_.string());
+    {
+        ResultsStore store(location);
+        const std::tuple<const char*, const char*, std::vector<std::uint32_t>> machines[] = {
+            {"werkbank", kThisMachine, {1000, 1010, 1020}}, {"labor-1", "aaaaaa0000000000", {1500, 1510, 1010}}};
+        for (const auto& [host, hash, values] : machines) {
+            for (std::size_t n = 0; n < values.size(); ++n) {
+                SavedRecord record = testing::ConsistentRecord(0, 0, values[n], 0, host, hash, "2026-12-1" + std::to_string(n) + "T10:00:00Z");
+                record.origin.repeatGroup = "reihe";
+                record.tests = {"ram"};
+                record.runId = std::string(host) + "-" + std::to_string(n);
+                if (values[n] == 1010 && hash != std::string(kThisMachine)) {
+                    record.conditions["ram"].push_back(Finding{kReferenceKind, Severity::Warning, "langsamer"});
+                }
+                store.Insert(StoredRunOfKept(record, "ram"));
+            }
+        }
+    }
+    ResultsStore store(location, StoreAccess::Read);
+    const MachineRanking reference = RankMachines(store.History({100, ""}), RankedTotal::Ram, kThisMachine);
+    ASSERT_EQ(reference.rows.size(), 2u);
+    EXPECT_EQ(reference.rows[0].verdict, kFasterForSure);
+    EXPECT_EQ(Shown(RankMachinesInStore(store, RankedTotal::Ram, kThisMachine)), Shown(reference));
+}
+
 TEST_P(StoreQueries, MehrkernRunsHeldToAQuotaStandInRowsOfTheirOwn)
 {
     ResultsStore store(location_, StoreAccess::Read);

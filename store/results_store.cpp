@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "store/private_files.h"
+#include "store/run_groups.h"
 #include "store/sql_error_text.h"
 #include "store/stored_run_row.h"
 #include "store/store_schema.h"
@@ -91,6 +92,8 @@ bool IsDiskFull(const QSqlError& error)
 
 // The first schema version whose columns and indexes answer ResultsStore's queries.
 constexpr int kAnsweringSchemaVersion = 7;
+// The first that keeps the summary of the runs' groups.
+constexpr int kSummarisingSchemaVersion = 8;
 
 // How long SQLite waits for another program's lock on the file before it answers "locked".
 constexpr int kSqliteBusyMs = 30000;
@@ -221,13 +224,16 @@ void ResultsStore::Open(int schemaVersion)
         // A database without the program's tables holds no runs yet.
         QSqlQuery version(db);
         empty_ = !version.exec(QStringLiteral("SELECT version FROM schema_version"));
-        answersQueries_ = empty_ || (version.next() && version.value(0).toInt() >= kAnsweringSchemaVersion);
+        const int found = !empty_ && version.next() ? version.value(0).toInt() : 0;
+        answersQueries_ = empty_ || found >= kAnsweringSchemaVersion;
+        summarised_ = found >= kSummarisingSchemaVersion;
         return;
     }
     QSqlError error;
     if (!MigrateStoreSchema(db, sqlite, schemaVersion, error)) Fail("Das Schema der Ergebnis-Datenbank lässt sich nicht anlegen", error);
     const int found = SchemaVersion();
     answersQueries_ = found >= kAnsweringSchemaVersion;
+    summarised_ = found >= kSummarisingSchemaVersion;
     if (found > kStoreSchemaVersion) {
         Fail("Die Ergebnis-Datenbank hat die Schema-Version " + std::to_string(found) + ", dieses Programm kennt nur bis " +
                  std::to_string(kStoreSchemaVersion) + " und schreibt nicht hinein; lesen lässt sie sich weiter",
@@ -249,11 +255,15 @@ std::int64_t ResultsStore::Insert(const StoredRun& run, bool replace)
     if (access_ == StoreAccess::Read) Fail("Die Ergebnis-Datenbank ist nur zum Lesen geöffnet", QString());
     QSqlDatabase db = Db(connection_);
     const std::string runId = run.runId.empty() ? NewRunId() : run.runId;
-    if (!db.transaction()) Fail("Die Ergebnis-Datenbank nimmt nichts an", db.lastError());
+    if (QSqlError error; !BeginWriting(error)) Fail("Die Ergebnis-Datenbank nimmt nichts an", error);
     const auto fail = [&](const QSqlError& error) {
-        db.rollback();
+        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
         Fail("Der Lauf lässt sich nicht speichern", error);
     };
+    // The summary rows of the key the run's row had before and of the one it has after are made
+    // again from the runs; the row before is the one a replace or a run stored already finds.
+    std::optional<RunGroupKey> before, after;
+    if (QSqlError error; summarised_ && !ReadRunGroupKey(db, QString::fromStdString(runId), before, error)) fail(error);
     // A run stored already (its commit went through, but its answer never came) is not stored twice;
     // kept again with more tests finished, its row is replaced in place and keeps its id.
     QSqlQuery query(db);
@@ -296,8 +306,52 @@ std::int64_t ResultsStore::Insert(const StoredRun& run, bool replace)
     if (!stored.next()) fail(QSqlError(QString(), QStringLiteral("der gespeicherte Lauf ist nicht zu finden")));
     const std::int64_t id = stored.value(0).toLongLong();
     stored.finish();
-    if (!db.commit()) fail(db.lastError());
+    if (summarised_) {
+        QSqlError error;
+        if (!ReadRunGroupKey(db, QString::fromStdString(runId), after, error)) fail(error);
+        if (before && before != after && !RefreshRunGroup(db, *before, error)) fail(error);
+        if (after && !RefreshRunGroup(db, *after, error)) fail(error);
+    }
+    if (QSqlQuery commit(db); !commit.exec(QStringLiteral("COMMIT"))) fail(commit.lastError());
     return id;
+}
+
+bool ResultsStore::BeginWriting(QSqlError& error)
+{
+    QSqlDatabase db = Db(connection_);
+    const bool sqlite = location_.kind == StoreLocation::Kind::Sqlite;
+    // SQLite: the write lock at once, so that what is read before writing is still so when written
+    // (a deferred transaction would be refused its write after another writer's commit).
+    QSqlQuery begin(db);
+    if (!begin.exec(sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"))) {
+        error = begin.lastError();
+        return false;
+    }
+    if (sqlite || !summarised_) return true;
+    QSqlQuery lock(db);
+    if (lock.exec(RunGroupsWriteLock())) return true;
+    error = lock.lastError();
+    QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+    return false;
+}
+
+void ResultsStore::RebuildRunGroups()
+{
+    if (access_ == StoreAccess::Read) Fail("Die Ergebnis-Datenbank ist nur zum Lesen geöffnet", QString());
+    if (!summarised_) return;
+    QSqlDatabase db = Db(connection_);
+    QSqlError error;
+    if (!BeginWriting(error)) Fail("Die Ergebnis-Datenbank nimmt nichts an", error);
+    QSqlQuery commit(db);
+    if (!tarvok::RebuildRunGroups(db, error)) {
+        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+        Fail("Die Übersicht der Läufe lässt sich nicht neu aufbauen", error);
+    }
+    if (!commit.exec(QStringLiteral("COMMIT"))) {
+        error = commit.lastError();
+        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+        Fail("Die Übersicht der Läufe lässt sich nicht neu aufbauen", error);
+    }
 }
 
 std::vector<StoredRun> ResultsStore::History(const HistoryQuery& request)

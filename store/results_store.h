@@ -21,7 +21,7 @@ public:
 
 // The schema version this program writes; older stores are brought up to it when opened for
 // writing. A store of a newer version is only read.
-inline constexpr int kStoreSchemaVersion = 7;
+inline constexpr int kStoreSchemaVersion = 8;
 
 // What a store is opened for. Reading creates and changes nothing: a store that is not there is an
 // error, and an older schema is read as it is.
@@ -57,12 +57,20 @@ struct RunSelection {
     std::vector<std::uint32_t> values;
     // When any: runs of one of these repeated measurements (machine hash, repeat group).
     std::vector<std::pair<std::string, std::string>> machineGroups;
+    // When any (with measured): runs of one of these machines with that machine's value of the total.
+    std::vector<std::pair<std::string, std::uint32_t>> machineValues;
     // When any: runs whose thread-scaling test was held to one of these quotas (0 for none).
     std::vector<double> coresQuotas;
     int limit = 200;                          // the newest this many
     // The whole record with each run; without it the record comes only with rows whose flagged is
     // not known, the one thing a comparison may need from it.
     bool records = false;
+    // Only what a ranking's verdicts read of a run (id, time, machine, origin, repeated measurement,
+    // revisions, test names, totals, quota, flagged; the record as above), which the indexes of the
+    // repeated measurements' runs and of the runs of their own hold: asked by machineGroups, or by
+    // repeatGroup "" and machineValues, their rows are never read, but for the record of a row whose
+    // flagged is not known. Overrides records.
+    bool rankingFacts = false;
 };
 
 // The runs that measured a total, in groups of the same machine, origin (imported or not), repeated
@@ -108,7 +116,14 @@ public:
     // not stored again: its id comes back, and with replace its row takes the run's facts and
     // record (a run of several tests, kept again after each one it finished). A run without a run
     // id is given one.
+    // The summary of the runs' groups a ranking reads (run_groups.h) is brought up to date in the
+    // same transaction.
     std::int64_t Insert(const StoredRun& run, bool replace = false);
+
+    // Makes the summary of the runs' groups again from every run, in one transaction: after runs
+    // were written beside the program (a copy in SQL, an administrator's repair). Holds off the
+    // program's writers meanwhile.
+    void RebuildRunGroups();
 
     // The runs newest first.
     std::vector<StoredRun> History(const HistoryQuery& query);
@@ -124,6 +139,8 @@ public:
     StoreCounts Counts();
     // The selected runs newest first (by time, then id), at most selection.limit.
     std::vector<StoredRun> Runs(const RunSelection& selection);
+    // Read from the summary of the runs' groups (schema version 8); of an older store opened for
+    // reading, grouped from the runs through the facts index.
     std::vector<TotalGroup> TotalGroups(StoredTotal total);
     // The medians of the repeated measurements (repeat group, machine and origin) among the runs
     // that measured the total with one of the revisions texts.
@@ -137,16 +154,22 @@ public:
 
 private:
     void Open(int schemaVersion);
+    // Begins a transaction that writes: SQLite's write lock taken at once, on PostgreSQL the
+    // summary's writers' lock. False with the database's error.
+    bool BeginWriting(QSqlError& error);
     [[noreturn]] void Fail(const std::string& what, const QString& detail) const;
     // A full disk is named as such.
     [[noreturn]] void Fail(const std::string& what, const QSqlError& error) const;
     bool DiskFull(const QSqlError& error) const;
+    // Reads the records of the runs whose rows do not name their flagged tests.
+    void ReadRecordsOfUnflagged(std::vector<StoredRun>& runs);
 
     StoreLocation location_;
     StoreAccess access_ = StoreAccess::Write;
     QString connection_;
     bool empty_ = false;  // read from a database that holds no runs table yet
     bool answersQueries_ = true;
+    bool summarised_ = true;  // the store keeps the summary of the runs' groups (schema version 8)
 };
 
 }  // namespace tarvok

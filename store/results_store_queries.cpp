@@ -1,12 +1,16 @@
 // The questions rankings, verdicts, counts and baselines ask of the store, each one statement over
-// the columns that the schema's indexes answer (version 7), the same on SQLite and PostgreSQL, with
-// bound values only.
+// the columns that the schema's indexes answer (version 7) or the summary of the runs' groups
+// (version 8), the same on SQLite and PostgreSQL, with bound values only.
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+#include <algorithm>
+#include <map>
+#include <tuple>
 
 #include "store/results_store.h"
+#include "store/run_groups.h"
 #include "store/stored_run_row.h"
 
 namespace tarvok {
@@ -60,6 +64,12 @@ constexpr const char* kFactColumns =
     "id, run_time, host_name, machine_hash, cpu_name, renderer, kernel, program_version, tests, cpu_score, gpu_score, "
     "ram_score, disk_score, overall_score, repeat_group, run_id, carried, revisions, imported, cores_score, flagged, cores_quota";
 
+// What a ranking's verdicts read of a run: every column of the index runs_repeated, and the id
+// every index holds.
+constexpr const char* kRankingColumns =
+    "id, run_time, machine_hash, imported, repeat_group, revisions, tests, cpu_score, gpu_score, ram_score, disk_score, overall_score, "
+    "cores_score, cores_quota, flagged";
+
 std::uint32_t Total(const QVariant& value) { return static_cast<std::uint32_t>(value.toLongLong()); }
 
 }  // namespace
@@ -86,7 +96,12 @@ std::vector<StoredRun> ResultsStore::Runs(const RunSelection& selection)
     if (selection.id) narrow(QStringLiteral("id = ?"), static_cast<qlonglong>(*selection.id));
     if (selection.machineHash) narrow(QStringLiteral("machine_hash = ?"), QString::fromStdString(*selection.machineHash));
     if (selection.imported) narrow(QStringLiteral("imported = ?"), *selection.imported ? 1 : 0);
-    if (selection.repeatGroup) narrow(QStringLiteral("repeat_group = ?"), QString::fromStdString(*selection.repeatGroup));
+    if (selection.repeatGroup && selection.repeatGroup->empty()) {
+        // In the words of the index of the runs of their own, so that it is used.
+        where += QStringLiteral(" AND repeat_group = ''");
+    } else if (selection.repeatGroup) {
+        narrow(QStringLiteral("repeat_group = ?"), QString::fromStdString(*selection.repeatGroup));
+    }
     if (selection.measured) {
         const QString column = ColumnOf(*selection.measured);
         if (selection.value) {
@@ -110,13 +125,42 @@ std::vector<StoredRun> ResultsStore::Runs(const RunSelection& selection)
         among(ColumnOf(*selection.measured), selection.values, [](std::uint32_t item) { return QVariant(static_cast<qlonglong>(item)); });
     }
     if (!selection.machineGroups.empty()) {
+        // The machines first, so that the runs are looked up by machine in an index, then the pairs
+        // (as a list of values: SQLite would look up each of a chain of ORs on its own and read the
+        // table's rows it found).
+        std::vector<std::string> machines;
+        for (const auto& pair : selection.machineGroups) machines.push_back(pair.first);
+        std::sort(machines.begin(), machines.end());
+        machines.erase(std::unique(machines.begin(), machines.end()), machines.end());
+        among(QStringLiteral("machine_hash"), machines, text);
         QString pairs;
+        bool allRepeated = true;
         for (const auto& [machine, group] : selection.machineGroups) {
-            pairs += (pairs.isEmpty() ? QString() : QStringLiteral(" OR ")) + QStringLiteral("(machine_hash = ? AND repeat_group = ?)");
+            pairs += (pairs.isEmpty() ? QString() : QStringLiteral(", ")) + QStringLiteral("(?, ?)");
             values.emplace_back(QString::fromStdString(machine));
             values.emplace_back(QString::fromStdString(group));
+            allRepeated = allRepeated && !group.empty();
         }
-        where += QStringLiteral(" AND (") + pairs + QStringLiteral(")");
+        where += QStringLiteral(" AND (machine_hash, repeat_group) IN (VALUES ") + pairs + QStringLiteral(")");
+        // Said in the words of the index of the repeated measurements' runs, so that it is used.
+        if (allRepeated) where += QStringLiteral(" AND repeat_group <> ''");
+    }
+    if (selection.measured && !selection.machineValues.empty()) {
+        // As the pairs of repeated measurements above: by machine first, then by pairs.
+        std::vector<std::string> machines;
+        for (const auto& pair : selection.machineValues) machines.push_back(pair.first);
+        std::sort(machines.begin(), machines.end());
+        machines.erase(std::unique(machines.begin(), machines.end()), machines.end());
+        among(QStringLiteral("machine_hash"), machines, text);
+        QString pairs;
+        for (const auto& [machine, value] : selection.machineValues) {
+            // PostgreSQL would take a value in a list of values for text.
+            pairs += (pairs.isEmpty() ? QString() : QStringLiteral(", ")) + QStringLiteral("(?, CAST(? AS BIGINT))");
+            values.emplace_back(QString::fromStdString(machine));
+            values.emplace_back(static_cast<qlonglong>(value));
+        }
+        where += QStringLiteral(" AND (machine_hash, ") + ColumnOf(*selection.measured) + QStringLiteral(") IN (VALUES ") + pairs +
+                 QStringLiteral(")");
     }
     among(QLatin1String(kCoresQuota), selection.coresQuotas, [](double quota) { return QVariant(quota); });
     if (!selection.namesTest.empty()) {
@@ -124,15 +168,42 @@ std::vector<StoredRun> ResultsStore::Runs(const RunSelection& selection)
     }
     if (!selection.programVersion.empty()) narrow(QStringLiteral("program_version = ?"), QString::fromStdString(selection.programVersion));
     QSqlQuery query(Db(connection_));
-    query.prepare(QStringLiteral("SELECT ") + QLatin1String(kFactColumns) +
-                  (selection.records ? QStringLiteral(", record") : QStringLiteral(", CASE WHEN flagged IS NULL THEN record ELSE '' END AS record")) +
+    // The ranking's facts come without a record, so that the indexes hold every column named; the
+    // records of rows whose flagged is not known follow by id.
+    const QString record = selection.rankingFacts ? QString()
+                           : selection.records    ? QStringLiteral(", record")
+                                                  : QStringLiteral(", CASE WHEN flagged IS NULL THEN record ELSE '' END AS record");
+    query.prepare(QStringLiteral("SELECT ") + QLatin1String(selection.rankingFacts ? kRankingColumns : kFactColumns) + record +
                   QStringLiteral(" FROM runs WHERE ") + where + QStringLiteral(" ORDER BY run_time DESC, id DESC LIMIT ?"));
     for (const QVariant& value : values) query.addBindValue(value);
     query.addBindValue(selection.limit);
     if (!query.exec()) Fail("Die Läufe sind nicht lesbar", query.lastError());
     std::vector<StoredRun> runs;
     while (query.next()) runs.push_back(RunFromRow(query));
+    if (selection.rankingFacts) ReadRecordsOfUnflagged(runs);
     return runs;
+}
+
+void ResultsStore::ReadRecordsOfUnflagged(std::vector<StoredRun>& runs)
+{
+    std::map<std::int64_t, StoredRun*> unknown;
+    for (StoredRun& run : runs) {
+        if (!run.flagged) unknown.emplace(run.id, &run);
+    }
+    constexpr std::size_t kIdsAtOnce = 500;
+    for (auto first = unknown.begin(); first != unknown.end();) {
+        std::vector<QVariant> ids;
+        for (; first != unknown.end() && ids.size() < kIdsAtOnce; ++first) ids.emplace_back(static_cast<qlonglong>(first->first));
+        QSqlQuery query(Db(connection_));
+        query.setForwardOnly(true);
+        query.prepare(QStringLiteral("SELECT id, record FROM runs WHERE ") + In(QStringLiteral("id"), ids.size()));
+        for (const QVariant& id : ids) query.addBindValue(id);
+        if (!query.exec()) Fail("Die Läufe sind nicht lesbar", query.lastError());
+        while (query.next()) {
+            const auto found = unknown.find(query.value(0).toLongLong());
+            if (found != unknown.end()) found->second->recordJson = query.value(1).toString().toStdString();
+        }
+    }
 }
 
 std::vector<TotalGroup> ResultsStore::TotalGroups(StoredTotal total)
@@ -142,12 +213,24 @@ std::vector<TotalGroup> ResultsStore::TotalGroups(StoredTotal total)
     const QString byQuota = AlsoByQuota(total);
     QSqlQuery query(Db(connection_));
     query.setForwardOnly(true);
-    // In the order of the facts index, which holds every column named: SQLite never reads the table.
-    if (!query.exec(QStringLiteral("SELECT machine_hash, imported, repeat_group, revisions, host_name, COUNT(*), MAX(") + column +
+    QString statement;
+    if (summarised_) {
+        // The summary's rows, a few per machine; for every total but the thread-scaling test's the
+        // rows of one key but the quota are taken together.
+        const QString runs = RunGroupColumn(total, "runs"), best = RunGroupColumn(total, "best"), newest = RunGroupColumn(total, "newest");
+        statement = byQuota.isEmpty()
+                        ? QStringLiteral("SELECT machine_hash, imported, repeat_group, revisions, host_name, CAST(SUM(") + runs +
+                              QStringLiteral(") AS BIGINT), MAX(") + best + QStringLiteral("), MAX(") + newest + QStringLiteral(") FROM run_groups WHERE ") +
+                              runs + QStringLiteral(" > 0 GROUP BY machine_hash, imported, repeat_group, revisions, host_name")
+                        : QStringLiteral("SELECT machine_hash, imported, repeat_group, revisions, host_name, ") + runs + QStringLiteral(", ") + best +
+                              QStringLiteral(", ") + newest + QStringLiteral(", quota FROM run_groups WHERE ") + runs + QStringLiteral(" > 0");
+    } else {
+        // In the order of the facts index, which holds every column named: SQLite never reads the table.
+        statement = QStringLiteral("SELECT machine_hash, imported, repeat_group, revisions, host_name, COUNT(*), MAX(") + column +
                     QStringLiteral("), MAX(run_time)") + byQuota + QStringLiteral(" FROM runs WHERE ") + column +
-                    QStringLiteral(" <> 0 GROUP BY machine_hash, imported, repeat_group, revisions, host_name") + byQuota)) {
-        Fail("Die Rangliste ist nicht lesbar", query.lastError());
+                    QStringLiteral(" <> 0 GROUP BY machine_hash, imported, repeat_group, revisions, host_name") + byQuota;
     }
+    if (!query.exec(statement)) Fail("Die Rangliste ist nicht lesbar", query.lastError());
     std::vector<TotalGroup> groups;
     while (query.next()) {
         groups.push_back({query.value(0).toString().toStdString(), query.value(1).toInt() != 0, query.value(2).toString().toStdString(),
@@ -162,21 +245,30 @@ std::vector<GroupMedian> ResultsStore::GroupMedians(StoredTotal total, const std
     if (empty_ || revisions.empty()) return {};
     const QString column = ColumnOf(total);
     const QString byQuota = AlsoByQuota(total);
-    const QString group = QStringLiteral("PARTITION BY machine_hash, imported, repeat_group") + byQuota;
     QSqlQuery query(Db(connection_));
     query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT machine_hash, imported, repeat_group, total, quota FROM (SELECT machine_hash, imported, repeat_group, ") +
-                  column + QStringLiteral(" AS total") + (byQuota.isEmpty() ? QStringLiteral(", 0") : byQuota) +
-                  QStringLiteral(" AS quota, ROW_NUMBER() OVER (") + group + QStringLiteral(" ORDER BY ") + column +
-                  QStringLiteral(") AS place, COUNT(*) OVER (") + group + QStringLiteral(") AS runs FROM runs WHERE repeat_group <> '' AND ") +
-                  column + QStringLiteral(" <> 0 AND ") + RevisionsIn(QString(), revisions.size()) +
-                  QStringLiteral(") AS ordered WHERE place = (runs + 1) / 2"));
+    // The values alone, read from the index of the repeated measurements' runs (a tenth of a lab's
+    // runs); a group holds a few, whose median is taken here. A window function would have SQLite
+    // sort them, and choose the larger facts index for the order of its partitions.
+    query.prepare(QStringLiteral("SELECT machine_hash, imported, repeat_group, ") + column +
+                  (byQuota.isEmpty() ? QStringLiteral(", 0") : byQuota) + QStringLiteral(" FROM runs WHERE repeat_group <> '' AND ") + column +
+                  QStringLiteral(" <> 0 AND ") + RevisionsIn(QString(), revisions.size()));
     BindTexts(query, revisions);
     if (!query.exec()) Fail("Die Rangliste ist nicht lesbar", query.lastError());
-    std::vector<GroupMedian> medians;
+    std::map<std::tuple<std::string, bool, std::string, double>, std::vector<std::uint32_t>> groups;
     while (query.next()) {
-        medians.push_back({query.value(0).toString().toStdString(), query.value(1).toInt() != 0, query.value(2).toString().toStdString(),
-                           Total(query.value(3)), query.value(4).toDouble()});
+        groups[{query.value(0).toString().toStdString(), query.value(1).toInt() != 0, query.value(2).toString().toStdString(),
+                query.value(4).toDouble()}]
+            .push_back(Total(query.value(3)));
+    }
+    std::vector<GroupMedian> medians;
+    medians.reserve(groups.size());
+    for (auto& [key, values] : groups) {
+        // Of an even number the lower middle one.
+        const auto middle = values.begin() + static_cast<std::ptrdiff_t>((values.size() - 1) / 2);
+        std::nth_element(values.begin(), middle, values.end());
+        const auto& [machineHash, imported, repeatGroup, quota] = key;
+        medians.push_back({machineHash, imported, repeatGroup, *middle, quota});
     }
     return medians;
 }

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "store/run_groups.h"
+
 namespace tarvok {
 namespace {
 
@@ -78,6 +80,7 @@ std::vector<QStringList> Steps(bool sqlite)
         {QStringLiteral("ALTER TABLE runs ADD COLUMN imported INTEGER NOT NULL DEFAULT 0")},
         {QStringLiteral("ALTER TABLE runs ADD COLUMN cores_score BIGINT NOT NULL DEFAULT 0")},
         QueriedAtScaleStep(sqlite),
+        RunGroupsStep(sqlite),
     };
 }
 

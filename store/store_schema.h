@@ -20,6 +20,9 @@ namespace tarvok {
 //   5: imported; 6: cores_score
 //   7: flagged (the tests the speed reference flagged; NULL in earlier rows) and the indexes that
 //      rankings, verdicts, counts and baselines are asked through
+//   8: run_groups, the summary of the runs' groups a ranking reads (run_groups.h), filled once from
+//      the runs, and the partial indexes runs_repeated and runs_single that the medians of repeated
+//      measurements and a ranking's verdict runs are read from
 bool MigrateStoreSchema(QSqlDatabase& db, bool sqlite, int targetVersion, QSqlError& error);
 
 }  // namespace tarvok

@@ -76,22 +76,33 @@ std::map<std::string, VerdictInput> VerdictSides(ResultsStore& store, const Mach
             selection.measured = ColumnOf(total);
             selection.revisions = rankedTexts;
             selection.limit = std::numeric_limits<int>::max();
+            selection.rankingFacts = true;
             const std::size_t last = std::min(rows.size(), first + kRowsAskedAtOnce);
-            std::set<std::uint32_t> values;
+            std::map<std::string, const RankingRow*> asked;  // rows of runs of their own, by key
             for (std::size_t i = first; i < last; ++i) {
                 const std::string& hash = hashes.at(rows[i]->machineHash);
                 if (groups) {
                     selection.machineGroups.emplace_back(hash, bestGroups.at(rows[i]->machineHash).second);
                 } else {
-                    selection.machineHashes.push_back(hash);
-                    values.insert(rows[i]->best);
+                    selection.machineValues.emplace_back(hash, rows[i]->best);
+                    asked.emplace(rows[i]->machineHash, rows[i]);
                 }
             }
-            if (!groups) {
-                selection.repeatGroup = "";
-                selection.values.assign(values.begin(), values.end());
+            if (!groups) selection.repeatGroup = "";
+            std::set<std::string> found;
+            for (StoredRun& run : store.Runs(selection)) {
+                const std::string key = RowOf(run.machineHash, run.coresQuota, total);
+                if (!groups) {
+                    // Of runs of their own only the newest with the row's best counts (below, where they
+                    // come newest first): the others are not kept, which a machine may have many of.
+                    const auto row = asked.find(key);
+                    if (row == asked.end() || run.imported != row->second->imported || TotalOf(run, total) != row->second->best ||
+                        !found.insert(key).second) {
+                        continue;
+                    }
+                }
+                runsOf[key].push_back(std::move(run));
             }
-            for (StoredRun& run : store.Runs(selection)) runsOf[RowOf(run.machineHash, run.coresQuota, total)].push_back(std::move(run));
         }
     };
     ask(fromGroups, true);

@@ -1,12 +1,18 @@
 // Builds results stores of N runs of M machines from copies of one real run (each copy with its own
 // host name, machine hash, run id, time and totals, inserted in SQL) and times what the program asks
 // of them: --history, --ranking --test ram and --compare 1 2 as the real program answers them, and
-// the window's store check and this machine's baseline, each in a child process whose peak memory
-// getrusage gives. SQLite always; PostgreSQL on the tests' own server when one is installed. With
-// --check ja each store's ranking and verdict runs are compared with the in-memory rules'.
+// the window's store check, this machine's baseline and the keeping of one more run (opening the
+// store and Insert), each in a child process whose peak memory getrusage gives. SQLite always;
+// PostgreSQL on the tests' own server when one is installed. With --check ja each store's ranking
+// and verdict runs are compared with the in-memory rules'.
+//
+// The copies are written behind the store's back, so the summary of the runs' groups that rankings
+// read is made again afterwards by the store's own RebuildRunGroups (timed: "Übersicht neu"). With
+// --migration ja the store is made in the schema version before the summary instead, and the first
+// opening for writing, which migrates it, is timed ("Umstellung auf 8").
 //
 //   tarvok_store_bench --tarvok PROGRAM --seed STORE.db [--folder DIR] [--sizes 10000:1000,100000:10000]
-//                      [--engines sqlite,postgres] [--check ja]
+//                      [--engines sqlite,postgres] [--check ja] [--migration ja]
 //
 // STORE.db holds one real run (tarvok --run cpu,ram --precision 1 --db STORE.db); it is run id 1 of
 // every store made here and its machine is this machine.
@@ -19,6 +25,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -55,6 +62,8 @@ struct Measured {
 // Runs the function in a child process and measures it from outside: wall time and peak memory.
 Measured InChild(const std::function<int()>& work)
 {
+    // What is printed so far is printed once, not again by the child's flush.
+    std::fflush(nullptr);
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = ::fork();
     if (child == 0) {
@@ -106,6 +115,9 @@ void Exec(QSqlDatabase& db, const QString& statement, const std::vector<QVariant
     if (!done) throw std::runtime_error(query.lastError().text().toStdString() + "\n" + statement.toStdString());
 }
 
+// Machine 3's hash as the copies give it: 3 % 10 = 3, so its runs are all repeated measurements.
+constexpr const char* kGroupedMachine = "0000000000001003";
+
 // Copies run 1 into runs first..last: machine i % machines (0 is run 1's own), a minute apart, the
 // RAM and processor totals spread, every tenth machine's runs in repeated measurements of three.
 QString CopyStatement(bool sqlite, long machines)
@@ -133,10 +145,13 @@ QString CopyStatement(bool sqlite, long machines)
            QStringLiteral(")) ELSE '' END, s.record, 'bench-' || n.i, s.carried, s.revisions, 0, s.cores_score, s.flagged") + from;
 }
 
-void BuildStore(const StoreLocation& location, const StoredRun& seed, const Size& size)
+// The last schema version without the summary of the runs' groups.
+constexpr int kVersionBeforeSummary = 7;
+
+void BuildStore(const StoreLocation& location, const StoredRun& seed, const Size& size, bool beforeSummary)
 {
     {
-        ResultsStore store(location);
+        ResultsStore store(location, beforeSummary ? kVersionBeforeSummary : kStoreSchemaVersion);
         StoredRun first = seed;
         first.runId = "bench-1";
         store.Insert(first);
@@ -167,9 +182,29 @@ void BuildStore(const StoreLocation& location, const StoredRun& seed, const Size
     QSqlDatabase::removeDatabase(QStringLiteral("bench"));
 }
 
+void Print(const Size& size, const std::string& engine, const std::string& command, const Measured& measured);
+
+// Makes a store of copies and brings what the program keeps beside the runs up to date: the
+// summary rebuilt, or with beforeSummary the store migrated by its first opening. Both timed; before
+// the migration the ranking of the RAM totals is timed as that version answers it, for reference.
+void MakeStore(const std::string& program, const std::string& address, const std::string& folder, const StoredRun& seed, const Size& size,
+               const std::string& engine, bool beforeSummary)
+{
+    const StoreLocation location = ParseStoreAddress(address, folder);
+    BuildStore(location, seed, size, beforeSummary);
+    if (beforeSummary) Print(size, engine, "--ranking ram, Vers. 7", Program({program, "--ranking", "--test", "ram", "--db", address}));
+    Print(size, engine, beforeSummary ? "Umstellung auf 8" : "Übersicht neu", InChild([&] {
+              ResultsStore store(location);
+              if (!beforeSummary) store.RebuildRunGroups();
+              return store.SchemaVersion() == kStoreSchemaVersion ? 0 : 1;
+          }));
+}
+
 void Print(const Size& size, const std::string& engine, const std::string& command, const Measured& measured)
 {
-    std::printf("| %9ld | %6ld | %-10s | %-22s | %8.2f s | %7.1f MB |%s\n", size.runs, size.machines, engine.c_str(), command.c_str(), measured.seconds,
+    // The column is 22 characters wide, not bytes: an umlaut takes two.
+    const int width = 22 + static_cast<int>(std::count_if(command.begin(), command.end(), [](char c) { return (c & 0xC0) == 0x80; }));
+    std::printf("| %9ld | %6ld | %-10s | %-*s | %8.2f s | %7.1f MB |%s\n", size.runs, size.machines, engine.c_str(), width, command.c_str(), measured.seconds,
                 static_cast<double>(measured.peakKb) / 1024.0, measured.status == 0 ? "" : (" Status " + std::to_string(measured.status)).c_str());
     std::fflush(stdout);
 }
@@ -181,6 +216,13 @@ void TimeStore(const std::string& program, const std::string& address, const std
     Print(size, engine, "--ranking --test ram", Program({program, "--ranking", "--test", "ram", "--db", address}));
     Print(size, engine, "--ranking --test cpu", Program({program, "--ranking", "--test", "cpu", "--db", address}));
     Print(size, engine, "--compare 1 2", Program({program, "--compare", "1", "2", "--db", address}));
+    // The ranking as machine 3 would see it, whose runs are all repeated measurements: then every
+    // machine's row is judged against it, from the runs its best comes from (asked in the program's
+    // own process, without the program's start).
+    Print(size, engine, "Rangliste Rechner 3", InChild([&] {
+              ResultsStore store(ParseStoreAddress(address, folder), StoreAccess::Read);
+              return RankMachinesInStore(store, RankedTotal::Ram, kGroupedMachine).thisMachineBest ? 0 : 1;
+          }));
     Print(size, engine, "store check", InChild([&] {
               const StoreTrial trial = TryStoreAddress(address, folder);
               return trial.location ? 0 : 1;
@@ -189,6 +231,15 @@ void TimeStore(const std::string& program, const std::string& address, const std
               const MachineIdentity machine{seed.hostName, seed.machineHash, seed.kernel};
               const auto runs = ReadBaselineRuns(ParseStoreAddress(address, folder), machine);
               return BaselineRuns("ram", runs, seed.machineHash, seed.programVersion).empty() ? 1 : 0;
+          }));
+    // A run kept as the program keeps it, the summary's rows of its group made again: last, as it
+    // adds a run of this machine to the store.
+    Print(size, engine, "Lauf speichern", InChild([&] {
+              ResultsStore store(ParseStoreAddress(address, folder));
+              StoredRun run = seed;
+              run.id = 0;
+              run.runId = NewRunId();
+              return store.Insert(run, true) > 0 ? 0 : 1;
           }));
 }
 
@@ -236,7 +287,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     std::string program, seedPath, folder = fs::temp_directory_path() / "tarvok-store-bench", sizesText = "10000:1000,100000:10000",
                                        engines = "sqlite,postgres";
-    bool check = false;
+    bool check = false, migration = false;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
         if (option == "--tarvok") program = argv[i + 1];
@@ -245,9 +296,11 @@ int main(int argc, char** argv)
         if (option == "--sizes") sizesText = argv[i + 1];
         if (option == "--engines") engines = argv[i + 1];
         if (option == "--check") check = std::string(argv[i + 1]) == "ja";
+        if (option == "--migration") migration = std::string(argv[i + 1]) == "ja";
     }
     if (program.empty() || seedPath.empty()) {
-        std::cerr << "tarvok_store_bench --tarvok PROGRAM --seed STORE.db [--folder DIR] [--sizes RUNS:MACHINES,...] [--engines sqlite,postgres]\n";
+        std::cerr << "tarvok_store_bench --tarvok PROGRAM --seed STORE.db [--folder DIR] [--sizes RUNS:MACHINES,...] [--engines sqlite,postgres]\n"
+                     "                   [--check ja] [--migration ja]\n";
         return 2;
     }
     const StoredRun seed = *ResultsStore(ParseStoreAddress(seedPath, folder), StoreAccess::Read).Load(1);
@@ -260,13 +313,13 @@ int main(int argc, char** argv)
         if (engines.find("sqlite") != std::string::npos) {
             fs::create_directories(folder);
             const std::string path = folder + "/laeufe-" + std::to_string(size.runs) + ".db";
-            if (!fs::exists(path)) BuildStore(ParseStoreAddress(path, folder), seed, size);
+            if (!fs::exists(path)) MakeStore(program, path, folder, seed, size, "SQLite", migration);
             TimeStore(program, path, folder, seed, size, "SQLite");
             if (check) InChild([&] { return CheckStore(path, folder, seed, size, "SQLite"); });
         }
         if (postgres) {
             const std::string address = server.NewDatabase("laeufe" + std::to_string(size.runs));
-            BuildStore(ParseStoreAddress(address, folder), seed, size);
+            MakeStore(program, address, folder, seed, size, "PostgreSQL", migration);
             TimeStore(program, address, folder, seed, size, "PostgreSQL");
             if (check) InChild([&] { return CheckStore(address, folder, seed, size, "PostgreSQL"); });
         }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <map>
 #include <set>
@@ -144,6 +145,75 @@ std::vector<StoredRun> LabRuns()
     return runs;
 }
 
+// A row as a run was kept before its last keeping replaced it (a run of several tests is kept
+// after each one): the kinds of change a replacement makes to the groups a ranking reads.
+StoredRun EarlierForm(const StoredRun& run, int kind)
+{
+    StoredRun earlier = run;
+    const auto scale = [&](auto change) {
+        for (std::uint32_t* total : {&earlier.cpuScore, &earlier.gpuScore, &earlier.ramScore, &earlier.diskScore, &earlier.coresScore}) {
+            if (*total != 0) *total = change(*total);
+        }
+        if (earlier.overallScore) earlier.overallScore = change(*earlier.overallScore);
+    };
+    switch (kind % 6) {
+    case 0: scale([](std::uint32_t total) { return total / 2; }); break;
+    case 1:
+        scale([](std::uint32_t total) { return total + 5000; });
+        earlier.timeUtc = "2027-01-01T00:00:00Z";
+        break;
+    case 2: earlier.repeatGroup = run.repeatGroup.empty() ? "vorher" : ""; break;
+    case 3: earlier.hostName += "-vorher"; break;
+    case 4:
+        earlier.coresQuota = run.coresQuota == 0 ? 2.5 : 0;
+        earlier.revisions = "cpu=1";
+        break;
+    default:
+        earlier.imported = !run.imported;
+        earlier.cpuScore = earlier.cpuScore == 0 ? 4321 : 0;
+        earlier.overallScore.reset();
+        break;
+    }
+    return earlier;
+}
+
+// The groups TotalGroups gives, as the in-memory rules see them in every run: machine, origin,
+// repeated measurement, revisions, host name and quota (of the Mehrkern total only) with the count,
+// the highest value and the newest time of the runs that measured the total.
+using GroupFacts = std::tuple<std::string, bool, std::string, std::string, std::string, double, std::int64_t, std::uint32_t, std::string>;
+
+std::vector<GroupFacts> GroupsOf(const std::vector<StoredRun>& runs, RankedTotal total)
+{
+    std::map<std::tuple<std::string, bool, std::string, std::string, std::string, double>, GroupFacts> groups;
+    for (const StoredRun& run : runs) {
+        const std::uint32_t value = TotalOf(run, total);
+        if (value == 0) continue;
+        const double quota = total == RankedTotal::Cores ? run.coresQuota : 0;
+        const auto key = std::tuple{run.machineHash, run.imported, run.repeatGroup, run.revisions, run.hostName, quota};
+        auto [group, fresh] = groups.try_emplace(key, GroupFacts{run.machineHash, run.imported, run.repeatGroup, run.revisions, run.hostName,
+                                                                  quota, 0, 0, ""});
+        ++std::get<6>(group->second);
+        std::get<7>(group->second) = std::max(std::get<7>(group->second), value);
+        std::get<8>(group->second) = std::max(std::get<8>(group->second), run.timeUtc);
+    }
+    std::vector<GroupFacts> list;
+    for (const auto& [key, facts] : groups) list.push_back(facts);
+    return list;
+}
+
+std::vector<GroupFacts> GroupsIn(ResultsStore& store, RankedTotal total)
+{
+    std::vector<GroupFacts> list;
+    for (const TotalGroup& group : store.TotalGroups(static_cast<StoredTotal>(total))) {
+        list.emplace_back(group.machineHash, group.imported, group.repeatGroup, group.revisions, group.hostName, group.coresQuota, group.runs,
+                          group.highest, group.newestTime);
+    }
+    std::sort(list.begin(), list.end());
+    return list;
+}
+
+constexpr RankedTotal kTotals[] = {RankedTotal::Cpu, RankedTotal::Gpu, RankedTotal::Ram, RankedTotal::Disk, RankedTotal::Overall, RankedTotal::Cores};
+
 std::string Shown(const MachineRanking& ranking)
 {
     std::ostringstream text;
@@ -180,7 +250,18 @@ protected:
         }
         location_ = ParseStoreAddress(address_, folder_.string());
         ResultsStore store(location_);
-        for (const StoredRun& run : LabRuns()) store.Insert(run);
+        // Every third run is kept twice, as a run of several tests is: its earlier row is replaced.
+        int kept = 0;
+        for (const StoredRun& run : LabRuns()) {
+            if (++kept % 3 == 0) store.Insert(EarlierForm(run, kept / 3));
+            store.Insert(run, kept % 3 == 0);
+        }
+    }
+
+    // A new empty store of the same engine beside the test's.
+    std::string OtherAddress(const std::string& name)
+    {
+        return GetParam() ? server_.NewDatabase(name) : (folder_ / (name + ".db")).string();
     }
     void TearDown() override
     {
@@ -210,6 +291,108 @@ TEST_P(StoreQueries, RankingsAreTheInMemoryRankingsOfEveryRun)
     }
     // The store is one whose rankings hold verdicts, or they were not compared.
     EXPECT_GT(verdicts, 0u);
+}
+
+TEST_P(StoreQueries, TheGroupsARankingReadsAreThoseOfEveryRun)
+{
+    const std::vector<StoredRun> all = All();
+    ResultsStore store(location_, StoreAccess::Read);
+    for (const RankedTotal total : kTotals) EXPECT_EQ(GroupsIn(store, total), GroupsOf(all, total)) << static_cast<int>(total);
+}
+
+TEST_P(StoreQueries, AStoreOfTheVersionBeforeTheSummaryRanksTheSameOnceMigrated)
+{
+    const StoreLocation old = ParseStoreAddress(OtherAddress("vorher"), folder_.string());
+    {
+        ResultsStore before(old, 7);
+        for (const StoredRun& run : LabRuns()) before.Insert(run);
+    }
+    const std::vector<StoredRun> all = ResultsStore(old, StoreAccess::Read).History({std::numeric_limits<int>::max(), ""});
+    // Read as it is, the older store groups its runs itself; opened for writing it is migrated.
+    ResultsStore reader(old, StoreAccess::Read);
+    ResultsStore migrated(old);
+    ASSERT_EQ(migrated.SchemaVersion(), kStoreSchemaVersion);
+    for (const RankedTotal total : kTotals) {
+        EXPECT_EQ(GroupsIn(migrated, total), GroupsOf(all, total)) << static_cast<int>(total);
+        const std::string reference = Shown(RankMachines(all, total, kThisMachine));
+        EXPECT_EQ(Shown(RankMachinesInStore(migrated, total, kThisMachine)), reference) << static_cast<int>(total);
+        EXPECT_EQ(Shown(RankMachinesInStore(reader, total, kThisMachine)), reference) << static_cast<int>(total);
+    }
+}
+
+// A run kept again changes its row in place: the groups it left and the one it joined are true after.
+TEST_P(StoreQueries, AReplacedRunLeavesEveryGroupTrue)
+{
+    struct Change {
+        const char* what;
+        std::function<void(StoredRun&)> apply;
+    };
+    const Change changes[] = {
+        {"lower", [](StoredRun& run) { run.ramScore = 1; }},
+        {"higher and newer", [](StoredRun& run) {
+             run.ramScore = 99999;
+             run.timeUtc = "2027-02-01T00:00:00Z";
+         }},
+        {"into a repeated measurement", [](StoredRun& run) { run.repeatGroup = "nachher"; }},
+        {"out of it, renamed", [](StoredRun& run) {
+             run.repeatGroup.clear();
+             run.hostName = "umbenannt";
+         }},
+        {"held to a quota", [](StoredRun& run) {
+             run.coresScore = 3000;
+             run.coresQuota = 3.5;
+         }},
+        {"measuring nothing of it", [](StoredRun& run) {
+             run.ramScore = 0;
+             run.overallScore.reset();
+         }},
+        {"of another machine, not replaced", [](StoredRun& run) { run.machineHash = "ffffff0000000000"; }},
+    };
+    ResultsStore store(location_);
+    std::vector<StoredRun> all = All();
+    Dice dice;
+    for (const Change& change : changes) {
+        StoredRun run = all[dice.Next(static_cast<std::uint32_t>(all.size()))];
+        if (run.ramScore == 0) run.ramScore = 1100;
+        change.apply(run);
+        store.Insert(run, true);
+        all = All();
+        for (const RankedTotal total : kTotals) {
+            EXPECT_EQ(GroupsIn(store, total), GroupsOf(all, total)) << change.what << " " << static_cast<int>(total);
+        }
+        EXPECT_EQ(Shown(RankMachinesInStore(store, RankedTotal::Ram, kThisMachine)), Shown(RankMachines(all, RankedTotal::Ram, kThisMachine)))
+            << change.what;
+    }
+}
+
+// A row written before the store named the flagged tests leaves it to its record: a verdict drawn on
+// a repeated measurement leaves such a run out, as the in-memory rules do. Here the flagged run alone
+// would make the other machine's lead uncertain.
+TEST_P(StoreQueries, ARunFlaggedOnlyInItsRecordIsLeftOutOfAVerdict)
+{
+    const StoreLocation location = ParseStoreAddress(OtherAddress("markiert"), folder_.string());
+    {
+        ResultsStore store(location);
+        const std::tuple<const char*, const char*, std::vector<std::uint32_t>> machines[] = {
+            {"werkbank", kThisMachine, {1000, 1010, 1020}}, {"labor-1", "aaaaaa0000000000", {1500, 1510, 1010}}};
+        for (const auto& [host, hash, values] : machines) {
+            for (std::size_t n = 0; n < values.size(); ++n) {
+                SavedRecord record = testing::ConsistentRecord(0, 0, values[n], 0, host, hash, "2026-12-1" + std::to_string(n) + "T10:00:00Z");
+                record.origin.repeatGroup = "reihe";
+                record.tests = {"ram"};
+                record.runId = std::string(host) + "-" + std::to_string(n);
+                if (values[n] == 1010 && hash != std::string(kThisMachine)) {
+                    record.conditions["ram"].push_back(Finding{kReferenceKind, Severity::Warning, "langsamer"});
+                }
+                store.Insert(StoredRunOfKept(record, "ram"));
+            }
+        }
+    }
+    ResultsStore store(location, StoreAccess::Read);
+    const MachineRanking reference = RankMachines(store.History({100, ""}), RankedTotal::Ram, kThisMachine);
+    ASSERT_EQ(reference.rows.size(), 2u);
+    EXPECT_EQ(reference.rows[0].verdict, kFasterForSure);
+    EXPECT_EQ(Shown(RankMachinesInStore(store, RankedTotal::Ram, kThisMachine)), Shown(reference));
 }
 
 TEST_P(StoreQueries, MehrkernRunsHeldToAQuotaStandInRowsOfTheirOwn)

@@ -81,6 +81,28 @@ protected:
         QSqlDatabase::removeDatabase(name);
     }
 
+    // Writes count runs of each tag's host name from a process of its own per tag, all at once.
+    void WriteAtOnce(const std::vector<std::string>& tags, int count) const
+    {
+        const std::string writer = testing::BinaryDir() + "/tests/tarvok_store_writer";
+        const std::string runs = std::to_string(count);
+        std::vector<pid_t> children;
+        for (const std::string& tag : tags) {
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                ::execl(writer.c_str(), writer.c_str(), address_.c_str(), folder_.c_str(), runs.c_str(), tag.c_str(), static_cast<char*>(nullptr));
+                ::_exit(127);
+            }
+            children.push_back(child);
+        }
+        for (const pid_t child : children) {
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        }
+    }
+
     std::string folder_;
     std::string address_;
 };
@@ -134,23 +156,7 @@ TEST_P(StoreTest, HistoryIsNewestFirstWithLimitAndMachineFilter)
 
 TEST_P(StoreTest, FourProcessesWritingAtOnceLoseNothing)
 {
-    const std::string writer = testing::BinaryDir() + "/tests/tarvok_store_writer";
-    std::vector<pid_t> children;
-    for (int n = 0; n < 4; ++n) {
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            const std::string tag = "schreiber-" + std::to_string(n);
-            ::execl(writer.c_str(), writer.c_str(), address_.c_str(), folder_.c_str(), "50", tag.c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        children.push_back(child);
-    }
-    for (const pid_t child : children) {
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    }
+    WriteAtOnce({"schreiber-0", "schreiber-1", "schreiber-2", "schreiber-3"}, 50);
     ResultsStore store(Location());
     const std::vector<StoredRun> runs = store.History({1000, ""});
     EXPECT_EQ(runs.size(), 200u);
@@ -158,6 +164,44 @@ TEST_P(StoreTest, FourProcessesWritingAtOnceLoseNothing)
     for (const StoredRun& run : runs) ids.insert(run.id);
     EXPECT_EQ(ids.size(), 200u);
     EXPECT_EQ(store.History({1000, "schreiber-3"}).size(), 50u);
+}
+
+// Writers of the same machine and host name at once all change one row of the summary a ranking
+// reads: none of them may lose another's run there.
+TEST_P(StoreTest, ProcessesWritingIntoOneGroupAtOnceLeaveItsSummaryTrue)
+{
+    WriteAtOnce({"gleich", "gleich", "gleich"}, 60);
+    ResultsStore store(Location());
+    ASSERT_EQ(store.History({1000, ""}).size(), 180u);
+    const std::vector<TotalGroup> groups = store.TotalGroups(StoredTotal::Ram);
+    ASSERT_EQ(groups.size(), 1u);
+    // Each writer's first run measured no RAM total (0).
+    EXPECT_EQ(groups[0].runs, 3 * 59);
+    EXPECT_EQ(groups[0].highest, 59u);
+    EXPECT_EQ(groups[0].hostName, "gleich");
+    EXPECT_EQ(groups[0].newestTime, "2026-12-15T10:00:00Z");
+    EXPECT_TRUE(store.TotalGroups(StoredTotal::Cpu).empty());
+}
+
+// Runs written beside the program (a copy in SQL) are in the summary once it is made again.
+TEST_P(StoreTest, RebuildingTheSummaryTakesInRunsWrittenBesideTheProgram)
+{
+    ResultsStore store(Location());
+    store.Insert(SampleRun("prüfstand-1", 100));
+    ExecRaw(QStringLiteral("INSERT INTO runs (run_time, host_name, machine_hash, cpu_name, renderer, kernel, program_version, tests, cpu_score, "
+                           "gpu_score, ram_score, disk_score, overall_score, record, repeat_group, run_id, revisions) SELECT "
+                           "'2027-01-01T00:00:00Z', host_name, machine_hash, cpu_name, renderer, kernel, program_version, tests, 700, gpu_score, "
+                           "ram_score, disk_score, overall_score, record, repeat_group, 'daneben', revisions FROM runs"));
+    const auto cpu = [&] {
+        const std::vector<TotalGroup> groups = store.TotalGroups(StoredTotal::Cpu);
+        return groups.size() == 1 ? std::pair{groups[0].runs, groups[0].highest} : std::pair<std::int64_t, std::uint32_t>{-1, 0};
+    };
+    EXPECT_EQ(cpu(), (std::pair<std::int64_t, std::uint32_t>{1, 100}));
+    store.RebuildRunGroups();
+    EXPECT_EQ(cpu(), (std::pair<std::int64_t, std::uint32_t>{2, 700}));
+    // The next run stored keeps it true from there.
+    store.Insert(SampleRun("prüfstand-1", 800));
+    EXPECT_EQ(cpu(), (std::pair<std::int64_t, std::uint32_t>{3, 800}));
 }
 
 TEST_P(StoreTest, MigrationFromTheFirstVersionKeepsEveryRow)

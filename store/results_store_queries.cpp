@@ -70,6 +70,17 @@ constexpr const char* kRankingColumns =
     "id, run_time, machine_hash, imported, repeat_group, revisions, tests, cpu_score, gpu_score, ram_score, disk_score, overall_score, "
     "cores_score, cores_quota, flagged";
 
+// The machines of (machine, …) pairs, each once, in order.
+template <typename Pairs>
+std::vector<std::string> MachinesOf(const Pairs& pairs)
+{
+    std::vector<std::string> machines;
+    for (const auto& pair : pairs) machines.push_back(pair.first);
+    std::sort(machines.begin(), machines.end());
+    machines.erase(std::unique(machines.begin(), machines.end()), machines.end());
+    return machines;
+}
+
 std::uint32_t Total(const QVariant& value) { return static_cast<std::uint32_t>(value.toLongLong()); }
 
 }  // namespace
@@ -128,11 +139,7 @@ std::vector<StoredRun> ResultsStore::Runs(const RunSelection& selection)
         // The machines first, so that the runs are looked up by machine in an index, then the pairs
         // (as a list of values: SQLite would look up each of a chain of ORs on its own and read the
         // table's rows it found).
-        std::vector<std::string> machines;
-        for (const auto& pair : selection.machineGroups) machines.push_back(pair.first);
-        std::sort(machines.begin(), machines.end());
-        machines.erase(std::unique(machines.begin(), machines.end()), machines.end());
-        among(QStringLiteral("machine_hash"), machines, text);
+        among(QStringLiteral("machine_hash"), MachinesOf(selection.machineGroups), text);
         QString pairs;
         bool allRepeated = true;
         for (const auto& [machine, group] : selection.machineGroups) {
@@ -147,11 +154,7 @@ std::vector<StoredRun> ResultsStore::Runs(const RunSelection& selection)
     }
     if (selection.measured && !selection.machineValues.empty()) {
         // As the pairs of repeated measurements above: by machine first, then by pairs.
-        std::vector<std::string> machines;
-        for (const auto& pair : selection.machineValues) machines.push_back(pair.first);
-        std::sort(machines.begin(), machines.end());
-        machines.erase(std::unique(machines.begin(), machines.end()), machines.end());
-        among(QStringLiteral("machine_hash"), machines, text);
+        among(QStringLiteral("machine_hash"), MachinesOf(selection.machineValues), text);
         QString pairs;
         for (const auto& [machine, value] : selection.machineValues) {
             // PostgreSQL would take a value in a list of values for text.

@@ -80,11 +80,8 @@ void AddStoredVerdicts(std::vector<ComparedScore>& rows, const ComparedRun& firs
 // "  langsamer Zustand: Quicksort, ZIP" beside a run of this machine measured in its slow state.
 std::string SlowStateNote(const MachineSpeeds& speeds, std::int64_t id)
 {
-    const auto slow = speeds.slowWorkloads.find(id);
-    if (slow == speeds.slowWorkloads.end()) return "";
-    std::string note = "  langsamer Zustand: ";
-    for (std::size_t i = 0; i < slow->second.size(); ++i) note += (i > 0 ? ", " : "") + slow->second[i];
-    return note;
+    const std::string slow = speeds.SlowWorkloadsOf(id);
+    return slow.empty() ? "" : "  langsamer Zustand: " + slow;
 }
 
 }  // namespace

@@ -237,6 +237,15 @@ std::vector<Finding> BaselineFindings(std::string_view test, const BenchResults&
     return findings;
 }
 
+std::string MachineSpeeds::SlowWorkloadsOf(std::int64_t id) const
+{
+    const auto slow = slowWorkloads.find(id);
+    if (slow == slowWorkloads.end()) return "";
+    std::string workloads;
+    for (const std::string& workload : slow->second) workloads += (workloads.empty() ? "" : ", ") + workload;
+    return workloads;
+}
+
 MachineSpeeds MachineSpeedsOf(const std::vector<StoredRun>& runs, const std::string& machineHash, const std::string& programVersion)
 {
     MachineSpeeds speeds;

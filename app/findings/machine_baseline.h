@@ -75,6 +75,9 @@ std::vector<Finding> BaselineFindings(std::string_view test, const BenchResults&
 struct MachineSpeeds {
     std::vector<std::string> lines;
     std::map<std::int64_t, std::vector<std::string>> slowWorkloads;
+
+    // The workloads the run ran in the slow state ("Quicksort, ZIP"); empty for none.
+    std::string SlowWorkloadsOf(std::int64_t id) const;
 };
 MachineSpeeds MachineSpeedsOf(const std::vector<StoredRun>& runs, const std::string& machineHash, const std::string& programVersion);
 

@@ -253,7 +253,8 @@ void HistoryPage::Refresh(const StoreLocation* store, const MachineIdentity& mac
                                  store->Describe() + ", die neuesten zuerst. Zwei Läufe mit Strg+Klick wählen, um sie zu vergleichen.";
             // This machine's newest 200 runs at most: bounded however large the store.
             speeds_ = MachineSpeedsOf(ReadBaselineRuns(*store, machine), machine.machineHash, ProgramVersion());
-            for (const std::string& line : speeds_.lines) status += "\n" + line + " Seine Läufe im langsamen Zustand sind mit ~ markiert.";
+            for (const std::string& line : speeds_.lines) status += "\n" + line;
+            if (!speeds_.lines.empty()) status += " Seine Läufe im langsamen Zustand sind mit ~ markiert.";
             status_->setText(QString::fromStdString(status));
         } catch (const std::exception& e) {
             status_->setText(QString::fromStdString(std::string("Die Ergebnis-Datenbank ist nicht lesbar: ") + e.what()));
@@ -308,11 +309,9 @@ void HistoryPage::ShowRuns(std::int64_t chosenId, const std::string& machineHash
             number->setForeground(kLess);
             number->setToolTip(QStringLiteral("Von der Geschwindigkeits-Referenz markiert: der Prozessor lief nicht gleich schnell."));
         }
-        if (const auto slow = speeds_.slowWorkloads.find(run.id); slow != speeds_.slowWorkloads.end()) {
+        if (const std::string workloads = speeds_.SlowWorkloadsOf(run.id); !workloads.empty()) {
             QTableWidgetItem* number = runsTable_->item(row, 0);
             number->setText(number->text() + QStringLiteral(" ~"));
-            std::string workloads;
-            for (const std::string& workload : slow->second) workloads += (workloads.empty() ? "" : ", ") + workload;
             const QString said = number->toolTip();
             number->setToolTip((said.isEmpty() ? said : said + QStringLiteral("\n")) +
                                QString::fromStdString("Im langsamen Zustand dieses Rechners gemessen: " + workloads + "."));
